@@ -1,0 +1,105 @@
+// Log: the engine's plain-text log. Info and Error lines go to every attached sink.
+//
+// Sections: Log (static front), LogSink (interface), ConsoleSink, FileSink, MemorySink.
+#pragma once
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// Severity of one log line.
+enum class LogLevel { Info, Error };
+
+/// Receives every line logged while it is attached.
+class LogSink {
+public:
+    virtual ~LogSink() = default;
+    /// Called under the log's lock with one complete line (no trailing newline).
+    virtual void Write(LogLevel level, std::string_view line) = 0;
+};
+
+/// Info lines to standard output, error lines to standard error.
+class ConsoleSink final : public LogSink {
+public:
+    void Write(LogLevel level, std::string_view line) override;
+};
+
+/// Appends every line to a file; opened on construction.
+class FileSink final : public LogSink {
+public:
+    explicit FileSink(const std::string& path);
+    ~FileSink() override;
+    FileSink(const FileSink&) = delete;
+    FileSink& operator=(const FileSink&) = delete;
+    /// True when the file could be opened.
+    bool IsOpen() const { return file_ != nullptr; }
+    void Write(LogLevel level, std::string_view line) override;
+
+private:
+    std::FILE* file_ = nullptr;
+};
+
+/// Keeps the lines in memory; tests read them.
+class MemorySink final : public LogSink {
+public:
+    struct Entry {
+        LogLevel level;
+        std::string text;
+    };
+    void Write(LogLevel level, std::string_view line) override;
+    /// A copy of every line so far.
+    std::vector<Entry> Entries() const;
+    /// True when some line equals `text` exactly.
+    bool Contains(std::string_view text) const;
+    /// True when some line contains `part`.
+    bool ContainsPart(std::string_view part) const;
+    /// Number of lines equal to `text`.
+    int Count(std::string_view text) const;
+    /// Number of error lines.
+    int ErrorCount() const;
+    /// Forgets every line.
+    void Clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Entry> entries_;
+};
+
+/// The process log. Thread-safe; sinks are shared so a test can attach and detach its own.
+class Log {
+public:
+    /// Logs an informational line.
+    static void Info(std::string_view line);
+    /// Logs an error line.
+    static void Error(std::string_view line);
+    /// Formats with fmt, then logs an informational line.
+    template <typename... Args>
+    static void Info(fmt::format_string<Args...> f, Args&&... args) {
+        Info(std::string_view(fmt::format(f, std::forward<Args>(args)...)));
+    }
+    /// Formats with fmt, then logs an error line.
+    template <typename... Args>
+    static void Error(fmt::format_string<Args...> f, Args&&... args) {
+        Error(std::string_view(fmt::format(f, std::forward<Args>(args)...)));
+    }
+    /// Attaches a sink; lines logged from now on reach it.
+    static void AddSink(std::shared_ptr<LogSink> sink);
+    /// Detaches a sink.
+    static void RemoveSink(const std::shared_ptr<LogSink>& sink);
+    /// Detaches every sink (the console sink included).
+    static void ClearSinks();
+    /// Attaches the console sink unless it already is.
+    static void UseConsole(bool on);
+
+private:
+    static void Write(LogLevel level, std::string_view line);
+};
+
+}  // namespace engine

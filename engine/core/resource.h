@@ -1,0 +1,21 @@
+// Resource: the base of assets loaded by path (sprites, sounds, clips).
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+/// An asset loaded by resource path ("Texture/FireButtonOn"); shared and immutable once loaded.
+class Resource {
+public:
+    virtual ~Resource() = default;
+    /// The path it was loaded by.
+    const std::string& path() const { return path_; }
+    /// Set once by the loader.
+    void SetPath(std::string path) { path_ = std::move(path); }
+
+private:
+    std::string path_;
+};
+
+}  // namespace engine

@@ -1,0 +1,525 @@
+#include "engine/core/world.h"
+
+#include "engine/core/log.h"
+#include "engine/core/object_template.h"
+#include "engine/reflect/type_registry.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace engine {
+
+namespace {
+
+// The current world is the engine's one ambient context: handles resolve through it and the
+// game's static registries act on it. Only the main thread touches it.
+World*& CurrentSlot() {
+    static World* current = nullptr;
+    return current;
+}
+
+std::uint32_t NextWorldId() {
+    static std::atomic<std::uint32_t> next{1};
+    return next++;
+}
+
+constexpr int kMaxDrainRounds = 16;
+constexpr int kMaxFixedStepsPerFrame = 8;
+
+}  // namespace
+
+Object* ResolveHandle(const Handle& handle) {
+    const World* w = World::Current();
+    return w ? w->Resolve(handle) : nullptr;
+}
+
+World::World() : id_(NextWorldId()) {
+    if (!Current()) SetCurrent(this);
+}
+
+World::~World() {
+    CurrentWorldScope scope(*this);
+    Clear();
+    systemIndex_.clear();
+    // Systems go last and in reverse, so none outlives one that it may call.
+    while (!systems_.empty()) systems_.pop_back();
+    if (CurrentSlot() == this) CurrentSlot() = nullptr;
+}
+
+World* World::Current() { return CurrentSlot(); }
+
+void World::SetCurrent(World* world) { CurrentSlot() = world; }
+
+// ---------------------------------------------------------------------------------------------
+// Handles
+
+void World::Register(Object& object) {
+    std::uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.push_back({});
+    }
+    Slot& slot = slots_[index];
+    slot.object = &object;
+    object.handle_ = {id_, index, slot.generation};
+    object.world_ = this;
+}
+
+void World::Unregister(Object& object) {
+    const Handle h = object.handle_;
+    if (h.world != id_ || h.index >= slots_.size()) return;
+    Slot& slot = slots_[h.index];
+    if (slot.object != &object) return;
+    slot.object = nullptr;
+    if (++slot.generation == 0) slot.generation = 1;
+    freeSlots_.push_back(h.index);
+}
+
+Object* World::Resolve(const Handle& handle) const {
+    if (handle.world != id_ || handle.index >= slots_.size()) return nullptr;
+    const Slot& slot = slots_[handle.index];
+    return slot.generation == handle.generation ? slot.object : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects
+
+SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
+    auto owned = std::make_unique<SceneObject>(std::move(name));
+    SceneObject& o = *owned;
+    Register(o);
+    ++objectCount_;
+    o.sceneId_ = parent ? parent->sceneId_ : activeSceneId_;
+    o.parent_ = parent;
+    if (parent) {
+        parent->children_.push_back(std::move(owned));
+        orderDirty_ = true;
+    } else {
+        roots_.push_back(std::move(owned));
+        // A new root comes last in the fixed order, so the ranks stay valid without a re-walk.
+        o.order_ = nextOrder_++;
+    }
+    IndexAdd(byName_, o.name_, &o);
+    IndexAdd(byTag_, o.tag_, &o);
+    if (batchDepth_ > 0) {
+        o.inBatch_ = true;
+        if (!parent || !parent->inBatch_) batchRoots_.push_back(&o);
+    } else {
+        o.activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
+    }
+    return o;
+}
+
+void World::IndexAdd(NameIndex& index, const std::string& key, SceneObject* o) {
+    auto it = index.find(std::string_view(key));
+    if (it == index.end()) it = index.emplace(key, std::vector<SceneObject*>{}).first;
+    it->second.push_back(o);
+}
+
+void World::IndexRemove(NameIndex& index, const std::string& key, SceneObject* o) {
+    auto it = index.find(std::string_view(key));
+    if (it == index.end()) return;
+    auto& v = it->second;
+    v.erase(std::remove(v.begin(), v.end(), o), v.end());
+    // Keep the emptied entry: names come back (pooled effects, renames), and erasing would
+    // allocate again on their return.
+}
+
+void World::OnRenamed(SceneObject& o, const std::string& oldName) {
+    IndexRemove(byName_, oldName, &o);
+    IndexAdd(byName_, o.name_, &o);
+}
+
+void World::OnRetagged(SceneObject& o, const std::string& oldTag) {
+    IndexRemove(byTag_, oldTag, &o);
+    IndexAdd(byTag_, o.tag_, &o);
+}
+
+void World::RefreshOrder() {
+    std::uint32_t rank = 0;
+    struct Walker {
+        std::uint32_t& rank;
+        void Visit(SceneObject& o) {
+            o.order_ = rank++;
+            for (auto& c : o.children_) Visit(*c);
+        }
+    } walker{rank};
+    for (auto& r : roots_) walker.Visit(*r);
+    nextOrder_ = rank;
+    orderDirty_ = false;
+}
+
+SceneObject* World::FirstActive(const NameIndex& index, std::string_view key) {
+    auto it = index.find(key);
+    if (it == index.end()) return nullptr;
+    SceneObject* best = nullptr;
+    for (SceneObject* o : it->second) {
+        if (!o->activeInHierarchy_) continue;
+        if (!best) {
+            best = o;
+            continue;
+        }
+        if (orderDirty_) RefreshOrder();
+        if (o->order_ < best->order_) best = o;
+    }
+    return best;
+}
+
+SceneObject* World::Find(std::string_view name) { return FirstActive(byName_, name); }
+
+SceneObject* World::FindWithTag(std::string_view tag) { return FirstActive(byTag_, tag); }
+
+std::vector<SceneObject*> World::FindGameObjectsWithTag(std::string_view tag) {
+    std::vector<SceneObject*> out;
+    auto it = byTag_.find(tag);
+    if (it == byTag_.end()) return out;
+    for (SceneObject* o : it->second)
+        if (o->activeInHierarchy_) out.push_back(o);
+    if (out.size() > 1) {
+        if (orderDirty_) RefreshOrder();
+        std::sort(out.begin(), out.end(),
+                  [](const SceneObject* a, const SceneObject* b) { return a->order_ < b->order_; });
+    }
+    return out;
+}
+
+SceneObject* World::Instantiate(const ObjectTemplate& recipe, const glm::vec3& position,
+                                const glm::quat& rotation) {
+    BeginBatch();
+    SceneObject* root = recipe.Build(*this, nullptr);
+    if (root) {
+        root->transform_.SetLocalPosition(position);
+        root->transform_.SetLocalRotation(rotation);
+    }
+    EndBatch();
+    if (!root) Log::Error("Instantiate: template \"{}\" could not be built", recipe.name());
+    return root;
+}
+
+void World::Destroy(SceneObject* object, float delay) {
+    if (!object || object->destroying_) return;
+    if (delay > 0.0f) {
+        delayedDestroy_.push_back({object->handle(), time_.time + delay});
+        return;
+    }
+    object->destroying_ = true;
+    pendingDestroy_.push_back(object->handle());
+}
+
+void World::Destroy(Component* component, float delay) {
+    if (!component || component->destroying_) return;
+    if (delay > 0.0f) {
+        delayedDestroy_.push_back({component->handle(), time_.time + delay});
+        return;
+    }
+    component->destroying_ = true;
+    pendingDestroy_.push_back(component->handle());
+}
+
+void World::DontDestroyOnLoad(SceneObject* object) {
+    if (!object) return;
+    SceneObject* root = object;
+    while (root->parent_) root = root->parent_;
+    root->kept_ = true;
+}
+
+void World::DestroyScenesExcept(std::uint32_t keepSceneId) {
+    std::vector<SceneObject*> doomed;
+    for (auto& r : roots_)
+        if (!r->kept_ && r->sceneId_ != keepSceneId) doomed.push_back(r.get());
+    for (SceneObject* o : doomed) DestroyNow(*o);
+}
+
+void World::DestroyScene(std::uint32_t sceneId) {
+    std::vector<SceneObject*> doomed;
+    for (auto& r : roots_)
+        if (!r->kept_ && r->sceneId_ == sceneId) doomed.push_back(r.get());
+    for (SceneObject* o : doomed) DestroyNow(*o);
+}
+
+void World::Clear() {
+    while (!roots_.empty()) DestroyNow(*roots_.back());
+    pendingDestroy_.clear();
+    delayedDestroy_.clear();
+    startQueue_.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hierarchy and hooks
+
+void World::EndBatch() {
+    if (batchDepth_ <= 0) return;
+    if (--batchDepth_ > 0) return;
+    std::vector<SceneObject*> roots;
+    roots.swap(batchRoots_);
+    struct Clearer {
+        void Visit(SceneObject& o) {
+            o.inBatch_ = false;
+            for (auto& c : o.children_) Visit(*c);
+        }
+    } clearer;
+    for (SceneObject* r : roots) clearer.Visit(*r);
+    for (SceneObject* r : roots) RefreshActive(*r, r->parent_ ? r->parent_->activeInHierarchy_ : true);
+}
+
+void World::OnComponentAttached(Component& c) {
+    Register(c);
+    if (!c.type_) c.type_ = TypeRegistry::Instance().Find(std::type_index(typeid(c)));
+    if (c.IsBehaviour()) {
+        auto& b = static_cast<Behaviour&>(c);
+        b.updateIndex_ = static_cast<std::uint32_t>(behaviours_.size());
+        behaviours_.push_back(&b);
+        ++behaviourCount_;
+    }
+    if (!c.owner_->inBatch_) NotifyComponent(c);
+}
+
+void World::NotifyComponent(Component& c) {
+    SceneObject& o = *c.owner_;
+    if (o.inBatch_) return;
+    if (o.activeInHierarchy_ && !c.awoken_ && !c.destroying_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    const bool want = o.activeInHierarchy_ && c.awoken_ && c.SelfEnabled() && !c.destroying_;
+    if (want == c.enabledNotified_) return;
+    c.enabledNotified_ = want;
+    if (want) {
+        c.OnEnable();
+        if (c.IsBehaviour()) {
+            auto& b = static_cast<Behaviour&>(c);
+            if (!b.started_ && !b.startQueued_) {
+                b.startQueued_ = true;
+                startQueue_.push_back(b.handle());
+            }
+        }
+    } else {
+        c.OnDisable();
+    }
+}
+
+void World::RefreshActive(SceneObject& o, bool parentActive) {
+    const bool now = parentActive && o.activeSelf_;
+    if (now == o.activeInHierarchy_) return;
+    o.activeInHierarchy_ = now;
+    if (!now) ++o.deactivations_;
+    // Index loops: a hook may add components or children while we walk.
+    for (std::size_t i = 0; i < o.components_.size(); ++i) NotifyComponent(*o.components_[i]);
+    for (std::size_t i = 0; i < o.children_.size(); ++i)
+        RefreshActive(*o.children_[i], o.activeInHierarchy_);
+}
+
+void World::Reparent(SceneObject& o, SceneObject* parent, bool keepWorldPose) {
+    if (parent == o.parent_) return;
+    for (SceneObject* p = parent; p; p = p->parent_) {
+        if (p == &o) {
+            Log::Error("SetParent: \"{}\" cannot become a child of its own descendant \"{}\"", o.name_,
+                       parent->name_);
+            return;
+        }
+    }
+    const glm::vec3 pos = o.transform_.position();
+    const glm::quat rot = o.transform_.rotation();
+    const glm::vec3 scale = o.transform_.lossyScale();
+    std::unique_ptr<SceneObject> owned = Detach(o);
+    if (!owned) return;
+    o.parent_ = parent;
+    (parent ? parent->children_ : roots_).push_back(std::move(owned));
+    if (keepWorldPose) {
+        o.transform_.SetPosition(pos);
+        o.transform_.SetRotation(rot);
+        glm::vec3 local = scale;
+        if (parent) {
+            const glm::vec3 ps = parent->transform_.lossyScale();
+            for (int i = 0; i < 3; ++i) local[i] = std::abs(ps[i]) > 1e-12f ? scale[i] / ps[i] : scale[i];
+        }
+        o.transform_.SetLocalScale(local);
+    }
+    orderDirty_ = true;
+    if (!o.inBatch_) RefreshActive(o, parent ? parent->activeInHierarchy_ : true);
+}
+
+std::unique_ptr<SceneObject> World::Detach(SceneObject& o) {
+    auto& siblings = o.parent_ ? o.parent_->children_ : roots_;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &o; });
+    if (it == siblings.end()) return nullptr;
+    std::unique_ptr<SceneObject> owned = std::move(*it);
+    siblings.erase(it);
+    o.parent_ = nullptr;
+    return owned;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Destruction
+
+void World::TearDown(SceneObject& o) {
+    o.destroying_ = true;
+    if (o.activeInHierarchy_) ++o.deactivations_;
+    o.activeInHierarchy_ = false;
+    for (std::size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        if (c.enabledNotified_) {
+            c.enabledNotified_ = false;
+            c.OnDisable();
+        }
+        if (c.awoken_) {
+            c.awoken_ = false;
+            c.OnDestroy();
+        }
+    }
+    for (std::size_t i = 0; i < o.children_.size(); ++i) TearDown(*o.children_[i]);
+    for (auto& c : o.components_) {
+        c->destroying_ = true;
+        if (c->IsBehaviour()) {
+            auto& b = static_cast<Behaviour&>(*c);
+            if (b.updateIndex_ < behaviours_.size() && behaviours_[b.updateIndex_] == &b) {
+                behaviours_[b.updateIndex_] = nullptr;
+                behavioursHoles_ = true;
+                --behaviourCount_;
+            }
+        }
+        Unregister(*c);
+    }
+    IndexRemove(byName_, o.name_, &o);
+    IndexRemove(byTag_, o.tag_, &o);
+    Unregister(o);
+    --objectCount_;
+}
+
+void World::DestroyNow(SceneObject& o) {
+    TearDown(o);
+    std::unique_ptr<SceneObject> owned = Detach(o);
+    batchRoots_.erase(std::remove(batchRoots_.begin(), batchRoots_.end(), &o), batchRoots_.end());
+    owned.reset();
+}
+
+void World::DestroyComponentNow(Component& c) {
+    SceneObject& o = *c.owner_;
+    if (c.enabledNotified_) {
+        c.enabledNotified_ = false;
+        c.OnDisable();
+    }
+    if (c.awoken_) {
+        c.awoken_ = false;
+        c.OnDestroy();
+    }
+    if (c.IsBehaviour()) {
+        auto& b = static_cast<Behaviour&>(c);
+        if (b.updateIndex_ < behaviours_.size() && behaviours_[b.updateIndex_] == &b) {
+            behaviours_[b.updateIndex_] = nullptr;
+            behavioursHoles_ = true;
+            --behaviourCount_;
+        }
+    }
+    Unregister(c);
+    auto it = std::find_if(o.components_.begin(), o.components_.end(),
+                           [&](const auto& p) { return p.get() == &c; });
+    if (it != o.components_.end()) o.components_.erase(it);
+}
+
+void World::ProcessDestruction() {
+    if (!delayedDestroy_.empty()) {
+        for (std::size_t i = 0; i < delayedDestroy_.size();) {
+            if (time_.time + 1e-9 >= delayedDestroy_[i].dueTime) {
+                if (Object* obj = Resolve(delayedDestroy_[i].handle)) {
+                    if (!obj->destroying_) {
+                        obj->destroying_ = true;
+                        pendingDestroy_.push_back(delayedDestroy_[i].handle);
+                    }
+                }
+                delayedDestroy_[i] = delayedDestroy_.back();
+                delayedDestroy_.pop_back();
+            } else {
+                ++i;
+            }
+        }
+    }
+    for (int round = 0; round < kMaxDrainRounds && !pendingDestroy_.empty(); ++round) {
+        destroying_.swap(pendingDestroy_);
+        for (const Handle& h : destroying_) {
+            Object* obj = Resolve(h);
+            if (!obj) continue;
+            if (auto* so = dynamic_cast<SceneObject*>(obj)) {
+                DestroyNow(*so);
+            } else if (auto* c = dynamic_cast<Component*>(obj)) {
+                DestroyComponentNow(*c);
+            }
+        }
+        destroying_.clear();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+void World::RunStarts() {
+    for (int round = 0; round < kMaxDrainRounds && !startQueue_.empty(); ++round) {
+        startRunning_.swap(startQueue_);
+        for (const Handle& h : startRunning_) {
+            auto* b = static_cast<Behaviour*>(Resolve(h));
+            if (!b) continue;
+            b->startQueued_ = false;
+            if (b->started_ || !b->isActiveAndEnabled()) continue;
+            b->started_ = true;
+            b->Start();
+        }
+        startRunning_.clear();
+    }
+}
+
+void World::RunUpdates() {
+    const std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->enabled_ && b->owner_->activeInHierarchy_) b->Update();
+    }
+    if (behavioursHoles_) {
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+            Behaviour* b = behaviours_[i];
+            if (!b) continue;
+            b->updateIndex_ = static_cast<std::uint32_t>(out);
+            behaviours_[out++] = b;
+        }
+        behaviours_.resize(out);
+        behavioursHoles_ = false;
+    }
+}
+
+void World::Step(float dt) {
+    CurrentWorldScope scope(*this);
+    if (dt < 0.0f) dt = 0.0f;
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.unscaledTime += dt;
+    time_.time += time_.deltaTime;
+    ++time_.frameCount;
+
+    for (auto& s : systems_) s->OnInput(*this);
+    mainThread_.Drain();
+    RunStarts();
+
+    fixedAccumulator_ += time_.deltaTime;
+    const double step = time_.fixedDeltaTime;
+    int steps = 0;
+    // A small tolerance so that a frame of exactly one step is not lost to rounding.
+    while (step > 0.0 && fixedAccumulator_ + 1e-7 >= step) {
+        fixedAccumulator_ -= step;
+        if (steps++ < kMaxFixedStepsPerFrame)
+            for (auto& s : systems_) s->OnFixedStep(*this, static_cast<float>(step));
+    }
+    if (fixedAccumulator_ < 0.0) fixedAccumulator_ = 0.0;
+
+    RunUpdates();
+    for (auto& s : systems_) s->OnAfterUpdate(*this);
+    for (auto& s : systems_) s->OnAnimate(*this);
+    ProcessDestruction();
+    for (auto& s : systems_) s->OnEndOfFrame(*this);
+    ProcessDestruction();
+    for (auto& s : systems_) s->OnPresent(*this);
+}
+
+}  // namespace engine
