@@ -26,6 +26,12 @@ namespace engine {
 
 class ObjectTemplate;
 
+/// Size of the screen in pixels; positions on it have their origin at the bottom left, y up.
+struct Screen {
+    int width = 1920;
+    int height = 1080;
+};
+
 /// Transparent string hashing, so lookups by string_view allocate nothing.
 struct StringHash {
     using is_transparent = void;
@@ -121,6 +127,16 @@ public:
         systems_.push_back(std::move(sys));
         return ref;
     }
+    /// Adds a system of type Impl that GetSystem<Iface>() finds (backends behind an interface).
+    template <typename Iface, typename Impl, typename... Args>
+    Impl& AddSystemAs(Args&&... args) {
+        auto sys = std::make_unique<Impl>(std::forward<Args>(args)...);
+        Impl& ref = *sys;
+        systemIndex_[std::type_index(typeid(Iface))] = static_cast<Iface*>(sys.get());
+        systemIndex_[std::type_index(typeid(Impl))] = sys.get();
+        systems_.push_back(std::move(sys));
+        return ref;
+    }
     /// The system of type T, or null.
     template <typename T>
     T* GetSystem() const {
@@ -140,6 +156,9 @@ public:
     /// The frame clock.
     Time& time() { return time_; }
     const Time& time() const { return time_; }
+    /// The screen (window or headless frame) in pixels.
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
     /// The shared random generator.
     Random& random() { return random_; }
     /// Work handed over from other threads, run at the start of each frame.
@@ -226,6 +245,7 @@ private:
     std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
 
     Time time_;
+    Screen screen_;
     Random random_;
     MainThreadQueue mainThread_;
     double fixedAccumulator_ = 0.0;

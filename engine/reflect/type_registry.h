@@ -263,7 +263,7 @@ TypeBuilder<T>& TypeBuilder<T>::Base() {
     return *this;
 }
 
-/// Registers the engine's own types (core, physics, animation, audio, UI, render).
+/// Registers the engine's own types: every module's Register…Types(), once.
 void RegisterEngineTypes();
 
 }  // namespace engine

@@ -1,0 +1,11 @@
+// The one place that lists every engine module's registration. Each module declares its
+// Register…Types() in its own header and adds one line here.
+#include "engine/reflect/type_registry.h"
+
+namespace engine {
+
+void RegisterEngineTypes() {
+    // Module registrations go here, one line each, e.g. RegisterPhysicsTypes();
+}
+
+}  // namespace engine
