@@ -1,0 +1,63 @@
+// Preferences: the persisted key-value store (settings, consent answer), one JSON object in a
+// file under a folder given at construction (the window app passes SDL's pref path).
+//
+// Found through the world: `world.GetSystem<Preferences>()`; the app adds it with
+// `world.AddSystem<Preferences>(folder)`. Every Set… and Delete… writes the file at once,
+// atomically, so a crash never loses or tears a saved value.
+#pragma once
+
+#include "engine/core/world.h"
+#include "engine/core/world_system.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+/// Integer, float and string values by key, saved to "<folder>/<fileName>".
+class Preferences : public WorldSystem {
+public:
+    /// Loads "<folder>/<fileName>" (creating the folder when missing). A damaged file is
+    /// reported with file, line, column and reason, renamed to "<fileName>.damaged" (or
+    /// ".damaged.N" when that exists) and replaced by an empty store.
+    explicit Preferences(std::string folder, std::string fileName = "preferences.json");
+
+    /// True when `key` holds a value of any type.
+    bool HasKey(std::string_view key) const;
+    /// The integer at `key`, or `fallback` when missing or not an integer.
+    int GetInt(std::string_view key, int fallback = 0) const;
+    /// The number at `key` (integers convert), or `fallback` when missing or not a number.
+    float GetFloat(std::string_view key, float fallback = 0.0f) const;
+    /// The string at `key`, or `fallback` when missing or not a string.
+    std::string GetString(std::string_view key, std::string_view fallback = "") const;
+    /// Stores an integer and saves.
+    void SetInt(std::string_view key, int value);
+    /// Stores a float and saves.
+    void SetFloat(std::string_view key, float value);
+    /// Stores a string and saves.
+    void SetString(std::string_view key, std::string_view value);
+    /// Removes `key` (if present) and saves.
+    void DeleteKey(std::string_view key);
+    /// Removes every key and saves.
+    void DeleteAll();
+    /// Writes the store atomically; false with one log line when the file cannot be written
+    /// (the values stay in memory and the next save tries again).
+    bool Save();
+
+    /// The file the store lives in.
+    const std::string& filePath() const { return filePath_; }
+    /// Number of keys.
+    std::size_t size() const { return values_.size(); }
+
+private:
+    void Load();
+    void KeepDamagedAside();
+
+    std::string folder_;
+    std::string filePath_;
+    nlohmann::json values_ = nlohmann::json::object();
+};
+
+} // namespace engine

@@ -1,0 +1,140 @@
+#include "engine/platform/resources.h"
+
+#include "engine/core/log.h"
+#include "engine/platform/platform_services.h"
+
+#include <filesystem>
+
+namespace engine {
+
+namespace {
+
+struct LoaderEntry {
+    std::vector<std::string> extensions;
+    Resources::Loader load;
+};
+
+// Filled once at start-up by the modules' Register…Types(), read-only afterwards.
+std::unordered_map<std::type_index, LoaderEntry>& LoaderTable() {
+    static std::unordered_map<std::type_index, LoaderEntry> table;
+    return table;
+}
+
+bool IsFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+} // namespace
+
+void Resources::RegisterLoader(std::type_index type, std::vector<std::string> extensions,
+                               Loader fn) {
+    LoaderTable()[type] = LoaderEntry{std::move(extensions), std::move(fn)};
+}
+
+bool Resources::HasLoader(std::type_index type) {
+    return LoaderTable().count(type) > 0;
+}
+
+void Resources::AddSearchPath(std::string folder) {
+    std::lock_guard lock(mutex_);
+    searchPaths_.push_back(std::move(folder));
+}
+
+std::shared_ptr<const Resource> Resources::LoadAny(std::string_view path, std::type_index type) {
+    std::lock_guard lock(mutex_);
+    auto it = cache_.find(path);
+    if (it != cache_.end()) {
+        for (const Entry& e : it->second)
+            if (e.type == type)
+                return e.resource;
+    } else {
+        it = cache_.emplace(std::string(path), std::vector<Entry>{}).first;
+    }
+    // Loading under the lock keeps two threads from loading the same file twice.
+    std::shared_ptr<Resource> loaded = LoadFromFolders(it->first, type);
+    if (loaded)
+        loaded->SetPath(it->first);
+    it->second.push_back({type, loaded});
+    return loaded;
+}
+
+std::shared_ptr<Resource> Resources::LoadFromFolders(const std::string& path,
+                                                     std::type_index type) {
+    const auto& table = LoaderTable();
+    auto loader = table.find(type);
+    if (loader == table.end()) {
+        Log::Error("resource '{}': no loader for its type ({}) — is its module's "
+                   "Register…Types() called at start-up?",
+                   path, type.name());
+        return nullptr;
+    }
+    for (const std::string& folder : searchPaths_) {
+        for (const std::string& ext : loader->second.extensions) {
+            std::string file = PathCombine(folder, path);
+            file += '.';
+            file += ext;
+            if (!IsFile(file))
+                continue;
+            std::shared_ptr<Resource> r = loader->second.load(file);
+            if (!r)
+                Log::Error("resource '{}': could not load '{}'", path, file);
+            return r;
+        }
+    }
+    std::string tried;
+    for (const std::string& ext : loader->second.extensions)
+        tried += (tried.empty() ? "." : ", .") + ext;
+    std::string folders;
+    for (const std::string& folder : searchPaths_)
+        folders += (folders.empty() ? "" : ", ") + folder;
+    Log::Error("resource '{}' not found ({} in: {}) — is it generated, and the path spelled as "
+               "the file?",
+               path, tried, folders.empty() ? "no asset folders added" : folders);
+    return nullptr;
+}
+
+void Resources::Add(std::string path, std::shared_ptr<Resource> resource) {
+    if (!resource) {
+        Log::Error("Resources::Add('{}'): null resource ignored", path);
+        return;
+    }
+    const std::type_index type(typeid(*resource));
+    resource->SetPath(path);
+    std::lock_guard lock(mutex_);
+    auto& entries = cache_[std::move(path)];
+    for (Entry& e : entries) {
+        if (e.type == type) {
+            e.resource = std::move(resource);
+            return;
+        }
+    }
+    entries.push_back({type, std::move(resource)});
+}
+
+std::string Resources::FindFile(std::string_view relativePath) const {
+    std::lock_guard lock(mutex_);
+    for (const std::string& folder : searchPaths_) {
+        std::string file = PathCombine(folder, relativePath);
+        if (IsFile(file))
+            return file;
+    }
+    return {};
+}
+
+void Resources::Clear() {
+    std::lock_guard lock(mutex_);
+    cache_.clear();
+}
+
+std::size_t Resources::cachedCount() const {
+    std::lock_guard lock(mutex_);
+    std::size_t n = 0;
+    for (const auto& [path, entries] : cache_)
+        for (const Entry& e : entries)
+            if (e.resource)
+                ++n;
+    return n;
+}
+
+} // namespace engine

@@ -1,0 +1,78 @@
+// Resources: sprites, sounds and clips by resource path ("Texture/FireButtonOn"), loaded from
+// the asset folders once and shared from a cache.
+//
+// Loaders are process-wide, registered once at start-up by each module's Register…Types()
+// (type, file extensions, function); asset folders belong to each world's Resources (the app
+// adds the build's generated assets and content/). Found through the world:
+// `world.GetSystem<Resources>()`.
+#pragma once
+
+#include "engine/core/resource.h"
+#include "engine/core/world.h"
+#include "engine/core/world_system.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+/// Resources by path from a list of asset folders, cached. Thread-safe (background scene
+/// loads resolve through it too).
+class Resources : public WorldSystem {
+public:
+    /// Reads the file at `filePath` into a resource; null (after logging why) when it cannot.
+    using Loader = std::function<std::shared_ptr<Resource>(const std::string& filePath)>;
+
+    /// Registers the loader of `type` for files ending in any of `extensions` (without the
+    /// dot: "png", "anim.json"), tried in order. Called once at start-up; a second call for the
+    /// same type replaces the first.
+    static void RegisterLoader(std::type_index type, std::vector<std::string> extensions,
+                               Loader fn);
+    /// True when a loader for `type` is registered.
+    static bool HasLoader(std::type_index type);
+
+    /// Adds an asset folder, searched after the ones added before.
+    void AddSearchPath(std::string folder);
+    /// The asset folders in search order.
+    const std::vector<std::string>& searchPaths() const { return searchPaths_; }
+
+    /// The resource of type T at `path`, loaded on first use and cached; null when missing
+    /// (one error line per path, not per call).
+    template <class T>
+    std::shared_ptr<const T> Load(std::string_view path) {
+        return std::dynamic_pointer_cast<const T>(LoadAny(path, std::type_index(typeid(T))));
+    }
+    /// The resource of `type` at `path`: an added one, a cached one, or "<folder>/<path>.<ext>"
+    /// for each folder and each of the type's extensions; null when none (logged once).
+    std::shared_ptr<const Resource> LoadAny(std::string_view path, std::type_index type);
+    /// Makes `resource` the one at `path` for its own dynamic type (tests, generated content);
+    /// replaces any cached one.
+    void Add(std::string path, std::shared_ptr<Resource> resource);
+    /// "<folder>/<relativePath>" for the first folder that holds it, or "" when none does.
+    std::string FindFile(std::string_view relativePath) const;
+    /// Forgets every cached and added resource (and which paths were missing).
+    void Clear();
+    /// Number of cached or added resources.
+    std::size_t cachedCount() const;
+
+private:
+    struct Entry {
+        std::type_index type;
+        std::shared_ptr<Resource> resource; // null: known missing, already reported
+    };
+    using Cache = std::unordered_map<std::string, std::vector<Entry>, StringHash, std::equal_to<>>;
+
+    std::shared_ptr<Resource> LoadFromFolders(const std::string& path, std::type_index type);
+
+    std::vector<std::string> searchPaths_;
+    Cache cache_;
+    mutable std::mutex mutex_;
+};
+
+} // namespace engine
