@@ -179,7 +179,7 @@ private:
     std::vector<PointerEvent> pointerEvents_;
     std::vector<Event> queued_;
     std::vector<Event> processing_;
-    std::vector<int> blockedChannels_; // channels with an event held back this frame
+    std::vector<std::int64_t> blockedChannels_; // channels with an event held back this frame
     AxisIndex axes_;
     Axis* horizontal_ = nullptr;
     Axis* vertical_ = nullptr;

@@ -3,6 +3,8 @@
 #include "engine/core/log.h"
 #include "engine/platform/platform_services.h"
 
+#include <cstdlib>
+#include <cxxabi.h>
 #include <filesystem>
 
 namespace engine {
@@ -18,6 +20,14 @@ struct LoaderEntry {
 std::unordered_map<std::type_index, LoaderEntry>& LoaderTable() {
     static std::unordered_map<std::type_index, LoaderEntry> table;
     return table;
+}
+
+std::string TypeName(std::type_index type) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && readable ? readable : type.name();
+    std::free(readable);
+    return out;
 }
 
 bool IsFile(const std::string& path) {
@@ -66,7 +76,7 @@ std::shared_ptr<Resource> Resources::LoadFromFolders(const std::string& path,
     if (loader == table.end()) {
         Log::Error("resource '{}': no loader for its type ({}) — is its module's "
                    "Register…Types() called at start-up?",
-                   path, type.name());
+                   path, TypeName(type));
         return nullptr;
     }
     for (const std::string& folder : searchPaths_) {
