@@ -1,0 +1,36 @@
+// Content folder lookup: see content_dir.h. No machine path is compiled in; the build trees of
+// the presets sit inside the source tree, so walking up from the executable finds it.
+#include "app/content_dir.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace app {
+
+namespace {
+
+bool IsContentDir(const std::filesystem::path& dir) {
+    std::error_code ec;
+    return std::filesystem::is_directory(dir / "scenes", ec);
+}
+
+}  // namespace
+
+std::string FindContentDir(const std::string& override, const std::string& executablePath) {
+    namespace fs = std::filesystem;
+    if (!override.empty()) return override;
+    if (const char* env = std::getenv("GUNSTAND_CONTENT_DIR"); env && *env) return env;
+
+    std::error_code ec;
+    fs::path dir = fs::weakly_canonical(fs::absolute(executablePath, ec), ec).parent_path();
+    for (int up = 0; up <= 3 && !dir.empty(); ++up) {
+        if (IsContentDir(dir / "content")) return (dir / "content").string();
+        const fs::path parent = dir.parent_path();
+        if (parent == dir) break;
+        dir = parent;
+    }
+    return {};
+}
+
+}  // namespace app

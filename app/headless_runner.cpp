@@ -1,0 +1,109 @@
+// Headless run: see headless_runner.h.
+#include "app/headless_runner.h"
+
+#include "app/content_dir.h"
+#include "app/start_scene.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/script_player.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/state_dump.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace app {
+
+namespace {
+
+// The frame-order systems, added in the order the world calls them.
+void AddSystems(engine::World& world) {
+    (void)world;
+}
+
+// The game asked to quit (PlatformServices::Quit); no platform system in this build yet.
+bool QuitRequested(engine::World& world) {
+    (void)world;
+    return false;
+}
+
+const char* Describe(engine::ScriptPlayer::Status status) {
+    switch (status) {
+    case engine::ScriptPlayer::Status::Running:
+        return "stopped by --frames";
+    case engine::ScriptPlayer::Status::Finished:
+        return "played to its end";
+    case engine::ScriptPlayer::Status::Quit:
+        return "quit";
+    case engine::ScriptPlayer::Status::Failed:
+        return "failed";
+    }
+    return "?";
+}
+
+}  // namespace
+
+int RunHeadless(const Options& options, const std::string& executablePath) {
+    engine::RegisterEngineTypes();
+    engine::TypeRegistry::Instance().ResetStatics();
+
+    const std::string contentDir = FindContentDir(options.contentDir, executablePath);
+    if (contentDir.empty()) {
+        engine::Log::Error("gunstand: no content folder found next to the executable or in the "
+                           "source tree (pass --content DIR or set GUNSTAND_CONTENT_DIR)");
+        return kExitStartFailed;
+    }
+
+    engine::World world;
+    engine::CurrentWorldScope current(world);
+    world.screen().width = options.width;
+    world.screen().height = options.height;
+    if (options.seed) world.random().Seed(*options.seed);
+    AddSystems(world);
+
+    const std::string scene = options.scene.empty() ? FirstSceneName(contentDir) : options.scene;
+    if (!LoadStartScene(world, contentDir, scene)) return kExitStartFailed;
+
+    std::optional<engine::ScriptPlayer> player;
+    if (!options.script.empty()) {
+        player.emplace();
+        if (!player->LoadFile(options.script)) return kExitScriptFailed;
+    }
+    engine::WorldScriptDriver driver(world, options.screenshotDir);
+
+    if (!options.frames && !player)
+        engine::Log::Info("gunstand: no --frames and no --script: running until the game quits");
+
+    std::int64_t frames = 0;
+    int status = kExitOk;
+    while (!options.frames || frames < *options.frames) {
+        if (player) {
+            const auto s = player->BeforeFrame(world, driver);
+            if (s == engine::ScriptPlayer::Status::Failed) {
+                status = kExitScriptFailed;
+                break;
+            }
+            if (s == engine::ScriptPlayer::Status::Quit) break;
+            if (s == engine::ScriptPlayer::Status::Finished && !options.frames) break;
+        }
+        world.Step(options.dt);
+        ++frames;
+        if (QuitRequested(world)) break;
+    }
+
+    if (!options.dump.empty() && !engine::WriteStateDump(world, options.dump) && status == kExitOk)
+        status = kExitStartFailed;
+
+    std::string script = "no script";
+    if (player) {
+        script = "script " + player->sourceName() + " " + Describe(player->status());
+        if (player->status() == engine::ScriptPlayer::Status::Running)
+            script += " at line " + std::to_string(player->line());
+    }
+    engine::Log::Info("gunstand: scene {}, {} frames, {:.3f} s of game time, {} objects; {}{}",
+                      scene, frames, world.time().time, world.objectCount(), script,
+                      options.dump.empty() ? std::string() : "; state dump in " + options.dump);
+    return status;
+}
+
+}  // namespace app

@@ -1,0 +1,40 @@
+// gunstand: the command line, the choice of backends, and the run.
+#include "app/headless_runner.h"
+#include "app/options.h"
+#include "engine/core/log.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+std::string ExecutablePath(const char* argv0) {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(argv0 ? argv0 : "") : self.string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Log::UseConsole(true);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::Options options;
+    std::string error;
+    if (!app::ParseOptions(args, options, error)) {
+        engine::Log::Error("gunstand: {}", error);
+        return app::kExitStartFailed;
+    }
+    if (options.help) {
+        std::fputs(app::UsageText().c_str(), stdout);
+        return app::kExitOk;
+    }
+    if (!options.headless) {
+        engine::Log::Info("gunstand: the window is not built yet; running headless");
+        options.headless = true;
+    }
+    return app::RunHeadless(options, ExecutablePath(argc > 0 ? argv[0] : nullptr));
+}

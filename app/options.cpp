@@ -1,0 +1,104 @@
+// Command-line parsing: see options.h.
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace app {
+
+namespace {
+
+template <typename T>
+bool ParseNumber(std::string_view s, T& out) {
+    if (s.empty()) return false;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool ParseSize(std::string_view s, int& w, int& h) {
+    const auto x = s.find_first_of("xX");
+    if (x == std::string_view::npos) return false;
+    return ParseNumber(s.substr(0, x), w) && ParseNumber(s.substr(x + 1), h) && w > 0 && h > 0;
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "usage: gunstand [options]\n"
+           "  --headless            run without window or sound card\n"
+           "  --scene NAME          start at scene NAME (default: the build's first scene)\n"
+           "  --script FILE         play scripted input from FILE\n"
+           "  --frames N            stop after N frames\n"
+           "  --dt S                fixed frame time in seconds (default 1/60)\n"
+           "  --seed N              seed the shared random generator\n"
+           "  --dump FILE           write the state dump to FILE at exit\n"
+           "  --screenshot-dir DIR  where the script's shot commands save\n"
+           "  --size WxH            window (or headless screen) size in pixels\n"
+           "  --fullscreen          open the window full screen\n"
+           "  --content DIR         content folder (default: found next to the executable or\n"
+           "                        in the source tree; also GUNSTAND_CONTENT_DIR)\n"
+           "  --help                show this text\n"
+           "exit status: 0 done, 1 start-up failed, 2 the script failed\n";
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value (see --help)";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else if (a == "--fullscreen") {
+            out.fullscreen = true;
+        } else if (a == "--scene") {
+            if (!value(out.scene)) return false;
+        } else if (a == "--script") {
+            if (!value(out.script)) return false;
+        } else if (a == "--dump") {
+            if (!value(out.dump)) return false;
+        } else if (a == "--screenshot-dir") {
+            if (!value(out.screenshotDir)) return false;
+        } else if (a == "--content") {
+            if (!value(out.contentDir)) return false;
+        } else if (a == "--frames") {
+            if (!value(v)) return false;
+            std::int64_t n = 0;
+            if (!ParseNumber(std::string_view(v), n) || n < 0)
+                return error = "--frames: \"" + v + "\" is not a whole number of frames", false;
+            out.frames = n;
+        } else if (a == "--dt") {
+            if (!value(v)) return false;
+            float dt = 0.0f;
+            if (!ParseNumber(std::string_view(v), dt) || !std::isfinite(dt) || dt <= 0.0f)
+                return error = "--dt: \"" + v + "\" is not a frame time in seconds above 0", false;
+            out.dt = dt;
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            std::uint32_t seed = 0;
+            if (!ParseNumber(std::string_view(v), seed))
+                return error = "--seed: \"" + v + "\" is not a whole number from 0 to 4294967295",
+                       false;
+            out.seed = seed;
+        } else if (a == "--size") {
+            if (!value(v)) return false;
+            if (!ParseSize(v, out.width, out.height))
+                return error = "--size: \"" + v + "\" is not WIDTHxHEIGHT (e.g. 1280x720)", false;
+        } else {
+            error = "unknown option \"" + a + "\" (see --help)";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,43 @@
+// Command-line options of the gunstand executable.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+/// Everything the command line can set.
+struct Options {
+    bool headless = false;
+    bool help = false;
+    bool fullscreen = false;
+    /// Scene to start at; empty: the build's first scene.
+    std::string scene;
+    /// Script of input commands; empty: none.
+    std::string script;
+    /// Frames to run before stopping; empty: until the script ends or a quit request.
+    std::optional<std::int64_t> frames;
+    /// Fixed frame time in seconds.
+    float dt = 1.0f / 60.0f;
+    /// Seed of the shared random generator; empty: the generator's own default.
+    std::optional<std::uint32_t> seed;
+    /// State dump written at exit; empty: none.
+    std::string dump;
+    /// Folder for the script's `shot` files; empty: the working folder.
+    std::string screenshotDir;
+    /// Content folder; empty: found from the executable's location or the source tree.
+    std::string contentDir;
+    /// Window or headless frame size in pixels.
+    int width = 1920;
+    int height = 1080;
+};
+
+/// Parses argv; false with a one-line reason in `error` on a bad or unknown option.
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+
+/// The --help text.
+std::string UsageText();
+
+}  // namespace app
