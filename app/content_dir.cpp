@@ -15,22 +15,26 @@ bool IsContentDir(const std::filesystem::path& dir) {
     return std::filesystem::is_directory(dir / "scenes", ec);
 }
 
-}  // namespace
+} // namespace
 
 std::string FindContentDir(const std::string& override, const std::string& executablePath) {
     namespace fs = std::filesystem;
-    if (!override.empty()) return override;
-    if (const char* env = std::getenv("GUNSTAND_CONTENT_DIR"); env && *env) return env;
+    if (!override.empty())
+        return override;
+    if (const char* env = std::getenv("GUNSTAND_CONTENT_DIR"); env && *env)
+        return env;
 
     std::error_code ec;
     fs::path dir = fs::weakly_canonical(fs::absolute(executablePath, ec), ec).parent_path();
     for (int up = 0; up <= 3 && !dir.empty(); ++up) {
-        if (IsContentDir(dir / "content")) return (dir / "content").string();
+        if (IsContentDir(dir / "content"))
+            return (dir / "content").string();
         const fs::path parent = dir.parent_path();
-        if (parent == dir) break;
+        if (parent == dir)
+            break;
         dir = parent;
     }
     return {};
 }
 
-}  // namespace app
+} // namespace app

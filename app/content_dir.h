@@ -10,4 +10,4 @@ namespace app {
 /// (build/<preset>/gunstand inside the source tree). Empty when none is found.
 std::string FindContentDir(const std::string& override, const std::string& executablePath);
 
-}  // namespace app
+} // namespace app

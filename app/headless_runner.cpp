@@ -41,7 +41,7 @@ const char* Describe(engine::ScriptPlayer::Status status) {
     return "?";
 }
 
-}  // namespace
+} // namespace
 
 int RunHeadless(const Options& options, const std::string& executablePath) {
     engine::RegisterEngineTypes();
@@ -58,16 +58,19 @@ int RunHeadless(const Options& options, const std::string& executablePath) {
     engine::CurrentWorldScope current(world);
     world.screen().width = options.width;
     world.screen().height = options.height;
-    if (options.seed) world.random().Seed(*options.seed);
+    if (options.seed)
+        world.random().Seed(*options.seed);
     AddSystems(world);
 
     const std::string scene = options.scene.empty() ? FirstSceneName(contentDir) : options.scene;
-    if (!LoadStartScene(world, contentDir, scene)) return kExitStartFailed;
+    if (!LoadStartScene(world, contentDir, scene))
+        return kExitStartFailed;
 
     std::optional<engine::ScriptPlayer> player;
     if (!options.script.empty()) {
         player.emplace();
-        if (!player->LoadFile(options.script)) return kExitScriptFailed;
+        if (!player->LoadFile(options.script))
+            return kExitScriptFailed;
     }
     engine::WorldScriptDriver driver(world, options.screenshotDir);
 
@@ -83,12 +86,15 @@ int RunHeadless(const Options& options, const std::string& executablePath) {
                 status = kExitScriptFailed;
                 break;
             }
-            if (s == engine::ScriptPlayer::Status::Quit) break;
-            if (s == engine::ScriptPlayer::Status::Finished && !options.frames) break;
+            if (s == engine::ScriptPlayer::Status::Quit)
+                break;
+            if (s == engine::ScriptPlayer::Status::Finished && !options.frames)
+                break;
         }
         world.Step(options.dt);
         ++frames;
-        if (QuitRequested(world)) break;
+        if (QuitRequested(world))
+            break;
     }
 
     if (!options.dump.empty() && !engine::WriteStateDump(world, options.dump) && status == kExitOk)
@@ -106,4 +112,4 @@ int RunHeadless(const Options& options, const std::string& executablePath) {
     return status;
 }
 
-}  // namespace app
+} // namespace app

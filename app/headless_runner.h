@@ -15,4 +15,4 @@ enum ExitStatus : int { kExitOk = 0, kExitStartFailed = 1, kExitScriptFailed = 2
 /// content folder.
 int RunHeadless(const Options& options, const std::string& executablePath);
 
-}  // namespace app
+} // namespace app

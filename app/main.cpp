@@ -17,7 +17,7 @@ std::string ExecutablePath(const char* argv0) {
     return ec ? std::string(argv0 ? argv0 : "") : self.string();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     engine::Log::UseConsole(true);

@@ -11,18 +11,20 @@ namespace {
 
 template <typename T>
 bool ParseNumber(std::string_view s, T& out) {
-    if (s.empty()) return false;
+    if (s.empty())
+        return false;
     const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
 bool ParseSize(std::string_view s, int& w, int& h) {
     const auto x = s.find_first_of("xX");
-    if (x == std::string_view::npos) return false;
+    if (x == std::string_view::npos)
+        return false;
     return ParseNumber(s.substr(0, x), w) && ParseNumber(s.substr(x + 1), h) && w > 0 && h > 0;
 }
 
-}  // namespace
+} // namespace
 
 std::string UsageText() {
     return "usage: gunstand [options]\n"
@@ -61,36 +63,45 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         } else if (a == "--fullscreen") {
             out.fullscreen = true;
         } else if (a == "--scene") {
-            if (!value(out.scene)) return false;
+            if (!value(out.scene))
+                return false;
         } else if (a == "--script") {
-            if (!value(out.script)) return false;
+            if (!value(out.script))
+                return false;
         } else if (a == "--dump") {
-            if (!value(out.dump)) return false;
+            if (!value(out.dump))
+                return false;
         } else if (a == "--screenshot-dir") {
-            if (!value(out.screenshotDir)) return false;
+            if (!value(out.screenshotDir))
+                return false;
         } else if (a == "--content") {
-            if (!value(out.contentDir)) return false;
+            if (!value(out.contentDir))
+                return false;
         } else if (a == "--frames") {
-            if (!value(v)) return false;
+            if (!value(v))
+                return false;
             std::int64_t n = 0;
             if (!ParseNumber(std::string_view(v), n) || n < 0)
                 return error = "--frames: \"" + v + "\" is not a whole number of frames", false;
             out.frames = n;
         } else if (a == "--dt") {
-            if (!value(v)) return false;
+            if (!value(v))
+                return false;
             float dt = 0.0f;
             if (!ParseNumber(std::string_view(v), dt) || !std::isfinite(dt) || dt <= 0.0f)
                 return error = "--dt: \"" + v + "\" is not a frame time in seconds above 0", false;
             out.dt = dt;
         } else if (a == "--seed") {
-            if (!value(v)) return false;
+            if (!value(v))
+                return false;
             std::uint32_t seed = 0;
             if (!ParseNumber(std::string_view(v), seed))
                 return error = "--seed: \"" + v + "\" is not a whole number from 0 to 4294967295",
                        false;
             out.seed = seed;
         } else if (a == "--size") {
-            if (!value(v)) return false;
+            if (!value(v))
+                return false;
             if (!ParseSize(v, out.width, out.height))
                 return error = "--size: \"" + v + "\" is not WIDTHxHEIGHT (e.g. 1280x720)", false;
         } else {
@@ -101,4 +112,4 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     return true;
 }
 
-}  // namespace app
+} // namespace app

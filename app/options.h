@@ -40,4 +40,4 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
 /// The --help text.
 std::string UsageText();
 
-}  // namespace app
+} // namespace app

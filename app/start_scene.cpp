@@ -25,7 +25,8 @@ bool BuildObject(engine::World& world, const Json& j, engine::SceneObject* paren
         return false;
     }
     engine::SceneObject& o = world.CreateObject(j["name"].get<std::string>(), parent);
-    if (j.contains("tag") && j["tag"].is_string()) o.SetTag(j["tag"].get<std::string>());
+    if (j.contains("tag") && j["tag"].is_string())
+        o.SetTag(j["tag"].get<std::string>());
     if (j.contains("transform") && j["transform"].is_object()) {
         const Json& t = j["transform"];
         std::string err;
@@ -47,7 +48,8 @@ bool BuildObject(engine::World& world, const Json& j, engine::SceneObject* paren
                 continue;
             }
             for (const auto& [key, value] : c.items()) {
-                if (key == "type") continue;
+                if (key == "type")
+                    continue;
                 const engine::FieldInfo* f = info->FindField(key);
                 std::string err;
                 if (!f || !f->read(*component, value, nullptr, err))
@@ -58,17 +60,22 @@ bool BuildObject(engine::World& world, const Json& j, engine::SceneObject* paren
         }
     }
     if (j.contains("children") && j["children"].is_array())
-        for (const Json& child : j["children"]) BuildObject(world, child, &o, file);
-    if (j.contains("active") && j["active"].is_boolean()) o.SetActive(j["active"].get<bool>());
+        for (const Json& child : j["children"])
+            BuildObject(world, child, &o, file);
+    if (j.contains("active") && j["active"].is_boolean())
+        o.SetActive(j["active"].get<bool>());
     return true;
 }
 
-}  // namespace
+} // namespace
 
-std::string FirstSceneName(const std::string& /*contentDir*/) { return "Demo"; }
+std::string FirstSceneName(const std::string& /*contentDir*/) {
+    return "Demo";
+}
 
 bool LoadStartScene(engine::World& world, const std::string& contentDir, const std::string& name) {
-    const std::string path = (std::filesystem::path(contentDir) / "scenes" / (name + ".json")).string();
+    const std::string path =
+        (std::filesystem::path(contentDir) / "scenes" / (name + ".json")).string();
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         engine::Log::Error("gunstand: no scene named \"{}\" ({} does not exist)", name, path);
@@ -79,14 +86,16 @@ bool LoadStartScene(engine::World& world, const std::string& contentDir, const s
     Json doc = Json::parse(text.str(), nullptr, false, true);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("objects") ||
         !doc["objects"].is_array()) {
-        engine::Log::Error("gunstand: scene {} is not a JSON object with an \"objects\" list", path);
+        engine::Log::Error("gunstand: scene {} is not a JSON object with an \"objects\" list",
+                           path);
         return false;
     }
     world.BeginBatch();
-    for (const Json& o : doc["objects"]) BuildObject(world, o, nullptr, path);
+    for (const Json& o : doc["objects"])
+        BuildObject(world, o, nullptr, path);
     world.EndBatch();
     engine::Log::Info("gunstand: loaded scene {}", name);
     return true;
 }
 
-}  // namespace app
+} // namespace app

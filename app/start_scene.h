@@ -16,4 +16,4 @@ std::string FirstSceneName(const std::string& contentDir);
 /// is missing or bad.
 bool LoadStartScene(engine::World& world, const std::string& contentDir, const std::string& name);
 
-}  // namespace app
+} // namespace app

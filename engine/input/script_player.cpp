@@ -50,7 +50,8 @@ constexpr std::string_view kSpace = " \t\r";
 
 std::string_view Trim(std::string_view s) {
     const auto first = s.find_first_not_of(kSpace);
-    if (first == std::string_view::npos) return {};
+    if (first == std::string_view::npos)
+        return {};
     const auto last = s.find_last_not_of(kSpace);
     return s.substr(first, last - first + 1);
 }
@@ -67,30 +68,33 @@ std::string_view FirstWord(std::string_view s, std::string_view& rest) {
 }
 
 bool ParseFloat(std::string_view s, float& out) {
-    if (s.empty()) return false;
-    if (s.front() == '+') s.remove_prefix(1);
+    if (s.empty())
+        return false;
+    if (s.front() == '+')
+        s.remove_prefix(1);
     const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 
 bool ParseCount(std::string_view s, std::int64_t& out) {
-    if (s.empty()) return false;
+    if (s.empty())
+        return false;
     const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
 // Parses the arguments of one command; false with the reason.
-bool ParseArgs(const CommandSpec& spec, std::string_view rest, ScriptCommand& c,
-               std::string& why) {
+bool ParseArgs(const CommandSpec& spec, std::string_view rest, ScriptCommand& c, std::string& why) {
     switch (spec.args) {
     case Args::None:
-        if (!rest.empty()) return why = "takes nothing after it", false;
+        if (!rest.empty())
+            return why = "takes nothing after it", false;
         return true;
     case Args::Name:
         if (rest.empty()) {
             why = spec.kind == Kind::Shot || spec.kind == Kind::Dump ? "needs a file name"
-                  : spec.kind == Kind::Key                          ? "needs a key name"
-                                                                    : "needs a control name";
+                  : spec.kind == Kind::Key                           ? "needs a key name"
+                                                                     : "needs a control name";
             return false;
         }
         c.text = std::string(rest);
@@ -125,7 +129,8 @@ bool ParseArgs(const CommandSpec& spec, std::string_view rest, ScriptCommand& c,
         return true;
     case Args::Count:
         if (!ParseCount(rest, c.count) || c.count < 0)
-            return why = "\"" + std::string(rest) + "\" is not a whole number of frames (0 or more)",
+            return why =
+                       "\"" + std::string(rest) + "\" is not a whole number of frames (0 or more)",
                    false;
         return true;
     }
@@ -135,17 +140,19 @@ bool ParseArgs(const CommandSpec& spec, std::string_view rest, ScriptCommand& c,
 std::string ExpectedWords() {
     std::string words;
     for (const CommandSpec& spec : kCommands) {
-        if (!words.empty()) words += ", ";
+        if (!words.empty())
+            words += ", ";
         words += spec.word;
     }
     return words;
 }
 
-}  // namespace
+} // namespace
 
 std::string_view ScriptCommandName(ScriptCommand::Kind kind) {
     for (const CommandSpec& spec : kCommands)
-        if (spec.kind == kind) return spec.word;
+        if (spec.kind == kind)
+            return spec.word;
     return "?";
 }
 
@@ -163,13 +170,15 @@ bool ParseScript(std::string_view text, std::string_view sourceName,
         if (const auto hash = line.find('#'); hash != std::string_view::npos)
             line = line.substr(0, hash);
         line = Trim(line);
-        if (line.empty()) continue;
+        if (line.empty())
+            continue;
 
         std::string_view rest;
         const std::string_view word = FirstWord(line, rest);
         const CommandSpec* spec = nullptr;
         for (const CommandSpec& s : kCommands)
-            if (s.word == word) spec = &s;
+            if (s.word == word)
+                spec = &s;
         if (!spec) {
             Log::Error("script {}:{}: unknown command \"{}\" (expected one of: {})", sourceName,
                        lineNumber, word, ExpectedWords());
@@ -190,21 +199,38 @@ bool ParseScript(std::string_view text, std::string_view sourceName,
     return ok;
 }
 
-// --- WorldScriptDriver -----------------------------------------------------------------------------
+// --- WorldScriptDriver
+// -----------------------------------------------------------------------------
 
 WorldScriptDriver::WorldScriptDriver(World& world, std::string screenshotDir)
     : world_(world), screenshotDir_(std::move(screenshotDir)) {}
 
 // The input system has not been integrated yet: until then every input command reports that
 // the world cannot take it, so a script never silently does nothing.
-bool WorldScriptDriver::PointerDown(glm::vec2) { return false; }
-bool WorldScriptDriver::PointerUp(glm::vec2) { return false; }
-bool WorldScriptDriver::TouchBegin(glm::vec2) { return false; }
-bool WorldScriptDriver::TouchMove(glm::vec2) { return false; }
-bool WorldScriptDriver::TouchEnd() { return false; }
-bool WorldScriptDriver::KeyDown(const std::string&) { return false; }
-bool WorldScriptDriver::KeyUp(const std::string&) { return false; }
-bool WorldScriptDriver::SetAxis(const std::string&, float) { return false; }
+bool WorldScriptDriver::PointerDown(glm::vec2) {
+    return false;
+}
+bool WorldScriptDriver::PointerUp(glm::vec2) {
+    return false;
+}
+bool WorldScriptDriver::TouchBegin(glm::vec2) {
+    return false;
+}
+bool WorldScriptDriver::TouchMove(glm::vec2) {
+    return false;
+}
+bool WorldScriptDriver::TouchEnd() {
+    return false;
+}
+bool WorldScriptDriver::KeyDown(const std::string&) {
+    return false;
+}
+bool WorldScriptDriver::KeyUp(const std::string&) {
+    return false;
+}
+bool WorldScriptDriver::SetAxis(const std::string&, float) {
+    return false;
+}
 
 bool WorldScriptDriver::LocateControl(const std::string& name, glm::vec2& centre,
                                       std::string& why) {
@@ -222,7 +248,9 @@ bool WorldScriptDriver::Screenshot(const std::string& file) {
     return true;
 }
 
-bool WorldScriptDriver::Dump(const std::string& file) { return WriteStateDump(world_, file); }
+bool WorldScriptDriver::Dump(const std::string& file) {
+    return WriteStateDump(world_, file);
+}
 
 // --- ScriptPlayer --------------------------------------------------------------------------------
 
@@ -247,14 +275,17 @@ bool ScriptPlayer::Load(std::string_view text, std::string_view sourceName) {
     framesLeft_ = 0;
     waiting_ = false;
     const bool ok = ParseScript(text, sourceName, commands_);
-    if (!ok) commands_.clear();
+    if (!ok)
+        commands_.clear();
     status_ = ok ? Status::Running : Status::Failed;
     return ok;
 }
 
 int ScriptPlayer::line() const {
-    if (release_ != Release::None && releaseCommand_) return releaseCommand_->line;
-    if (pc_ < commands_.size()) return commands_[pc_].line;
+    if (release_ != Release::None && releaseCommand_)
+        return releaseCommand_->line;
+    if (pc_ < commands_.size())
+        return commands_[pc_].line;
     return 0;
 }
 
@@ -266,13 +297,15 @@ glm::vec2 ScriptPlayer::ToScreen(const World& world, glm::vec2 reference) {
 
 void ScriptPlayer::Fail(const ScriptCommand& c, std::string_view reason) {
     std::string shown(ScriptCommandName(c.kind));
-    if (!c.text.empty()) shown += " " + c.text;
+    if (!c.text.empty())
+        shown += " " + c.text;
     Log::Error("script {}:{}: {}: {}", sourceName_, c.line, shown, reason);
     status_ = Status::Failed;
 }
 
 ScriptPlayer::Status ScriptPlayer::BeforeFrame(World& world, ScriptDriver& driver) {
-    if (status_ != Status::Running) return status_;
+    if (status_ != Status::Running)
+        return status_;
 
     if (release_ != Release::None) {
         const Release release = release_;
@@ -288,18 +321,22 @@ ScriptPlayer::Status ScriptPlayer::BeforeFrame(World& world, ScriptDriver& drive
     }
     if (framesLeft_ > 0) {
         --framesLeft_;
-        if (framesLeft_ == 0) ++pc_;
+        if (framesLeft_ == 0)
+            ++pc_;
         return status_;
     }
     if (waiting_) {
         // Tolerance for the float frame time summed into a double clock.
-        if (world.time().unscaledTime + 1e-5 < waitUntil_) return status_;
+        if (world.time().unscaledTime + 1e-5 < waitUntil_)
+            return status_;
         waiting_ = false;
         ++pc_;
     }
     while (pc_ < commands_.size()) {
-        if (Execute(world, driver, commands_[pc_])) return status_;
-        if (status_ != Status::Running) return status_;
+        if (Execute(world, driver, commands_[pc_]))
+            return status_;
+        if (status_ != Status::Running)
+            return status_;
     }
     status_ = Status::Finished;
     return status_;
@@ -323,7 +360,8 @@ bool ScriptPlayer::Execute(World& world, ScriptDriver& driver, const ScriptComma
             return false;
         }
         const bool ok = c.kind == Kind::Up ? driver.PointerUp(centre) : driver.PointerDown(centre);
-        if (!ok) return noInput();
+        if (!ok)
+            return noInput();
         if (c.kind == Kind::Click) {
             release_ = Release::Pointer;
             releasePoint_ = centre;
@@ -334,7 +372,8 @@ bool ScriptPlayer::Execute(World& world, ScriptDriver& driver, const ScriptComma
         return true;
     }
     case Kind::Tap:
-        if (!driver.PointerDown(ToScreen(world, c.point))) return noInput();
+        if (!driver.PointerDown(ToScreen(world, c.point)))
+            return noInput();
         release_ = Release::Pointer;
         releasePoint_ = ToScreen(world, c.point);
         releaseCommand_ = &c;
@@ -345,22 +384,25 @@ bool ScriptPlayer::Execute(World& world, ScriptDriver& driver, const ScriptComma
     case Kind::TouchMove:
     case Kind::TouchEnd: {
         const glm::vec2 p = ToScreen(world, c.point);
-        const bool ok = c.kind == Kind::PointerDown ? driver.PointerDown(p)
-                        : c.kind == Kind::PointerUp ? driver.PointerUp(p)
+        const bool ok = c.kind == Kind::PointerDown  ? driver.PointerDown(p)
+                        : c.kind == Kind::PointerUp  ? driver.PointerUp(p)
                         : c.kind == Kind::TouchBegin ? driver.TouchBegin(p)
                         : c.kind == Kind::TouchMove  ? driver.TouchMove(p)
                                                      : driver.TouchEnd();
-        if (!ok) return noInput();
+        if (!ok)
+            return noInput();
         ++pc_;
         return true;
     }
     case Kind::Key:
-        if (!driver.KeyDown(c.text)) return noInput();
+        if (!driver.KeyDown(c.text))
+            return noInput();
         release_ = Release::Key;
         releaseCommand_ = &c;
         return true;
     case Kind::Axis:
-        if (!driver.SetAxis(c.text, c.value)) return noInput();
+        if (!driver.SetAxis(c.text, c.value))
+            return noInput();
         ++pc_;
         return false;
     case Kind::Wait:
@@ -377,7 +419,8 @@ bool ScriptPlayer::Execute(World& world, ScriptDriver& driver, const ScriptComma
             return false;
         }
         framesLeft_ = c.count - 1;
-        if (framesLeft_ == 0) ++pc_;
+        if (framesLeft_ == 0)
+            ++pc_;
         return true;
     case Kind::Shot:
         if (!driver.Screenshot(c.text)) {
@@ -401,4 +444,4 @@ bool ScriptPlayer::Execute(World& world, ScriptDriver& driver, const ScriptComma
     return false;
 }
 
-}  // namespace engine
+} // namespace engine

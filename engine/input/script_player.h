@@ -170,4 +170,4 @@ private:
     double waitUntil_ = 0.0;
 };
 
-}  // namespace engine
+} // namespace engine

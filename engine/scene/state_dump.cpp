@@ -24,12 +24,13 @@ Json DumpComponent(const Component& component) {
         std::vector<const FieldInfo*> fields;
         type->CollectFields(fields);
         for (const FieldInfo* f : fields)
-            if (f->write) out[f->name] = f->write(component);
+            if (f->write)
+                out[f->name] = f->write(component);
     }
     return out;
 }
 
-}  // namespace
+} // namespace
 
 Json DumpObject(const SceneObject& object) {
     Json out = Json::object();
@@ -43,11 +44,13 @@ Json DumpObject(const SceneObject& object) {
                         {"worldPosition", FieldCodec<glm::vec3>::Write(t.position())}};
     Json components = Json::array();
     for (const auto& c : object.components())
-        if (!c->IsDestroying()) components.push_back(DumpComponent(*c));
+        if (!c->IsDestroying())
+            components.push_back(DumpComponent(*c));
     out["components"] = std::move(components);
     Json children = Json::array();
     for (int i = 0; i < object.childCount(); ++i)
-        if (const SceneObject* child = object.GetChild(i)) children.push_back(DumpObject(*child));
+        if (const SceneObject* child = object.GetChild(i))
+            children.push_back(DumpObject(*child));
     out["children"] = std::move(children);
     return out;
 }
@@ -63,13 +66,15 @@ Json DumpState(World& world) {
     for (const auto& reg : TypeRegistry::Instance().statics()) {
         Json fields = Json::object();
         for (const StaticFieldInfo& f : reg->fields)
-            if (f.read) fields[f.name] = f.read();
+            if (f.read)
+                fields[f.name] = f.read();
         registries[reg->name] = std::move(fields);
     }
     out["registries"] = std::move(registries);
 
     Json objects = Json::array();
-    for (const auto& root : world.roots()) objects.push_back(DumpObject(*root));
+    for (const auto& root : world.roots())
+        objects.push_back(DumpObject(*root));
     out["objects"] = std::move(objects);
     return out;
 }
@@ -81,7 +86,8 @@ bool WriteStateDump(World& world, const std::string& path) {
 
     std::error_code ec;
     const fs::path target(path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    if (target.has_parent_path())
+        fs::create_directories(target.parent_path(), ec);
     const std::string temp = path + ".tmp";
     std::FILE* file = std::fopen(temp.c_str(), "wb");
     if (!file) {
@@ -107,4 +113,4 @@ bool WriteStateDump(World& world, const std::string& path) {
     return true;
 }
 
-}  // namespace engine
+} // namespace engine

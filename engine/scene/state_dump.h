@@ -20,4 +20,4 @@ Json DumpObject(const SceneObject& object);
 /// missing parent folders. False, with one error logged, when it cannot be written.
 bool WriteStateDump(World& world, const std::string& path);
 
-}  // namespace engine
+} // namespace engine

@@ -1,0 +1,136 @@
+// The built gunstand binary, run headless: exit statuses, the script's effects and the dump.
+#include "engine/reflect/field_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Json;
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class GunstandBinary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        binary_ = fs::path(GUNSTAND_BINARY_DIR) / "gunstand";
+        ASSERT_TRUE(fs::exists(binary_)) << binary_ << " is missing: build the gunstand target";
+        dir_ = fs::temp_directory_path() /
+               ("gunstand_app_test_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs gunstand in the test's own folder with `args`.
+    Result Run(const std::string& args) {
+        const std::string cmd = "cd '" + dir_.string() + "' && '" + binary_.string() + "' " + args +
+                                " >out.txt 2>err.txt";
+        const int raw = std::system(cmd.c_str());
+        Result r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = ReadText(dir_ / "out.txt");
+        r.err = ReadText(dir_ / "err.txt");
+        return r;
+    }
+    Json ReadJson(const std::string& name) {
+        std::ifstream in(dir_ / name);
+        return Json::parse(in, nullptr, false);
+    }
+    fs::path WriteScript(const std::string& text) {
+        const fs::path p = dir_ / "script.txt";
+        std::ofstream(p) << text;
+        return p;
+    }
+
+    fs::path binary_;
+    fs::path dir_;
+};
+
+const std::string kDemoScript = std::string(GUNSTAND_SOURCE_DIR) + "/content/scripts/demo.txt";
+
+TEST_F(GunstandBinary, PlaysTheDemoAndWritesTheDump) {
+    const Result r =
+        Run("--headless --scene Demo --script '" + kDemoScript + "' --frames 600 --dump dump.json");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("gunstand: scene Demo"), std::string::npos) << r.out;
+    const Json d = ReadJson("dump.json");
+    ASSERT_TRUE(d.is_object());
+    EXPECT_EQ(d["frame"], 160); // the script quits before --frames
+    ASSERT_TRUE(d["objects"].is_array());
+    ASSERT_GE(d["objects"].size(), 2u);
+    EXPECT_EQ(d["objects"][0]["name"], "Main Camera");
+    EXPECT_EQ(d["objects"][1]["children"][0]["name"], "Gun");
+    // The script's own dump, taken after its first ten frames.
+    EXPECT_EQ(ReadJson("build/play/demo-early.json")["frame"], 10);
+}
+
+TEST_F(GunstandBinary, ExitStatuses) {
+    struct Case {
+        std::string args;
+        std::string script;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"--frames 3 --dump dump.json", "", 0, ""},
+        {"--scene NoSuchScene --frames 1", "", 1, "no scene named \"NoSuchScene\""},
+        {"--frames x", "", 1, "--frames: \"x\" is not a whole number"},
+        {"--bogus", "", 1, "unknown option \"--bogus\""},
+        {"--script missing.txt", "", 2, "script: cannot open \"missing.txt\""},
+        {"--script script.txt", "frames 2\nwiat 1\n", 2, "script script.txt:2: unknown command"},
+        {"--script script.txt", "frames 2\nframes -4\n", 2, "script script.txt:2: frames:"},
+        {"--script script.txt", "frames 2\nclick NoSuchControl\n", 2,
+         "script script.txt:2: click NoSuchControl: no active control named"},
+    };
+    for (const Case& c : cases) {
+        if (!c.script.empty())
+            WriteScript(c.script);
+        const Result r = Run("--headless " + c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out << r.err;
+        if (c.err.empty())
+            EXPECT_EQ(r.err, "") << c.args;
+        else
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
+    }
+}
+
+TEST_F(GunstandBinary, FramesAndFrameTimeSetTheClock) {
+    WriteScript("frames 1000\n");
+    const Result r = Run("--headless --script script.txt --frames 25 --dt 0.04 --dump dump.json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json d = ReadJson("dump.json");
+    EXPECT_EQ(d["frame"], 25);
+    EXPECT_NEAR(d["time"].get<double>(), 1.0, 1e-4);
+    EXPECT_NE(r.out.find("stopped by --frames at line 1"), std::string::npos) << r.out;
+}
+
+TEST_F(GunstandBinary, WithoutHeadlessSaysSoAndRunsHeadless) {
+    const Result r = Run("--frames 2 --dump dump.json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("the window is not built yet; running headless"), std::string::npos);
+    EXPECT_EQ(ReadJson("dump.json")["frame"], 2);
+}
+
+} // namespace

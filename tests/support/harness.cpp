@@ -1,0 +1,106 @@
+// Harness: see harness.h. Input goes through the script player so that tests and scripted runs
+// share one path (control lookup, hit testing, frame timing).
+#include "tests/support/harness.h"
+
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/state_dump.h"
+
+#include <fmt/format.h>
+
+namespace engine::test {
+
+namespace {
+
+std::shared_ptr<MemorySink> AttachedSink() {
+    auto sink = std::make_shared<MemorySink>();
+    Log::AddSink(sink);
+    return sink;
+}
+
+} // namespace
+
+Harness::Harness() : log_(AttachedSink()), current_(world_), driver_(world_) {
+    RegisterEngineTypes();
+    TypeRegistry::Instance().ResetStatics();
+}
+
+Harness::~Harness() {
+    world_.Clear();
+    Log::RemoveSink(log_);
+}
+
+void Harness::Step(int frames) {
+    for (int i = 0; i < frames; ++i)
+        world_.Step(dt_);
+}
+
+void Harness::Advance(float seconds) {
+    const double until = world_.time().unscaledTime + seconds;
+    while (world_.time().unscaledTime + 1e-5 < until)
+        world_.Step(dt_);
+}
+
+bool Harness::Play(std::string_view script) {
+    ScriptPlayer player;
+    if (!player.Load(script, "test"))
+        return false;
+    while (player.BeforeFrame(world_, driver_) == ScriptPlayer::Status::Running)
+        world_.Step(dt_);
+    return player.status() != ScriptPlayer::Status::Failed;
+}
+
+bool Harness::Click(std::string_view name) {
+    return Play(fmt::format("click {}", name));
+}
+bool Harness::Down(std::string_view name) {
+    return Play(fmt::format("down {}", name));
+}
+bool Harness::Up(std::string_view name) {
+    return Play(fmt::format("up {}", name));
+}
+bool Harness::PointerDown(float x, float y) {
+    return Play(fmt::format("pointer-down {} {}", x, y));
+}
+bool Harness::PointerUp(float x, float y) {
+    return Play(fmt::format("pointer-up {} {}", x, y));
+}
+bool Harness::Tap(float x, float y) {
+    return Play(fmt::format("tap {} {}", x, y));
+}
+bool Harness::TouchBegin(float x, float y) {
+    return Play(fmt::format("touch-begin {} {}", x, y));
+}
+bool Harness::TouchMove(float x, float y) {
+    return Play(fmt::format("touch-move {} {}", x, y));
+}
+bool Harness::TouchEnd() {
+    return Play("touch-end");
+}
+bool Harness::Key(std::string_view name) {
+    return Play(fmt::format("key {}", name));
+}
+bool Harness::Axis(std::string_view name, float value) {
+    return Play(fmt::format("axis {} {}", name, value));
+}
+
+SceneObject* Harness::Find(std::string_view path) {
+    const auto slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    const std::string_view rest =
+        slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    for (const auto& root : world_.roots()) {
+        if (root->name() != rootName)
+            continue;
+        if (rest.empty())
+            return root.get();
+        if (SceneObject* found = root->FindDescendant(rest))
+            return found;
+    }
+    return nullptr;
+}
+
+Json Harness::Dump() {
+    return DumpState(world_);
+}
+
+} // namespace engine::test

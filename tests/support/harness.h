@@ -1,0 +1,83 @@
+// Harness: a world for tests, stepped with a fixed frame time, driven by the same scripted
+// input as `gunstand --headless --script`, with the log kept in memory.
+//
+//     engine::test::Harness h;
+//     auto& button = h.world().CreateObject("Fire");
+//     h.Step(3);
+//     EXPECT_TRUE(h.Click("Fire"));
+//     EXPECT_EQ(h.log().ErrorCount(), 0);
+#pragma once
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/script_player.h"
+#include "engine/reflect/field_codec.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine::test {
+
+/// One world with the engine's types registered and static registries reset.
+class Harness {
+public:
+    /// Registers the engine's types, resets every static registry, attaches a memory log and
+    /// makes the world current for the harness's lifetime.
+    Harness();
+    ~Harness();
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    /// The world under test.
+    World& world() { return world_; }
+    /// The lines logged since construction (or the last log().Clear()).
+    MemorySink& log() { return *log_; }
+    /// Number of error lines logged so far.
+    int ErrorCount() const { return log_->ErrorCount(); }
+
+    /// Frame time used by Step, Advance and the input helpers, in seconds (default 1/60).
+    float dt() const { return dt_; }
+    void SetDt(float seconds) { dt_ = seconds; }
+    /// Runs `frames` frames.
+    void Step(int frames = 1);
+    /// Runs frames until `seconds` more of unscaled time have passed (at least one frame when
+    /// seconds > 0).
+    void Advance(float seconds);
+
+    /// Plays a script (the `--script` commands), stepping frames until it ends; false when a
+    /// line was bad or a command could not be carried out (the error is in the log).
+    bool Play(std::string_view script);
+    /// A player's tap on the active control named `name` (two frames: press, release).
+    bool Click(std::string_view name);
+    /// Pointer down / up on the control named `name` (one frame each).
+    bool Down(std::string_view name);
+    bool Up(std::string_view name);
+    /// Pointer at a reference-resolution position (1920×1080, origin bottom left; one frame).
+    bool PointerDown(float x, float y);
+    bool PointerUp(float x, float y);
+    /// Down then up at a position (two frames).
+    bool Tap(float x, float y);
+    /// The first touch's phases (one frame each).
+    bool TouchBegin(float x, float y);
+    bool TouchMove(float x, float y);
+    bool TouchEnd();
+    /// The key goes down for one frame, then up (two frames).
+    bool Key(std::string_view name);
+    /// Holds a named axis at `value` (takes effect at the next frame; runs no frame).
+    bool Axis(std::string_view name, float value);
+
+    /// The object at a path of names from a root ("Canvas/Panel/Fire"), active or not, or null.
+    SceneObject* Find(std::string_view path);
+    /// The state dump of the world now.
+    Json Dump();
+
+private:
+    std::shared_ptr<MemorySink> log_;
+    World world_;
+    CurrentWorldScope current_;
+    WorldScriptDriver driver_;
+    float dt_ = 1.0f / 60.0f;
+};
+
+} // namespace engine::test
