@@ -5,26 +5,50 @@
 #include "app/start_scene.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/input/script_player.h"
+#include "engine/platform/headless_platform.h"
+#include "engine/platform/preferences.h"
+#include "engine/platform/resources.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/state_dump.h"
 
 #include <filesystem>
 #include <optional>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace app {
 
 namespace {
 
-// The frame-order systems, added in the order the world calls them.
-void AddSystems(engine::World& world) {
-    (void)world;
+// The frame-order systems, added in the order the world calls them: input first, so every
+// later OnInput (the UI's hit testing) sees this frame's events.
+void AddSystems(engine::World& world, const std::string& contentDir, const std::string& prefsDir) {
+    world.AddSystem<engine::Input>();
+    auto& platform = world.AddSystemAs<engine::PlatformServices, engine::HeadlessPlatform>();
+    platform.SetDataPath(contentDir);
+    platform.SetPersistentDataPath(prefsDir);
+    world.AddSystem<engine::Preferences>(prefsDir);
+    world.AddSystem<engine::Resources>().AddSearchPath(contentDir);
 }
 
-// The game asked to quit (PlatformServices::Quit); no platform system in this build yet.
+// Headless runs keep their preferences in a fresh folder of their own, so that a run neither
+// reads nor changes the player's and two runs with one seed play alike.
+std::string HeadlessPrefsDir() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path dir =
+        fs::temp_directory_path(ec) / ("gunstand-headless-" + std::to_string(::getpid()));
+    fs::remove_all(dir, ec);
+    return dir.string();
+}
+
+// The game asked to quit (PlatformServices::Quit).
 bool QuitRequested(engine::World& world) {
-    (void)world;
-    return false;
+    const auto* platform = world.GetSystem<engine::PlatformServices>();
+    return platform && platform->quitRequested();
 }
 
 const char* Describe(engine::ScriptPlayer::Status status) {
@@ -41,6 +65,8 @@ const char* Describe(engine::ScriptPlayer::Status status) {
     return "?";
 }
 
+int RunWorld(const Options& options, const std::string& contentDir, const std::string& prefsDir);
+
 } // namespace
 
 int RunHeadless(const Options& options, const std::string& executablePath) {
@@ -54,13 +80,23 @@ int RunHeadless(const Options& options, const std::string& executablePath) {
         return kExitStartFailed;
     }
 
+    const std::string prefsDir = HeadlessPrefsDir();
+    int status = RunWorld(options, contentDir, prefsDir);
+    std::error_code ec;
+    std::filesystem::remove_all(prefsDir, ec);
+    return status;
+}
+
+namespace {
+
+int RunWorld(const Options& options, const std::string& contentDir, const std::string& prefsDir) {
     engine::World world;
     engine::CurrentWorldScope current(world);
     world.screen().width = options.width;
     world.screen().height = options.height;
     if (options.seed)
         world.random().Seed(*options.seed);
-    AddSystems(world);
+    AddSystems(world, contentDir, prefsDir);
 
     const std::string scene = options.scene.empty() ? FirstSceneName(contentDir) : options.scene;
     if (!LoadStartScene(world, contentDir, scene))
@@ -79,6 +115,8 @@ int RunHeadless(const Options& options, const std::string& executablePath) {
 
     std::int64_t frames = 0;
     int status = kExitOk;
+    if (options.seed)
+        engine::Log::Info("gunstand: random seed {}", *options.seed);
     while (!options.frames || frames < *options.frames) {
         if (player) {
             const auto s = player->BeforeFrame(world, driver);
@@ -111,5 +149,7 @@ int RunHeadless(const Options& options, const std::string& executablePath) {
                       options.dump.empty() ? std::string() : "; state dump in " + options.dump);
     return status;
 }
+
+} // namespace
 
 } // namespace app

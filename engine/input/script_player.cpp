@@ -4,6 +4,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/key.h"
+#include "engine/platform/platform_services.h"
 #include "engine/scene/state_dump.h"
 
 #include <charconv>
@@ -98,6 +101,11 @@ bool ParseArgs(const CommandSpec& spec, std::string_view rest, ScriptCommand& c,
             return false;
         }
         c.text = std::string(rest);
+        if (spec.kind == Kind::Key && KeyFromName(c.text) == Key::None)
+            return why = "unknown key \"" + c.text +
+                         "\" (keys: Escape, Space, Return, Delete, Backspace, Tab, arrows Left "
+                         "Right Up Down, A-Z, 0-9, F1-F12)",
+                   false;
         return true;
     case Args::Point: {
         std::string_view yText;
@@ -205,31 +213,60 @@ bool ParseScript(std::string_view text, std::string_view sourceName,
 WorldScriptDriver::WorldScriptDriver(World& world, std::string screenshotDir)
     : world_(world), screenshotDir_(std::move(screenshotDir)) {}
 
-// The input system has not been integrated yet: until then every input command reports that
-// the world cannot take it, so a script never silently does nothing.
-bool WorldScriptDriver::PointerDown(glm::vec2) {
-    return false;
+// The first touch of a script is finger 0 (the mouse is a separate pointer).
+constexpr int kScriptFinger = 0;
+
+Input* WorldScriptDriver::input() const {
+    return world_.GetSystem<Input>();
 }
-bool WorldScriptDriver::PointerUp(glm::vec2) {
-    return false;
+
+bool WorldScriptDriver::PointerDown(glm::vec2 screen) {
+    Input* in = input();
+    if (in)
+        in->InjectPointerDown(screen);
+    return in != nullptr;
 }
-bool WorldScriptDriver::TouchBegin(glm::vec2) {
-    return false;
+bool WorldScriptDriver::PointerUp(glm::vec2 screen) {
+    Input* in = input();
+    if (in)
+        in->InjectPointerUp(screen);
+    return in != nullptr;
 }
-bool WorldScriptDriver::TouchMove(glm::vec2) {
-    return false;
+bool WorldScriptDriver::TouchBegin(glm::vec2 screen) {
+    Input* in = input();
+    if (in)
+        in->InjectTouchBegin(kScriptFinger, screen);
+    return in != nullptr;
+}
+bool WorldScriptDriver::TouchMove(glm::vec2 screen) {
+    Input* in = input();
+    if (in)
+        in->InjectTouchMove(kScriptFinger, screen);
+    return in != nullptr;
 }
 bool WorldScriptDriver::TouchEnd() {
-    return false;
+    Input* in = input();
+    if (in)
+        in->InjectTouchEnd(kScriptFinger);
+    return in != nullptr;
 }
-bool WorldScriptDriver::KeyDown(const std::string&) {
-    return false;
+bool WorldScriptDriver::KeyDown(const std::string& key) {
+    Input* in = input();
+    if (in)
+        in->InjectKeyDown(key);
+    return in != nullptr;
 }
-bool WorldScriptDriver::KeyUp(const std::string&) {
-    return false;
+bool WorldScriptDriver::KeyUp(const std::string& key) {
+    Input* in = input();
+    if (in)
+        in->InjectKeyUp(key);
+    return in != nullptr;
 }
-bool WorldScriptDriver::SetAxis(const std::string&, float) {
-    return false;
+bool WorldScriptDriver::SetAxis(const std::string& axis, float value) {
+    Input* in = input();
+    if (in)
+        in->SetAxis(axis, value);
+    return in != nullptr;
 }
 
 bool WorldScriptDriver::LocateControl(const std::string& name, glm::vec2& centre,
@@ -244,8 +281,15 @@ bool WorldScriptDriver::LocateControl(const std::string& name, glm::vec2& centre
 }
 
 bool WorldScriptDriver::Screenshot(const std::string& file) {
-    Log::Info("script: shot {} skipped (headless: nothing is drawn)", file);
-    return true;
+    PlatformServices* platform = world_.GetSystem<PlatformServices>();
+    // Headless nothing is drawn; a script written for window mode still plays.
+    if (!platform || platform->platform() == RuntimePlatform::Headless) {
+        Log::Info("script: shot {} skipped (headless: nothing is drawn)", file);
+        return true;
+    }
+    const bool relative = std::filesystem::path(file).is_relative();
+    const std::string path = relative ? PathCombine(screenshotDir_, file) : file;
+    return platform->CaptureScreenshot(path, 1);
 }
 
 bool WorldScriptDriver::Dump(const std::string& file) {

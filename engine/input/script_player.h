@@ -15,6 +15,7 @@
 namespace engine {
 
 class World;
+class Input;
 
 // --- commands and parsing ----------------------------------------------------------------------
 
@@ -87,8 +88,9 @@ public:
     virtual bool Dump(const std::string& file) = 0;
 };
 
-/// Drives a World: its Input system, the UI's hit testing, PlatformServices screenshots and the
-/// state dump. Systems are looked up on each call, so the world may gain them after construction.
+/// Drives a World: its Input system (the first touch is finger 0), the UI's hit testing,
+/// PlatformServices screenshots and the state dump. Systems are looked up on each call, so the
+/// world may gain them after construction.
 class WorldScriptDriver final : public ScriptDriver {
 public:
     /// `screenshotDir` prefixes relative `shot` files (empty: the working folder).
@@ -107,6 +109,8 @@ public:
     bool Dump(const std::string& file) override;
 
 private:
+    Input* input() const;
+
     World& world_;
     std::string screenshotDir_;
 };

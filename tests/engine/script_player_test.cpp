@@ -1,4 +1,5 @@
 // Script player: parsing errors and the frame each command's input lands in.
+#include "engine/input/input.h"
 #include "engine/input/script_player.h"
 #include "tests/support/harness.h"
 
@@ -179,6 +180,51 @@ TEST(ScriptPlay, WorldWithoutInputSystemRefusesInput) {
     Harness h;
     EXPECT_FALSE(h.Key("Space"));
     EXPECT_TRUE(h.log().ContainsPart("script test:1: key Space: this world has no input system"));
+}
+
+TEST(ScriptPlay, KeysReachTheInputSystemFrameByFrame) {
+    Harness h;
+    auto& input = h.world().AddSystem<engine::Input>();
+    engine::ScriptPlayer player;
+    ASSERT_TRUE(player.Load("key Space\naxis Horizontal -1\ntouch-begin 960 540\ntouch-end", "t"));
+    engine::WorldScriptDriver driver(h.world());
+    struct Frame {
+        bool down, held, up;
+        float axis;
+        int touches;
+    };
+    const Frame expected[] = {
+        {true, true, false, 0.0f, 0},
+        {false, false, true, 0.0f, 0},
+        {false, false, false, -1.0f, 1}, // the touch begins
+        {false, false, false, -1.0f, 1}, // and is seen ending
+    };
+    for (const Frame& f : expected) {
+        ASSERT_EQ(player.BeforeFrame(h.world(), driver), ScriptPlayer::Status::Running);
+        h.Step();
+        EXPECT_EQ(input.GetKeyDown("Space"), f.down) << h.world().time().frameCount;
+        EXPECT_EQ(input.GetKey("Space"), f.held) << h.world().time().frameCount;
+        EXPECT_EQ(input.GetKeyUp("Space"), f.up) << h.world().time().frameCount;
+        EXPECT_EQ(input.GetAxis("Horizontal"), f.axis) << h.world().time().frameCount;
+        EXPECT_EQ(input.touchCount(), f.touches) << h.world().time().frameCount;
+    }
+    EXPECT_EQ(player.BeforeFrame(h.world(), driver), ScriptPlayer::Status::Finished);
+    EXPECT_EQ(h.ErrorCount(), 0);
+}
+
+TEST(ScriptParse, UnknownKeyIsABadLine) {
+    Harness h;
+    ScriptPlayer player;
+    EXPECT_FALSE(player.Load("key Spacebar\n", "t.txt"));
+    EXPECT_TRUE(h.log().ContainsPart("script t.txt:1: key: unknown key \"Spacebar\""));
+}
+
+TEST(ScriptPlay, ControlsNeedTheUi) {
+    Harness h;
+    h.world().AddSystem<engine::Input>();
+    h.world().CreateObject("Fire");
+    EXPECT_FALSE(h.Click("Fire"));
+    EXPECT_TRUE(h.log().ContainsPart("script test:1: click Fire: needs the UI system"));
     EXPECT_FALSE(h.Click("Nothing"));
     EXPECT_TRUE(h.log().ContainsPart(
         "click Nothing: no active control named \"Nothing\" — is its panel shown?"));
