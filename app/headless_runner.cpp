@@ -12,6 +12,7 @@
 #include "engine/platform/resources.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/state_dump.h"
+#include "engine/sequence/sequence_scheduler.h"
 
 #include <filesystem>
 #include <optional>
@@ -32,6 +33,7 @@ void AddSystems(engine::World& world, const std::string& contentDir, const std::
     platform.SetPersistentDataPath(prefsDir);
     world.AddSystem<engine::Preferences>(prefsDir);
     world.AddSystem<engine::Resources>().AddSearchPath(contentDir);
+    world.AddSystem<engine::SequenceScheduler>();
 }
 
 // Headless runs keep their preferences in a fresh folder of their own, so that a run neither

@@ -177,14 +177,14 @@ TEST(ScriptPlay, MissingControlFailsNamingCommandAndLine) {
 }
 
 TEST(ScriptPlay, WorldWithoutInputSystemRefusesInput) {
-    Harness h;
+    Harness h(Harness::Systems::None);
     EXPECT_FALSE(h.Key("Space"));
     EXPECT_TRUE(h.log().ContainsPart("script test:1: key Space: this world has no input system"));
 }
 
 TEST(ScriptPlay, KeysReachTheInputSystemFrameByFrame) {
     Harness h;
-    auto& input = h.world().AddSystem<engine::Input>();
+    engine::Input& input = *h.input();
     engine::ScriptPlayer player;
     ASSERT_TRUE(player.Load("key Space\naxis Horizontal -1\ntouch-begin 960 540\ntouch-end", "t"));
     engine::WorldScriptDriver driver(h.world());
@@ -221,7 +221,6 @@ TEST(ScriptParse, UnknownKeyIsABadLine) {
 
 TEST(ScriptPlay, ControlsNeedTheUi) {
     Harness h;
-    h.world().AddSystem<engine::Input>();
     h.world().CreateObject("Fire");
     EXPECT_FALSE(h.Click("Fire"));
     EXPECT_TRUE(h.log().ContainsPart("script test:1: click Fire: needs the UI system"));

@@ -5,7 +5,17 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/state_dump.h"
 
+#include "engine/platform/preferences.h"
+#include "engine/platform/resources.h"
+#include "engine/sequence/sequence_scheduler.h"
+
 #include <fmt/format.h>
+
+#include <atomic>
+#include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace engine::test {
 
@@ -19,14 +29,35 @@ std::shared_ptr<MemorySink> AttachedSink() {
 
 } // namespace
 
-Harness::Harness() : log_(AttachedSink()), current_(world_), driver_(world_) {
+Harness::Harness(Systems systems) : log_(AttachedSink()), current_(world_), driver_(world_) {
     RegisterEngineTypes();
     TypeRegistry::Instance().ResetStatics();
+    if (systems == Systems::None)
+        return;
+
+    namespace fs = std::filesystem;
+    static std::atomic<int> counter{0};
+    std::error_code ec;
+    prefsDir_ = (fs::temp_directory_path(ec) /
+                 fmt::format("gunstand-harness-{}-{}", ::getpid(), counter.fetch_add(1)))
+                    .string();
+    fs::remove_all(prefsDir_, ec);
+
+    world_.AddSystem<Input>();
+    auto& platform = world_.AddSystemAs<PlatformServices, HeadlessPlatform>();
+    platform.SetDataPath(GUNSTAND_SOURCE_DIR "/content");
+    platform.SetPersistentDataPath(prefsDir_);
+    world_.AddSystem<Preferences>(prefsDir_);
+    world_.AddSystem<Resources>().AddSearchPath(GUNSTAND_SOURCE_DIR "/content");
+    world_.AddSystem<SequenceScheduler>();
 }
 
 Harness::~Harness() {
     world_.Clear();
     Log::RemoveSink(log_);
+    std::error_code ec;
+    if (!prefsDir_.empty())
+        std::filesystem::remove_all(prefsDir_, ec);
 }
 
 void Harness::Step(int frames) {

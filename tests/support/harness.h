@@ -10,7 +10,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/input/script_player.h"
+#include "engine/platform/headless_platform.h"
 #include "engine/reflect/field_codec.h"
 
 #include <memory>
@@ -22,9 +24,17 @@ namespace engine::test {
 /// One world with the engine's types registered and static registries reset.
 class Harness {
 public:
-    /// Registers the engine's types, resets every static registry, attaches a memory log and
-    /// makes the world current for the harness's lifetime.
-    Harness();
+    /// Which systems the world starts with.
+    enum class Systems {
+        /// What the app runs headless, in frame order: Input, PlatformServices (headless),
+        /// Preferences (in a fresh temporary folder), Resources (content/), SequenceScheduler.
+        Standard,
+        /// None: the test adds its own.
+        None,
+    };
+    /// Registers the engine's types, resets every static registry, attaches a memory log,
+    /// adds the systems and makes the world current for the harness's lifetime.
+    explicit Harness(Systems systems = Systems::Standard);
     ~Harness();
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
@@ -71,9 +81,14 @@ public:
     SceneObject* Find(std::string_view path);
     /// The state dump of the world now.
     Json Dump();
+    /// The headless platform (null with Systems::None): quit requests, recorded calls.
+    HeadlessPlatform* platform() { return world_.GetSystem<HeadlessPlatform>(); }
+    /// The input system (null with Systems::None).
+    Input* input() { return world_.GetSystem<Input>(); }
 
 private:
     std::shared_ptr<MemorySink> log_;
+    std::string prefsDir_;
     World world_;
     CurrentWorldScope current_;
     WorldScriptDriver driver_;
