@@ -133,4 +133,14 @@ TEST_F(GunstandBinary, WithoutHeadlessSaysSoAndRunsHeadless) {
     EXPECT_EQ(ReadJson("dump.json")["frame"], 2);
 }
 
+TEST_F(GunstandBinary, SameSeedPlaysTheSameRun) {
+    const std::string args =
+        "--headless --scene Demo --script '" + kDemoScript + "' --frames 300 --seed 1234";
+    ASSERT_EQ(Run(args + " --dump a.json").status, 0);
+    ASSERT_EQ(Run(args + " --dump b.json").status, 0);
+    const Json a = ReadJson("a.json");
+    ASSERT_TRUE(a.is_object());
+    EXPECT_EQ(a, ReadJson("b.json"));
+}
+
 } // namespace
