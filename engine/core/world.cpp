@@ -38,12 +38,15 @@ World::World() : id_(NextWorldId()) {
 }
 
 World::~World() {
-    CurrentWorldScope scope(*this);
+    World* previous = Current();
+    SetCurrent(this);
+    // Objects go first, so their OnDestroy still reaches every system.
     Clear();
     systemIndex_.clear();
     // Systems go last and in reverse, so none outlives one that it may call.
     while (!systems_.empty()) systems_.pop_back();
-    if (CurrentSlot() == this) CurrentSlot() = nullptr;
+    // Never leave a destroyed world current: the next world created takes its place.
+    SetCurrent(previous == this ? nullptr : previous);
 }
 
 World* World::Current() { return CurrentSlot(); }
@@ -262,7 +265,12 @@ void World::EndBatch() {
         }
     } clearer;
     for (SceneObject* r : roots) clearer.Visit(*r);
-    for (SceneObject* r : roots) RefreshActive(*r, r->parent_ ? r->parent_->activeInHierarchy_ : true);
+    // Every part is active before the first Awake, so a part finds the others; no hook runs
+    // until NotifyMarked, so the raw pointers above stay valid.
+    const std::size_t from = activation_.size();
+    for (SceneObject* r : roots)
+        MarkActive(*r, r->parent_ ? r->parent_->activeInHierarchy_ : true);
+    NotifyMarked(from);
 }
 
 void World::OnComponentAttached(Component& c) {
@@ -302,14 +310,38 @@ void World::NotifyComponent(Component& c) {
 }
 
 void World::RefreshActive(SceneObject& o, bool parentActive) {
+    const std::size_t from = activation_.size();
+    MarkActive(o, parentActive);
+    NotifyMarked(from);
+}
+
+// Flags first, hooks after: every hook sees the final state of the whole subtree, and a hook
+// that re-parents, toggles or destroys objects cannot make the walk skip or revisit one.
+void World::MarkActive(SceneObject& o, bool parentActive) {
+    if (o.inBatch_)
+        return; // its batch's end brings it in
     const bool now = parentActive && o.activeSelf_;
     if (now == o.activeInHierarchy_) return;
     o.activeInHierarchy_ = now;
     if (!now) ++o.deactivations_;
-    // Index loops: a hook may add components or children while we walk.
-    for (std::size_t i = 0; i < o.components_.size(); ++i) NotifyComponent(*o.components_[i]);
-    for (std::size_t i = 0; i < o.children_.size(); ++i)
-        RefreshActive(*o.children_[i], o.activeInHierarchy_);
+    activation_.push_back(o.handle());
+    for (auto& c : o.children_)
+        MarkActive(*c, now);
+}
+
+void World::NotifyMarked(std::size_t from) {
+    // A hook may start a nested refresh: it appends after `to` and truncates back to its own
+    // start before returning, so this range stays ours. Handles, since a hook may destroy.
+    const std::size_t to = activation_.size();
+    for (std::size_t i = from; i < to; ++i) {
+        auto* o = static_cast<SceneObject*>(Resolve(activation_[i]));
+        if (!o)
+            continue;
+        // Index loop: a hook may add components while we walk.
+        for (std::size_t k = 0; k < o->components_.size(); ++k)
+            NotifyComponent(*o->components_[k]);
+    }
+    activation_.resize(from);
 }
 
 void World::Reparent(SceneObject& o, SceneObject* parent, bool keepWorldPose) {
@@ -339,7 +371,14 @@ void World::Reparent(SceneObject& o, SceneObject* parent, bool keepWorldPose) {
         o.transform_.SetLocalScale(local);
     }
     orderDirty_ = true;
-    if (!o.inBatch_) RefreshActive(o, parent ? parent->activeInHierarchy_ : true);
+    if (o.inBatch_) {
+        // Moved out from under its batch's roots: it must still be reached when the batch ends.
+        if ((!parent || !parent->inBatch_) &&
+            std::find(batchRoots_.begin(), batchRoots_.end(), &o) == batchRoots_.end())
+            batchRoots_.push_back(&o);
+        return;
+    }
+    RefreshActive(o, parent ? parent->activeInHierarchy_ : true);
 }
 
 std::unique_ptr<SceneObject> World::Detach(SceneObject& o) {
@@ -357,6 +396,9 @@ std::unique_ptr<SceneObject> World::Detach(SceneObject& o) {
 
 void World::TearDown(SceneObject& o) {
     o.destroying_ = true;
+    if (o.inBatch_)
+        batchRoots_.erase(std::remove(batchRoots_.begin(), batchRoots_.end(), &o),
+                          batchRoots_.end());
     if (o.activeInHierarchy_) ++o.deactivations_;
     o.activeInHierarchy_ = false;
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
@@ -392,7 +434,6 @@ void World::TearDown(SceneObject& o) {
 void World::DestroyNow(SceneObject& o) {
     TearDown(o);
     std::unique_ptr<SceneObject> owned = Detach(o);
-    batchRoots_.erase(std::remove(batchRoots_.begin(), batchRoots_.end(), &o), batchRoots_.end());
     owned.reset();
 }
 
@@ -498,7 +539,9 @@ void World::Step(float dt) {
     time_.time += time_.deltaTime;
     ++time_.frameCount;
 
-    for (auto& s : systems_) s->OnInput(*this);
+    // Index loops throughout: a hook may add a system (the first StartSequence does).
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->OnInput(*this);
     mainThread_.Drain();
     RunStarts();
 
@@ -509,17 +552,22 @@ void World::Step(float dt) {
     while (step > 0.0 && fixedAccumulator_ + 1e-7 >= step) {
         fixedAccumulator_ -= step;
         if (steps++ < kMaxFixedStepsPerFrame)
-            for (auto& s : systems_) s->OnFixedStep(*this, static_cast<float>(step));
+            for (std::size_t i = 0; i < systems_.size(); ++i)
+                systems_[i]->OnFixedStep(*this, static_cast<float>(step));
     }
     if (fixedAccumulator_ < 0.0) fixedAccumulator_ = 0.0;
 
     RunUpdates();
-    for (auto& s : systems_) s->OnAfterUpdate(*this);
-    for (auto& s : systems_) s->OnAnimate(*this);
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->OnAfterUpdate(*this);
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->OnAnimate(*this);
     ProcessDestruction();
-    for (auto& s : systems_) s->OnEndOfFrame(*this);
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->OnEndOfFrame(*this);
     ProcessDestruction();
-    for (auto& s : systems_) s->OnPresent(*this);
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->OnPresent(*this);
 }
 
 }  // namespace engine

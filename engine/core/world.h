@@ -205,6 +205,8 @@ private:
     void RefreshOrder();
     void OnComponentAttached(Component& c);
     void RefreshActive(SceneObject& o, bool parentActive);
+    void MarkActive(SceneObject& o, bool parentActive);
+    void NotifyMarked(std::size_t from);
     void NotifyComponent(Component& c);
     void OnRenamed(SceneObject& o, const std::string& oldName);
     void OnRetagged(SceneObject& o, const std::string& oldTag);
@@ -229,6 +231,7 @@ private:
     std::uint32_t nextOrder_ = 0;
     int batchDepth_ = 0;
     std::vector<SceneObject*> batchRoots_;
+    std::vector<Handle> activation_; // objects whose active state just changed, hooks pending
     std::uint32_t activeSceneId_ = 0;
 
     std::vector<Behaviour*> behaviours_;  // Update order; null entries are compacted each frame

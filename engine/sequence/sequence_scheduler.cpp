@@ -53,6 +53,10 @@ void SequenceScheduler::StopAll(const Behaviour& owner) {
     };
     stop(running_);
     stop(due_);
+    // One that is running now (it may be the caller) cannot be freed under its own feet.
+    for (Running* r : advancing_)
+        if (r->owner == h)
+            r->stopped = true;
     running_.erase(std::remove_if(running_.begin(), running_.end(), [](const Running& r) { return !r.coroutine; }),
                    running_.end());
 }
@@ -108,14 +112,21 @@ bool SequenceScheduler::OwnerAlive(World& world, const Running& r) const {
 }
 
 bool SequenceScheduler::Advance(World& world, Running& r) {
+    advancing_.push_back(&r);
+    const bool alive = AdvanceTracked(world, r);
+    advancing_.pop_back();
+    return alive;
+}
+
+bool SequenceScheduler::AdvanceTracked(World& world, Running& r) {
     for (;;) {
         Sequence::HandleType leaf = Leaf(r.coroutine);
         auto& p = leaf.promise();
         p.wait = Sequence::WaitKind::None;
         p.until = nullptr;
         leaf.resume();
-        if (!OwnerAlive(world, r)) {
-            // The sequence deactivated or destroyed its own object: it ends here.
+        if (r.stopped || !OwnerAlive(world, r)) {
+            // Stopped, or the sequence deactivated or destroyed its own object: it ends here.
             DestroyChain(r.coroutine);
             r.coroutine = {};
             return false;

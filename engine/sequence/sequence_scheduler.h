@@ -39,6 +39,7 @@ private:
         Handle object;
         std::uint32_t deactivations;
         Sequence::HandleType coroutine;
+        bool stopped = false; // StopAll was asked while it ran: it ends at its next wait
     };
     struct Pending {
         Handle owner;
@@ -52,7 +53,9 @@ private:
     bool OwnerAlive(World& world, const Running& r) const;
     /// Resumes the leaf of `r` (and parents whose child ended); false once the root is done.
     bool Advance(World& world, Running& r);
+    bool AdvanceTracked(World& world, Running& r);
 
+    std::vector<Running*> advancing_; // being resumed now (nested when one starts another)
     std::vector<Running> running_;
     std::vector<Running> due_;
     std::vector<Pending> pending_;
