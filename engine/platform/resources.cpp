@@ -109,7 +109,8 @@ void Resources::Add(std::string path, std::shared_ptr<Resource> resource) {
         Log::Error("Resources::Add('{}'): null resource ignored", path);
         return;
     }
-    const std::type_index type(typeid(*resource));
+    const Resource& object = *resource;
+    const std::type_index type(typeid(object));
     resource->SetPath(path);
     std::lock_guard lock(mutex_);
     auto& entries = cache_[std::move(path)];
