@@ -1,11 +1,13 @@
 // The one place that lists every engine module's registration. Each module declares its
 // Register…Types() in its own header and adds one line here.
+#include "engine/physics/physics.h"
 #include "engine/reflect/type_registry.h"
 
 namespace engine {
 
 void RegisterEngineTypes() {
     // Module registrations go here, one line each, e.g. RegisterPhysicsTypes();
+    RegisterPhysicsTypes();
 }
 
-}  // namespace engine
+} // namespace engine
