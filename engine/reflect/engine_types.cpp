@@ -10,4 +10,4 @@ void RegisterEngineTypes() {
     RegisterPhysicsTypes();
 }
 
-} // namespace engine
+}  // namespace engine
