@@ -69,6 +69,10 @@ void Preferences::Load() {
         Log::Error("{}:{}:{}: damaged preferences ({}); kept aside, starting empty", filePath_,
                    line, column, ReasonOf(e.what()));
         KeepDamagedAside();
+    } catch (const nlohmann::json::exception& e) {
+        Log::Error("{}:1:1: damaged preferences ({}); kept aside, starting empty", filePath_,
+                   ReasonOf(e.what()));
+        KeepDamagedAside();
     }
 }
 
@@ -142,7 +146,10 @@ void Preferences::DeleteAll() {
 
 bool Preferences::Save() {
     // The failing step has logged its line; the values stay in memory for the next save.
-    return WriteFileAtomically(filePath_, values_.dump(2) + "\n");
+    // Replace rather than throw on strings that are not UTF-8 (dump's default throws).
+    const std::string text =
+        values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    return WriteFileAtomically(filePath_, text);
 }
 
 } // namespace engine

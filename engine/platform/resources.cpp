@@ -86,7 +86,14 @@ std::shared_ptr<Resource> Resources::LoadFromFolders(const std::string& path,
             file += ext;
             if (!IsFile(file))
                 continue;
-            std::shared_ptr<Resource> r = loader->second.load(file);
+            std::shared_ptr<Resource> r;
+            try {
+                r = loader->second.load(file);
+            } catch (const std::exception& e) {
+                // A loader that throws (a parser's exception) must not end the frame.
+                Log::Error("resource '{}': could not load '{}': {}", path, file, e.what());
+                return nullptr;
+            }
             if (!r)
                 Log::Error("resource '{}': could not load '{}'", path, file);
             return r;

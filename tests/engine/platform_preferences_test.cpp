@@ -81,6 +81,14 @@ TEST_F(PreferencesTest, ValuesSurviveARestart) {
     EXPECT_FALSE(fs::exists(TempPathFor(file))) << "no temporary file left behind";
 }
 
+TEST_F(PreferencesTest, TextThatIsNotUtf8IsSavedNotThrown) {
+    Preferences(folder).SetString("Name", "caf\xe9");
+    const std::string name = Preferences(folder).GetString("Name");
+    EXPECT_EQ(name.rfind("caf", 0), 0u) << name;
+    EXPECT_GT(name.size(), 3u) << "the bad byte is replaced, not dropped";
+    EXPECT_EQ(log->ErrorCount(), 0);
+}
+
 TEST_F(PreferencesTest, CreatesAMissingFolder) {
     const std::string nested = folder + "/a/b";
     Preferences(nested).SetInt("x", 3);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace engine {
@@ -34,6 +35,8 @@ protected:
                                       auto r = std::make_shared<TextAsset>();
                                       if (!ReadWholeFile(filePath, r->text) || r->text == "BAD")
                                           return nullptr;
+                                      if (r->text == "THROW")
+                                          throw std::runtime_error("boom");
                                       return r;
                                   });
         Resources::RegisterLoader(typeid(OtherAsset), {"txt"}, [](const std::string&) {
@@ -95,6 +98,7 @@ TEST_F(ResourcesTest, LoadsOnceFromTheFirstFolderAndExtensionThatHoldsIt) {
 
 TEST_F(ResourcesTest, FailuresYieldNullAndLogOncePerPath) {
     Write("content/Broken.txt", "BAD");
+    Write("content/Throws.txt", "THROW");
     struct Case {
         const char* path;
         std::type_index type;
@@ -103,6 +107,7 @@ TEST_F(ResourcesTest, FailuresYieldNullAndLogOncePerPath) {
     const Case cases[] = {
         {"Texture/Missing", typeid(TextAsset), "'Texture/Missing' not found"},
         {"Broken", typeid(TextAsset), "could not load"},
+        {"Throws", typeid(TextAsset), "Throws.txt': boom"},
         {"Anything", typeid(UnloadableAsset), "no loader"},
     };
     for (const Case& c : cases) {
