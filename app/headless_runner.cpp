@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/script_player.h"
+#include "engine/physics/physics_world.h"
 #include "engine/platform/headless_platform.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/resources.h"
@@ -33,6 +34,7 @@ void AddSystems(engine::World& world, const std::string& contentDir, const std::
     platform.SetPersistentDataPath(prefsDir);
     world.AddSystem<engine::Preferences>(prefsDir);
     world.AddSystem<engine::Resources>().AddSearchPath(contentDir);
+    world.AddSystem<engine::PhysicsWorld>();
     world.AddSystem<engine::SequenceScheduler>();
 }
 

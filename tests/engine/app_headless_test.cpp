@@ -67,6 +67,16 @@ protected:
     fs::path dir_;
 };
 
+// The root object named `name` in a dump, or null.
+const Json* Named(const Json& dump, const std::string& name) {
+    if (!dump.contains("objects"))
+        return nullptr;
+    for (const Json& o : dump["objects"])
+        if (o["name"] == name)
+            return &o;
+    return nullptr;
+}
+
 const std::string kDemoScript = std::string(GUNSTAND_SOURCE_DIR) + "/content/scripts/demo.txt";
 
 TEST_F(GunstandBinary, PlaysTheDemoAndWritesTheDump) {
@@ -78,12 +88,19 @@ TEST_F(GunstandBinary, PlaysTheDemoAndWritesTheDump) {
     const Json d = ReadJson("dump.json");
     ASSERT_TRUE(d.is_object());
     EXPECT_EQ(d["frame"], 160); // the script quits before --frames
-    ASSERT_TRUE(d["objects"].is_array());
-    ASSERT_GE(d["objects"].size(), 2u);
-    EXPECT_EQ(d["objects"][0]["name"], "Main Camera");
-    EXPECT_EQ(d["objects"][1]["children"][0]["name"], "Gun");
-    // The script's own dump, taken after its first ten frames.
-    EXPECT_EQ(ReadJson("build/play/demo-early.json")["frame"], 10);
+    const Json* box = Named(d, "Box");
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(Named(d, "Stand"), nullptr);
+    EXPECT_EQ((*Named(d, "Stand"))["children"][0]["name"], "Gun");
+    // The box is dropped from 3 m and rests on the floor (its half height above 0).
+    EXPECT_NEAR((*box)["transform"]["worldPosition"][1].get<double>(), 0.5, 0.02);
+    // The script's own dump, taken after its first ten frames, sees it falling.
+    const Json early = ReadJson("build/play/demo-early.json");
+    EXPECT_EQ(early["frame"], 10);
+    ASSERT_NE(Named(early, "Box"), nullptr);
+    const double earlyY = (*Named(early, "Box"))["transform"]["worldPosition"][1].get<double>();
+    EXPECT_LT(earlyY, 3.0);
+    EXPECT_GT(earlyY, 2.5);
 }
 
 TEST_F(GunstandBinary, ExitStatuses) {

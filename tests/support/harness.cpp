@@ -5,6 +5,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/state_dump.h"
 
+#include "engine/physics/physics_world.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/resources.h"
 #include "engine/sequence/sequence_scheduler.h"
@@ -49,6 +50,7 @@ Harness::Harness(Systems systems) : log_(AttachedSink()), current_(world_), driv
     platform.SetPersistentDataPath(prefsDir_);
     world_.AddSystem<Preferences>(prefsDir_);
     world_.AddSystem<Resources>().AddSearchPath(GUNSTAND_SOURCE_DIR "/content");
+    world_.AddSystem<PhysicsWorld>();
     world_.AddSystem<SequenceScheduler>();
 }
 

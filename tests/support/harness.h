@@ -27,7 +27,8 @@ public:
     /// Which systems the world starts with.
     enum class Systems {
         /// What the app runs headless, in frame order: Input, PlatformServices (headless),
-        /// Preferences (in a fresh temporary folder), Resources (content/), SequenceScheduler.
+        /// Preferences (in a fresh temporary folder), Resources (content/), PhysicsWorld,
+        /// SequenceScheduler.
         Standard,
         /// None: the test adds its own.
         None,
