@@ -2,12 +2,14 @@
 // Register…Types() in its own header and adds one line here.
 #include "engine/physics/physics.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/ui/ui_types.h"
 
 namespace engine {
 
 void RegisterEngineTypes() {
     // Module registrations go here, one line each, e.g. RegisterPhysicsTypes();
     RegisterPhysicsTypes();
+    RegisterUiTypes();
 }
 
-}  // namespace engine
+} // namespace engine
