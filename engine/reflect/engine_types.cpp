@@ -4,14 +4,16 @@
 #include "engine/audio/audio_types.h"
 #include "engine/physics/physics.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/ui/ui_types.h"
 
 namespace engine {
 
 void RegisterEngineTypes() {
     // Module registrations go here, one line each, e.g. RegisterPhysicsTypes();
     RegisterPhysicsTypes();
+    RegisterUiTypes();
     RegisterAnimationTypes();
     RegisterAudioTypes();
 }
 
-}  // namespace engine
+} // namespace engine

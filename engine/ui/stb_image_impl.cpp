@@ -1,0 +1,6 @@
+// The one translation unit that compiles stb_image's implementation (PNG only: all the engine
+// reads). stb_image_write has its own in the render module.
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include <stb_image.h>

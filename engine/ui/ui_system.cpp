@@ -1,0 +1,236 @@
+#include "engine/ui/ui_system.h"
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/joystick.h"
+#include "engine/ui/rect_transform.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+bool IsInSubtree(const SceneObject* o, const SceneObject& root) {
+    for (; o; o = o->parent())
+        if (o == &root)
+            return true;
+    return false;
+}
+
+} // namespace
+
+World* UiSystem::world() const {
+    return world_ ? world_ : World::Current();
+}
+
+std::uint64_t UiSystem::LayoutStamp() const {
+    if (const World* w = world()) {
+        const Screen& screen = w->screen();
+        if (screen.width != screenWidth_ || screen.height != screenHeight_) {
+            screenWidth_ = screen.width;
+            screenHeight_ = screen.height;
+            ++stamp_;
+        }
+    }
+    return stamp_;
+}
+
+// --- queries -----------------------------------------------------------------------------------
+
+Rect UiSystem::ScreenRect(const SceneObject& object) const {
+    return LayoutOf(object, LayoutStamp()).screen;
+}
+
+glm::vec2 UiSystem::ControlCenter(const SceneObject& object) const {
+    return ScreenRect(object).center();
+}
+
+SceneObject* UiSystem::HitTest(glm::vec2 screenPos) {
+    Graphic* g = TopGraphicAt(screenPos);
+    return g ? &g->gameObject() : nullptr;
+}
+
+SceneObject* UiSystem::PressTarget(glm::vec2 screenPos) {
+    Graphic* g = TopGraphicAt(screenPos);
+    // The press goes to the nearest handler up the tree; a disabled one is passed over.
+    for (SceneObject* o = g ? &g->gameObject() : nullptr; o; o = o->parent()) {
+        if (Button* b = o->GetComponent<Button>(); b && b->isActiveAndEnabled())
+            return o;
+        if (Joystick* j = o->GetComponent<Joystick>(); j && j->isActiveAndEnabled())
+            return o;
+    }
+    return nullptr;
+}
+
+bool UiSystem::IsCovered(const SceneObject& control) {
+    const SceneObject* hit = HitTest(ControlCenter(control));
+    if (!hit || IsInSubtree(hit, control))
+        return false;
+    // The control's own panel (an ancestor) is drawn below it, so it does not cover it.
+    return !IsInSubtree(&control, *hit);
+}
+
+const std::vector<UiSystem::DrawItem>& UiSystem::DrawList() {
+    Refresh();
+    return draw_;
+}
+
+Graphic* UiSystem::TopGraphicAt(glm::vec2 screenPos) {
+    Refresh();
+    World* w = world();
+    if (!w)
+        return nullptr;
+    for (std::size_t i = draw_.size(); i-- > 0;) {
+        const DrawItem& item = draw_[i];
+        if (!item.rect.Contains(screenPos))
+            continue;
+        auto* g = static_cast<Graphic*>(w->Resolve(item.graphic));
+        if (g && g->raycastTarget && g->isActiveAndEnabled())
+            return g;
+    }
+    return nullptr;
+}
+
+void UiSystem::Refresh() {
+    World* w = world();
+    if (!w)
+        return;
+    if (builtStamp_ == LayoutStamp())
+        return;
+    draw_.clear();
+    std::uint32_t sequence = 0;
+    for (const auto& root : w->roots())
+        Collect(*root, false, 0, sequence);
+    std::sort(draw_.begin(), draw_.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder
+                                                : a.sequence < b.sequence;
+    });
+    for (DrawItem& item : draw_) {
+        const auto* g = static_cast<const Graphic*>(w->Resolve(item.graphic));
+        item.rect = g ? LayoutOf(g->gameObject(), stamp_).screen : Rect{};
+    }
+    builtStamp_ = stamp_;
+}
+
+void UiSystem::Collect(SceneObject& o, bool inCanvas, int sortingOrder, std::uint32_t& sequence) {
+    if (!o.activeInHierarchy() || o.IsDestroying())
+        return;
+    if (const Canvas* c = o.GetComponent<Canvas>()) {
+        inCanvas = true;
+        sortingOrder = c->sortingOrder;
+    }
+    if (inCanvas) {
+        for (const auto& comp : o.components()) {
+            auto* g = dynamic_cast<Graphic*>(comp.get());
+            if (g && !g->IsDestroying() && g->isActiveAndEnabled())
+                draw_.push_back({g->handle(), Rect{}, sortingOrder, sequence++});
+        }
+    }
+    for (int i = 0; i < o.childCount(); ++i)
+        Collect(*o.GetChild(i), inCanvas, sortingOrder, sequence);
+}
+
+// --- frame hook --------------------------------------------------------------------------------
+
+void UiSystem::OnInput(World& w) {
+    world_ = &w;
+    ++stamp_; // transforms' scales and hierarchy moves are not tracked: re-layout each frame
+    const Input* input = w.GetSystem<Input>();
+    if (!input)
+        return;
+    for (const PointerEvent& e : input->pointerEvents()) {
+        if (e.isMouse() && e.button != 0)
+            continue;
+        switch (e.kind) {
+        case PointerEventKind::Down:
+            PointerDown(e.fingerId, e.position);
+            break;
+        case PointerEventKind::Move:
+            PointerMove(e.fingerId, e.position);
+            break;
+        case PointerEventKind::Up:
+            PointerUp(e.fingerId, e.position, false);
+            break;
+        case PointerEventKind::Cancel:
+            PointerUp(e.fingerId, e.position, true);
+            break;
+        }
+    }
+}
+
+UiSystem::PointerSlot* UiSystem::Slot(int id, bool create) {
+    for (PointerSlot& s : slots_)
+        if (s.used && s.id == id)
+            return &s;
+    if (!create)
+        return nullptr;
+    for (PointerSlot& s : slots_)
+        if (!s.used) {
+            s = PointerSlot{id, true, {}, {}};
+            return &s;
+        }
+    return nullptr;
+}
+
+void UiSystem::PointerDown(int id, glm::vec2 pos) {
+    // A second press without a release in between (a lost up): end the first one quietly.
+    if (Slot(id, false))
+        PointerUp(id, pos, true);
+    PointerSlot* slot = Slot(id, true);
+    if (!slot)
+        return;
+    SceneObject* target = PressTarget(pos);
+    if (!target)
+        return;
+    if (Button* b = target->GetComponent<Button>(); b && b->isActiveAndEnabled()) {
+        if (!b->interactable)
+            return; // swallowed: a locked button still covers what is below
+        slot->button = b->handle();
+        ++b->pressCount_;
+        b->onPointerDown.Invoke(*b, "onPointerDown");
+        return;
+    }
+    if (Joystick* j = target->GetComponent<Joystick>(); j && j->isActiveAndEnabled()) {
+        slot->joystick = j->handle();
+        j->Drag(id, pos);
+    }
+}
+
+void UiSystem::PointerMove(int id, glm::vec2 pos) {
+    PointerSlot* slot = Slot(id, false);
+    if (!slot || slot->joystick.IsNull())
+        return;
+    auto* j = static_cast<Joystick*>(world_->Resolve(slot->joystick));
+    if (j && j->isActiveAndEnabled() && j->pointer() == id)
+        j->Drag(id, pos);
+}
+
+void UiSystem::PointerUp(int id, glm::vec2 pos, bool cancelled) {
+    PointerSlot* slot = Slot(id, false);
+    if (!slot)
+        return;
+    const PointerSlot s = *slot;
+    slot->used = false;
+    World* w = world();
+    if (!w)
+        return;
+    if (auto* j = static_cast<Joystick*>(w->Resolve(s.joystick)); j && j->pointer() == id)
+        j->Release();
+    auto* b = static_cast<Button*>(w->Resolve(s.button));
+    if (!b || !b->isActiveAndEnabled())
+        return;
+    b->pressCount_ = std::max(0, b->pressCount_ - 1);
+    b->onPointerUp.Invoke(*b, "onPointerUp");
+    // Up runs first, so a handler that unlocks the button on release lets the click through.
+    if (cancelled || !b->interactable || !b->isActiveAndEnabled())
+        return;
+    if (PressTarget(pos) == &b->gameObject())
+        b->onClick.Invoke(*b, "onClick");
+}
+
+} // namespace engine

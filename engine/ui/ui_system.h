@@ -1,0 +1,105 @@
+// UiSystem: hit testing of the frame's pointer and touch events against the canvases, and the
+// button and joystick dispatch that follows.
+//
+// Sections: queries (screen rectangles, hit tests, covering); frame hook; invalidation.
+//
+// Add it after Input: its OnInput reads Input's events of the same frame. A press is never
+// taken away from Input; behaviours still see it as a plain pointer press.
+//
+// Draw order (bottom to top): canvases by sortingOrder (equal orders: hierarchy order), and
+// within a canvas the hierarchy order, parents before children. The topmost active, enabled
+// raycast-target graphic under a pointer takes its press; the nearest enabled Button or
+// Joystick on that graphic's object or above it receives it.
+#pragma once
+
+#include "engine/core/object.h"
+#include "engine/core/world_system.h"
+#include "engine/ui/rect.h"
+
+#include <glm/glm.hpp>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Graphic;
+class SceneObject;
+class World;
+class Button;
+class Joystick;
+
+/// The UI's frame hook and queries for the script player, tests and the renderer.
+class UiSystem : public WorldSystem {
+public:
+    /// A graphic in draw order with its screen rectangle.
+    struct DrawItem {
+        Handle graphic;
+        Rect rect;
+        int sortingOrder = 0;
+        std::uint32_t sequence = 0; // hierarchy order over every canvas
+    };
+
+    /// A system for the world it is added to; queries before the first frame use the
+    /// current world.
+    UiSystem() = default;
+    /// A system bound to `world` from the start.
+    explicit UiSystem(World& world) : world_(&world) {}
+
+    // --- queries ---
+    /// The object's rectangle on the screen, in pixels.
+    Rect ScreenRect(const SceneObject& object) const;
+    /// The middle of the object's screen rectangle, in pixels.
+    glm::vec2 ControlCenter(const SceneObject& object) const;
+    /// The object of the graphic that would take a press at `screenPos` (pixels), or null.
+    SceneObject* HitTest(glm::vec2 screenPos);
+    /// The object of the Button or Joystick that a press at `screenPos` reaches, or null.
+    SceneObject* PressTarget(glm::vec2 screenPos);
+    /// True when a graphic outside `control`'s subtree takes presses at its centre.
+    bool IsCovered(const SceneObject& control);
+    /// Every active, enabled graphic below a canvas, bottom first (valid until the next change).
+    const std::vector<DrawItem>& DrawList();
+
+    // --- frame hook ---
+    /// Dispatches this frame's pointer events (mouse button 0 and every finger).
+    void OnInput(World& world) override;
+
+    // --- invalidation ---
+    /// A RectTransform changed: layouts are recomputed on next use.
+    void InvalidateLayout() { ++stamp_; }
+    /// A graphic appeared, went away or changed enabled state: the draw list is rebuilt.
+    void InvalidateGraphics() { ++stamp_; }
+    /// The stamp layouts are cached under; it changes with every invalidation, every frame and
+    /// every change of the screen size.
+    std::uint64_t LayoutStamp() const;
+
+private:
+    struct PointerSlot {
+        int id = 0;
+        bool used = false;
+        Handle button;   // the button that took the press, if any
+        Handle joystick; // the joystick being dragged, if any
+    };
+    static constexpr int kSlots = 16;
+
+    void Refresh();
+    void Collect(SceneObject& o, bool inCanvas, int sortingOrder, std::uint32_t& sequence);
+    Graphic* TopGraphicAt(glm::vec2 screenPos);
+    PointerSlot* Slot(int id, bool create);
+    void PointerDown(int id, glm::vec2 pos);
+    void PointerMove(int id, glm::vec2 pos);
+    void PointerUp(int id, glm::vec2 pos, bool cancelled);
+
+    World* world() const;
+
+    World* world_ = nullptr;
+    mutable std::uint64_t stamp_ = 1;
+    mutable int screenWidth_ = 0; // the screen the stamp was issued for
+    mutable int screenHeight_ = 0;
+    std::uint64_t builtStamp_ = 0;
+    std::vector<DrawItem> draw_;
+    std::array<PointerSlot, kSlots> slots_{};
+};
+
+} // namespace engine

@@ -1,0 +1,110 @@
+// Sprites: PNG decoding, the Resources loader for ".png", bad files, in-memory sprites.
+#include "engine/core/log.h"
+#include "engine/platform/resources.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/ui/sprite.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 3×2 image: top row red, green, blue; bottom row white, black, half-transparent grey.
+std::vector<std::uint8_t> TestPng() {
+    const std::uint8_t px[] = {255, 0,   0,   255, 0, 255, 0, 255, 0,   0,   255, 255,
+                               255, 255, 255, 255, 0, 0,   0, 255, 128, 128, 128, 128};
+    std::vector<std::uint8_t> out;
+    stbi_write_png_to_func(
+        [](void* ctx, void* data, int size) {
+            auto* v = static_cast<std::vector<std::uint8_t>*>(ctx);
+            v->insert(v->end(), static_cast<std::uint8_t*>(data),
+                      static_cast<std::uint8_t*>(data) + size);
+        },
+        &out, 3, 2, 4, px, 3 * 4);
+    return out;
+}
+
+class SpriteTest : public ::testing::Test {
+protected:
+    SpriteTest() {
+        RegisterEngineTypes();
+        Log::AddSink(log);
+        dir = fs::temp_directory_path() /
+              ("gunstand_ui_sprite_" +
+               std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir / "Texture");
+    }
+    ~SpriteTest() override {
+        Log::RemoveSink(log);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    void Write(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+
+    fs::path dir;
+    std::shared_ptr<MemorySink> log = std::make_shared<MemorySink>();
+};
+
+TEST_F(SpriteTest, DecodesPngPixelsTopRowFirst) {
+    std::string err;
+    const std::vector<std::uint8_t> png = TestPng();
+    auto sprite = Sprite::FromPng(png, err);
+    ASSERT_TRUE(sprite) << err;
+    EXPECT_EQ(sprite->width, 3);
+    EXPECT_EQ(sprite->height, 2);
+    EXPECT_EQ(sprite->PixelAt(0, 0), glm::u8vec4(255, 0, 0, 255));
+    EXPECT_EQ(sprite->PixelAt(2, 0), glm::u8vec4(0, 0, 255, 255));
+    EXPECT_EQ(sprite->PixelAt(2, 1), glm::u8vec4(128, 128, 128, 128));
+    EXPECT_EQ(sprite->PixelAt(3, 0), glm::u8vec4(0)) << "outside";
+}
+
+TEST_F(SpriteTest, LoadsThroughResourcesByPath) {
+    Write(dir / "Texture" / "FireButtonOn.png", TestPng());
+    World world;
+    Resources& resources = world.AddSystem<Resources>();
+    resources.AddSearchPath(dir.string());
+    auto sprite = resources.Load<Sprite>("Texture/FireButtonOn");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->path(), "Texture/FireButtonOn");
+    EXPECT_EQ(sprite->width, 3);
+    EXPECT_EQ(log->ErrorCount(), 0);
+}
+
+TEST_F(SpriteTest, BadFilesGiveNoSpriteAndOneError) {
+    Write(dir / "Texture" / "Broken.png", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'});
+    std::vector<std::uint8_t> truncated = TestPng();
+    truncated.resize(truncated.size() / 2);
+    Write(dir / "Texture" / "Truncated.png", truncated);
+    Write(dir / "Texture" / "Empty.png", {});
+    for (const char* name : {"Broken", "Truncated", "Empty"}) {
+        SCOPED_TRACE(name);
+        log->Clear();
+        EXPECT_FALSE(LoadSpriteFile((dir / "Texture" / (std::string(name) + ".png")).string()));
+        EXPECT_EQ(log->ErrorCount(), 1);
+        EXPECT_TRUE(log->ContainsPart(std::string(name) + ".png\": "));
+    }
+}
+
+TEST_F(SpriteTest, SolidSpriteInMemory) {
+    auto sprite = Sprite::Solid(2, 3, Color{1.0f, 0.5f, 0.0f, 1.0f}, "Generated/Orange");
+    EXPECT_EQ(sprite->pixels.size(), 2u * 3u * 4u);
+    EXPECT_EQ(sprite->PixelAt(1, 2), glm::u8vec4(255, 128, 0, 255));
+    EXPECT_EQ(sprite->path(), "Generated/Orange");
+}
+
+} // namespace
+} // namespace engine
