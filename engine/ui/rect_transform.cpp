@@ -20,6 +20,8 @@ bool IsRootCanvas(const SceneObject& o) {
     return true;
 }
 
+} // namespace
+
 UiLayout ScreenFrame(const SceneObject& o) {
     UiLayout f;
     const Screen& screen = o.world().screen();
@@ -29,6 +31,8 @@ UiLayout ScreenFrame(const SceneObject& o) {
         f.canvasScale = c->ScaleFactor(screen);
     return f;
 }
+
+namespace {
 
 std::uint64_t CurrentStamp(const Component& c) {
     if (c.handle().IsNull())
@@ -99,13 +103,23 @@ UiLayout RectTransform::Compute(std::uint64_t stamp) const {
     const SceneObject& o = gameObject();
     if (IsRootCanvas(o))
         return ScreenFrame(o);
-    UiLayout parent;
-    if (const SceneObject* p = o.parent()) {
-        parent = LayoutOf(*p, stamp);
-    } else {
-        parent = ScreenFrame(o);
-        parent.canvasScale = 1.0f;
-    }
+    if (const SceneObject* p = o.parent())
+        return PlaceIn(LayoutOf(*p, stamp));
+    UiLayout screen = ScreenFrame(o);
+    screen.canvasScale = 1.0f;
+    return PlaceIn(screen);
+}
+
+const UiLayout& RectTransform::LayoutIn(const UiLayout& parent, bool rootCanvas,
+                                        std::uint64_t stamp) const {
+    if (stamp != 0 && stamp == stamp_)
+        return cache_;
+    cache_ = rootCanvas ? parent : PlaceIn(parent);
+    stamp_ = stamp;
+    return cache_;
+}
+
+UiLayout RectTransform::PlaceIn(const UiLayout& parent) const {
     const float k = parent.canvasScale;
     const glm::vec2 pMin = parent.local.min();
     const glm::vec2 pSize{parent.local.width, parent.local.height};
@@ -118,7 +132,8 @@ UiLayout RectTransform::Compute(std::uint64_t stamp) const {
     out.canvasScale = k;
     out.local = {pivotPos.x - size.x * pivot_.x, pivotPos.y - size.y * pivot_.y, size.x, size.y};
     // Own scale about the pivot, composed with the parent's mapping to the screen.
-    const glm::vec2 s{o.transform().localScale().x, o.transform().localScale().y};
+    const glm::vec3& scale3 = gameObject().transform().localScale();
+    const glm::vec2 s{scale3.x, scale3.y};
     out.offset = parent.offset + parent.scale * pivotPos * (1.0f - s);
     out.scale = parent.scale * s;
     const glm::vec2 a = out.offset + out.scale * out.local.min();

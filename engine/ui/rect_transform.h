@@ -57,12 +57,17 @@ public:
     /// The full layout for layout stamp `stamp` (0: recompute, nothing cached).
     const UiLayout& Layout(std::uint64_t stamp) const;
 
+    /// The layout inside an already resolved parent layout (for a root canvas `parent` is its
+    /// screen frame, taken as is); cached under `stamp`. The UI's tree walk calls this.
+    const UiLayout& LayoutIn(const UiLayout& parent, bool rootCanvas, std::uint64_t stamp) const;
+
     /// Registers the type and its fields.
     static void Register(TypeRegistry& r);
 
 private:
     void Changed();
     UiLayout Compute(std::uint64_t stamp) const;
+    UiLayout PlaceIn(const UiLayout& parent) const;
 
     glm::vec2 anchorMin_{0.5f, 0.5f};
     glm::vec2 anchorMax_{0.5f, 0.5f};
@@ -76,5 +81,8 @@ private:
 /// The layout of any object: its RectTransform's, or its parent's rectangle when it has none;
 /// a root canvas fills the screen. `stamp` as for RectTransform::Layout.
 UiLayout LayoutOf(const SceneObject& object, std::uint64_t stamp);
+
+/// The whole screen as a layout, scaled by the object's canvas (1 without one).
+UiLayout ScreenFrame(const SceneObject& object);
 
 } // namespace engine

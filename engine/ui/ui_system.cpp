@@ -7,10 +7,14 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
 #include "engine/ui/joystick.h"
+#include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace engine {
 namespace {
@@ -100,39 +104,62 @@ void UiSystem::Refresh() {
     World* w = world();
     if (!w)
         return;
-    if (builtStamp_ == LayoutStamp())
+    const std::uint64_t stamp = LayoutStamp();
+    if (builtStamp_ == stamp)
         return;
     draw_.clear();
     std::uint32_t sequence = 0;
     for (const auto& root : w->roots())
-        Collect(*root, false, 0, sequence);
-    std::sort(draw_.begin(), draw_.end(), [](const DrawItem& a, const DrawItem& b) {
+        Collect(*root, nullptr, 0, sequence, stamp);
+    const auto drawnBefore = [](const DrawItem& a, const DrawItem& b) {
         return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder
                                                 : a.sequence < b.sequence;
-    });
-    for (DrawItem& item : draw_) {
-        const auto* g = static_cast<const Graphic*>(w->Resolve(item.graphic));
-        item.rect = g ? LayoutOf(g->gameObject(), stamp_).screen : Rect{};
-    }
-    builtStamp_ = stamp_;
+    };
+    if (!std::is_sorted(draw_.begin(), draw_.end(), drawnBefore))
+        std::sort(draw_.begin(), draw_.end(), drawnBefore);
+    builtStamp_ = stamp;
 }
 
-void UiSystem::Collect(SceneObject& o, bool inCanvas, int sortingOrder, std::uint32_t& sequence) {
+// One walk collects the graphics and lays them out, each parent's layout handed down, so no
+// element looks its ancestors up. Components are told apart by exact type first: a failing
+// dynamic_cast costs more than the rest of the walk.
+void UiSystem::Collect(SceneObject& o, const UiLayout* parent, int sortingOrder,
+                       std::uint32_t& sequence, std::uint64_t stamp) {
     if (!o.activeInHierarchy() || o.IsDestroying())
         return;
-    if (const Canvas* c = o.GetComponent<Canvas>()) {
-        inCanvas = true;
-        sortingOrder = c->sortingOrder;
+    const Canvas* canvas = nullptr;
+    const RectTransform* rt = nullptr;
+    for (const auto& comp : o.components()) {
+        const std::type_info& t = typeid(*comp);
+        if (t == typeid(RectTransform))
+            rt = static_cast<const RectTransform*>(comp.get());
+        else if (t == typeid(Canvas))
+            canvas = static_cast<const Canvas*>(comp.get());
     }
-    if (inCanvas) {
-        for (const auto& comp : o.components()) {
-            auto* g = dynamic_cast<Graphic*>(comp.get());
-            if (g && !g->IsDestroying() && g->isActiveAndEnabled())
-                draw_.push_back({g->handle(), Rect{}, sortingOrder, sequence++});
-        }
+    if (!parent && !canvas) { // not UI: look for canvases further down
+        for (int i = 0; i < o.childCount(); ++i)
+            Collect(*o.GetChild(i), nullptr, 0, sequence, stamp);
+        return;
+    }
+    if (canvas && !canvas->IsDestroying())
+        sortingOrder = canvas->sortingOrder;
+    const bool rootCanvas = parent == nullptr;
+    UiLayout layout = rootCanvas ? ScreenFrame(o) : *parent;
+    if (rt && !rt->IsDestroying())
+        layout = rt->LayoutIn(layout, rootCanvas, stamp);
+    for (const auto& comp : o.components()) {
+        const std::type_info& t = typeid(*comp);
+        Graphic* g = nullptr;
+        if (t == typeid(Image) || t == typeid(Text) || t == typeid(RawImage))
+            g = static_cast<Graphic*>(comp.get());
+        else if (t != typeid(RectTransform) && t != typeid(Canvas) && t != typeid(Button) &&
+                 t != typeid(Joystick))
+            g = dynamic_cast<Graphic*>(comp.get());
+        if (g && !g->IsDestroying() && g->isActiveAndEnabled())
+            draw_.push_back({g->handle(), layout.screen, sortingOrder, sequence++});
     }
     for (int i = 0; i < o.childCount(); ++i)
-        Collect(*o.GetChild(i), inCanvas, sortingOrder, sequence);
+        Collect(*o.GetChild(i), &layout, sortingOrder, sequence, stamp);
 }
 
 // --- frame hook --------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world_system.h"
 #include "engine/ui/rect.h"
+#include "engine/ui/rect_transform.h"
 
 #include <glm/glm.hpp>
 
@@ -84,7 +85,8 @@ private:
     static constexpr int kSlots = 16;
 
     void Refresh();
-    void Collect(SceneObject& o, bool inCanvas, int sortingOrder, std::uint32_t& sequence);
+    void Collect(SceneObject& o, const UiLayout* parent, int sortingOrder, std::uint32_t& sequence,
+                 std::uint64_t stamp);
     Graphic* TopGraphicAt(glm::vec2 screenPos);
     PointerSlot* Slot(int id, bool create);
     void PointerDown(int id, glm::vec2 pos);
