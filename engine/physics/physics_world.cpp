@@ -34,6 +34,7 @@ constexpr float kMinDimension = 1e-4f;
 // any contact point for it, so resting bodies do not flicker in and out of contact.
 constexpr float kBeginDistance = 1e-3f;
 constexpr int kMaxContacts = 8;
+constexpr float kRestBeforeSleep = 0.5f;
 
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
     if (a > b)
@@ -332,6 +333,9 @@ void PhysicsWorld::SyncOwnObject(Collider& c, bool shapeChanged) {
         // Triggers take part in no pairs at all; rays find them through their own filter.
         world_->addCollisionObject(c.object_.get(), c.isTrigger_ ? 0 : kStaticBit,
                                    c.isTrigger_ ? 0 : kAllBodies);
+        // As Bullet does for static bodies: pairs of it and a sleeping body are then skipped.
+        c.object_->forceActivationState(ISLAND_SLEEPING);
+        WakeBodiesNear(*c.object_);
         c.lastPos_ = pos;
         c.lastRot_ = rot;
         c.poseKnown_ = true;
@@ -339,13 +343,27 @@ void PhysicsWorld::SyncOwnObject(Collider& c, bool shapeChanged) {
     }
     if (c.poseKnown_ && pos == c.lastPos_ && rot == c.lastRot_)
         return;
+    // Wake bodies resting where it was and where it goes.
+    WakeBodiesNear(*c.object_);
     c.object_->setWorldTransform(ToBt(pos, rot));
     world_->updateSingleAabb(c.object_.get());
-    // Wake bodies resting on a static collider that moved.
-    c.object_->activate(true);
+    WakeBodiesNear(*c.object_);
     c.lastPos_ = pos;
     c.lastRot_ = rot;
     c.poseKnown_ = true;
+}
+
+void PhysicsWorld::WakeBodiesNear(const btCollisionObject& object) {
+    btVector3 lo, hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    for (Rigidbody* b : bodies_) {
+        btRigidBody* body = b->body_.get();
+        if (!body || body->isActive() || !body->getBroadphaseHandle())
+            continue;
+        const btBroadphaseProxy* p = body->getBroadphaseHandle();
+        if (TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax))
+            body->activate(true);
+    }
 }
 
 void PhysicsWorld::RebuildBody(Rigidbody& b) {
@@ -521,9 +539,13 @@ void PhysicsWorld::ApplyForces(float step) {
 
 void PhysicsWorld::WriteBack() {
     for (Rigidbody* b : bodies_) {
-        const btRigidBody* body = b->body_.get();
+        btRigidBody* body = b->body_.get();
         if (!body || b->isKinematic_ || !body->isActive())
             continue;
+        // Sleep after kRestBeforeSleep seconds at rest, not Bullet's global two: casings and
+        // spent effects settle and stop costing anything within their short lives.
+        if (body->getDeactivationTime() < gDeactivationTime - kRestBeforeSleep)
+            body->setDeactivationTime(gDeactivationTime - kRestBeforeSleep);
         const btTransform& pose = body->getWorldTransform();
         const glm::quat rot = ToGlm(pose.getRotation());
         const glm::vec3 pos = ToGlm(pose.getOrigin()) - rot * b->comOffset_;
@@ -714,62 +736,183 @@ void PhysicsWorld::DispatchEvents(World& world) {
 // ---------------------------------------------------------------------------------------------
 // Ray casts
 
-bool PhysicsWorld::OriginInside(const Collider& c, const glm::vec3& origin) const {
-    btTransform pose;
-    if (c.object_) {
-        pose = c.object_->getWorldTransform();
-    } else if (c.owner_ && c.owner_->body_) {
-        pose = c.owner_->body_->getWorldTransform();
-        if (c.childIndex_ >= 0 && c.owner_->compound_)
-            pose = pose * c.owner_->compound_->getChildTransform(c.childIndex_);
-    } else {
+namespace {
+
+// Ray against one primitive in its own frame: the entry distance along the unit direction and
+// the outward normal there. A ray that starts inside (or on) the primitive does not hit it.
+bool RayPrimitive(const ShapeKey& key, const glm::vec3& o, const glm::vec3& d, float& t,
+                  glm::vec3& normal) {
+    if (key.Contains(o))
         return false;
+    switch (key.kind) {
+    case ShapeKind::Box: {
+        float tNear = -1e30f, tFar = 1e30f;
+        int axis = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(d[i]) < 1e-12f) {
+                if (std::abs(o[i]) > key.dims[i])
+                    return false;
+                continue;
+            }
+            float t1 = (-key.dims[i] - o[i]) / d[i];
+            float t2 = (key.dims[i] - o[i]) / d[i];
+            if (t1 > t2)
+                std::swap(t1, t2);
+            if (t1 > tNear) {
+                tNear = t1;
+                axis = i;
+            }
+            tFar = std::min(tFar, t2);
+            if (tNear > tFar || tFar < 0.0f)
+                return false;
+        }
+        if (axis < 0 || tNear < 0.0f)
+            return false;
+        t = tNear;
+        normal = glm::vec3(0.0f);
+        normal[axis] = d[axis] > 0.0f ? -1.0f : 1.0f;
+        return true;
     }
-    return c.key_.Contains(ToGlm(pose.invXform(ToBt(origin))));
+    case ShapeKind::Sphere: {
+        const float r = key.dims.x;
+        const float b = glm::dot(o, d);
+        const float c = glm::dot(o, o) - r * r;
+        const float disc = b * b - c;
+        if (disc < 0.0f)
+            return false;
+        t = -b - std::sqrt(disc);
+        if (t < 0.0f)
+            return false;
+        normal = (o + d * t) / r;
+        return true;
+    }
+    case ShapeKind::Capsule: {
+        const int a = key.axis;
+        const float r = key.dims.x, half = key.dims.y;
+        float best = 1e30f;
+        // The side: the infinite cylinder, kept where the hit lies between the caps.
+        glm::vec3 op = o, dp = d;
+        op[a] = 0.0f;
+        dp[a] = 0.0f;
+        const float qa = glm::dot(dp, dp);
+        if (qa > 1e-12f) {
+            const float qb = glm::dot(op, dp);
+            const float qc = glm::dot(op, op) - r * r;
+            const float disc = qb * qb - qa * qc;
+            if (disc >= 0.0f) {
+                const float ts = (-qb - std::sqrt(disc)) / qa;
+                const float along = o[a] + d[a] * ts;
+                if (ts >= 0.0f && std::abs(along) <= half) {
+                    best = ts;
+                    normal = (op + dp * ts) / r;
+                }
+            }
+        }
+        // The caps: spheres at both ends.
+        for (float end : {-half, half}) {
+            glm::vec3 oc = o;
+            oc[a] -= end;
+            const float b = glm::dot(oc, d);
+            const float c = glm::dot(oc, oc) - r * r;
+            const float disc = b * b - c;
+            if (disc < 0.0f)
+                continue;
+            const float ts = -b - std::sqrt(disc);
+            if (ts >= 0.0f && ts < best) {
+                best = ts;
+                normal = (oc + d * ts) / r;
+            }
+        }
+        if (best >= 1e30f)
+            return false;
+        t = best;
+        return true;
+    }
+    case ShapeKind::None:
+        break;
+    }
+    return false;
 }
 
-struct RayCollector : btCollisionWorld::RayResultCallback {
-    RayCollector(const PhysicsWorld& w, const btVector3& f, const btVector3& t, TriggerHits tr,
-                 std::vector<RaycastHit>* all)
-        : physics(w), from(f), to(t), triggers(tr), hits(all) {}
+} // namespace
 
-    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+// Walks the broadphase's boxes along the ray and tests the primitives analytically: cheaper
+// than Bullet's general convex casts, and exact about rays that start inside.
+struct RayCollector : btBroadphaseRayCallback {
+    RayCollector(const PhysicsWorld& w, const glm::vec3& o, const glm::vec3& d, float len,
+                 TriggerHits tr, std::vector<RaycastHit>* all)
+        : physics(w), origin(o), direction(d), reach(len), triggers(tr), hits(all) {
+        const btVector3 dir = ToBt(d);
+        m_rayDirectionInverse.setValue(dir[0] == 0 ? BT_LARGE_FLOAT : 1 / dir[0],
+                                       dir[1] == 0 ? BT_LARGE_FLOAT : 1 / dir[1],
+                                       dir[2] == 0 ? BT_LARGE_FLOAT : 1 / dir[2]);
+        m_signs[0] = m_rayDirectionInverse[0] < 0.0;
+        m_signs[1] = m_rayDirectionInverse[1] < 0.0;
+        m_signs[2] = m_rayDirectionInverse[2] < 0.0;
+        m_lambda_max = len;
+    }
 
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
-                             bool normalInWorldSpace) override {
-        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = physics.ColliderOf(r.m_collisionObject, child);
-        if (!c)
-            return m_closestHitFraction;
-        if (c->isTrigger() && triggers == TriggerHits::Ignore)
-            return m_closestHitFraction;
-        if (physics.OriginInside(*c, bullet::ToGlm(from)))
-            return m_closestHitFraction;
-        RaycastHit h;
-        const btVector3 normal =
-            normalInWorldSpace
-                ? r.m_hitNormalLocal
-                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        h.point = bullet::ToGlm(from.lerp(to, r.m_hitFraction));
-        h.normal = glm::normalize(bullet::ToGlm(normal));
-        h.distance = r.m_hitFraction * (to - from).length();
-        physics.FillHit(h, *c);
-        m_collisionObject = r.m_collisionObject;
-        if (hits) {
-            hits->push_back(h);
-            return m_closestHitFraction; // keep the full length: collect everything
+    bool process(const btBroadphaseProxy* proxy) override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object->getUserIndex() == kIsCollider) {
+            Test(*static_cast<Collider*>(object->getUserPointer()), object->getWorldTransform());
+        } else if (object->getUserIndex() == kIsBody) {
+            physics.ForEachSolid(*object,
+                                 [&](Collider& c, const btTransform& pose) { Test(c, pose); });
         }
-        best = h;
-        m_closestHitFraction = r.m_hitFraction;
-        return r.m_hitFraction;
+        return true;
+    }
+
+    void Test(Collider& c, const btTransform& pose) {
+        if (c.isTrigger() && triggers == TriggerHits::Ignore)
+            return;
+        const btMatrix3x3& basis = pose.getBasis();
+        const glm::vec3 o = ToGlm(basis.transpose() * (ToBt(origin) - pose.getOrigin()));
+        const glm::vec3 d = ToGlm(basis.transpose() * ToBt(direction));
+        float t = 0.0f;
+        glm::vec3 n(0.0f);
+        if (!physics.RayCollider(c, o, d, t, n) || t > reach)
+            return;
+        if (!hits && t >= best.distance && best.collider)
+            return;
+        RaycastHit h;
+        h.point = origin + direction * t;
+        h.normal = glm::normalize(ToGlm(basis * ToBt(n)));
+        h.distance = t;
+        physics.FillHit(h, c);
+        if (hits)
+            hits->push_back(h);
+        else
+            best = h;
     }
 
     const PhysicsWorld& physics;
-    btVector3 from, to;
+    glm::vec3 origin, direction;
+    float reach;
     TriggerHits triggers;
     std::vector<RaycastHit>* hits;
     RaycastHit best;
 };
+
+bool PhysicsWorld::RayCollider(const Collider& c, const glm::vec3& o, const glm::vec3& d, float& t,
+                               glm::vec3& normal) const {
+    return RayPrimitive(c.key_, o, d, t, normal);
+}
+
+template <typename F>
+void PhysicsWorld::ForEachSolid(const btCollisionObject& object, F&& visit) const {
+    const auto* b = static_cast<const Rigidbody*>(object.getUserPointer());
+    const btTransform& pose = object.getWorldTransform();
+    for (Collider* c : b->colliders_) {
+        if (c->isTrigger_ || !c->shape_ || !c->poseKnown_ || c->object_)
+            continue;
+        if (c->childIndex_ >= 0 && b->compound_ &&
+            c->childIndex_ < b->compound_->getNumChildShapes())
+            visit(*c, pose * b->compound_->getChildTransform(c->childIndex_));
+        else if (c->childIndex_ < 0 && !b->compound_)
+            visit(*c, pose);
+    }
+}
 
 void PhysicsWorld::FillHit(RaycastHit& hit, Collider& c) const {
     hit.collider = &c;
@@ -801,11 +944,10 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
         return false;
     PrepareRay();
     const float reach = std::min(maxDistance, kMaxRayLength);
-    const btVector3 from = ToBt(origin);
-    const btVector3 to = ToBt(origin + direction / length * reach);
-    RayCollector collector(*this, from, to, triggers, nullptr);
-    world_->rayTest(from, to, collector);
-    if (!collector.hasHit())
+    const glm::vec3 unit = direction / length;
+    RayCollector collector(*this, origin, unit, reach, triggers, nullptr);
+    broadphase_->rayTest(ToBt(origin), ToBt(origin + unit * reach), collector);
+    if (!collector.best.collider)
         return false;
     hit = collector.best;
     return true;
@@ -824,10 +966,9 @@ int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction
         return 0;
     PrepareRay();
     const float reach = std::min(maxDistance, kMaxRayLength);
-    const btVector3 from = ToBt(origin);
-    const btVector3 to = ToBt(origin + direction / length * reach);
-    RayCollector collector(*this, from, to, triggers, &hits);
-    world_->rayTest(from, to, collector);
+    const glm::vec3 unit = direction / length;
+    RayCollector collector(*this, origin, unit, reach, triggers, &hits);
+    broadphase_->rayTest(ToBt(origin), ToBt(origin + unit * reach), collector);
     std::sort(hits.begin(), hits.end(),
               [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
     return static_cast<int>(hits.size());

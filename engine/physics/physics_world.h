@@ -104,13 +104,17 @@ private:
     void SetOwner(Collider& c, Rigidbody* owner);
     Rigidbody* FindOwner(const SceneObject& object) const;
     void RemoveOwnObject(Collider& c);
+    void WakeBodiesNear(const btCollisionObject& object);
     void ApplyForces(float step);
     void WriteBack();
     void CollectEvents();
     void DispatchEvents(World& world);
     void FlushReleases();
     Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
-    bool OriginInside(const Collider& c, const glm::vec3& origin) const;
+    bool RayCollider(const Collider& c, const glm::vec3& o, const glm::vec3& d, float& t,
+                     glm::vec3& normal) const;
+    template <typename F>
+    void ForEachSolid(const btCollisionObject& object, F&& visit) const;
     bool PrepareRay();
     void FillHit(RaycastHit& hit, Collider& c) const;
     int Filter(const Rigidbody* body) const;

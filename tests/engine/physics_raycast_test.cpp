@@ -15,6 +15,11 @@ TEST(PhysicsRaycast, HitsMissesAndLength) {
     s.StaticBox("Crate", {0, 2, 0});                             // spans y 1.5 .. 2.5
     s.world.CreateObject("Ball").AddComponent<SphereCollider>(); // r 0.5 at the origin...
     s.world.Find("Ball")->transform().SetLocalPosition({5, 1, 0});
+    SceneObject& pipe = s.world.CreateObject("Pipe"); // along X, from x 8.5 to 11.5
+    pipe.transform().SetLocalPosition({10, 1, 0});
+    auto& capsule = pipe.AddComponent<CapsuleCollider>();
+    capsule.SetHeight(3);
+    capsule.SetDirection(0);
     struct Case {
         const char* name;
         glm::vec3 origin, direction;
@@ -31,8 +36,10 @@ TEST(PhysicsRaycast, HitsMissesAndLength) {
         {"stops short of it", {0, 10, 0}, {0, -1, 0}, 7.4f, nullptr, 0},
         {"just reaches it", {0, 10, 0}, {0, -1, 0}, 7.6f, "Crate", 7.5f},
         {"sideways at the sphere", {0, 1, 0}, {1, 0, 0}, 100, "Ball", 4.5f},
+        {"down onto the capsule's side", {10, 10, 0}, {0, -1, 0}, 100, "Pipe", 8.5f},
+        {"along the capsule onto its cap", {20, 1, 0}, {-1, 0, 0}, 100, "Pipe", 8.5f},
         {"from inside the crate: on to the floor", {0, 2, 0}, {0, -1, 0}, 100, "Floor", 2.0f},
-        {"from inside the sphere: nothing beyond", {5, 1, 0}, {1, 0, 0}, 100, nullptr, 0},
+        {"from inside the sphere: nothing beyond", {5, 1, 0}, {-1, 0, 0}, 100, nullptr, 0},
         {"from inside the floor", {0, -0.5f, 0}, {0, -1, 0}, 100, nullptr, 0},
         {"zero length", {0, 10, 0}, {0, -1, 0}, 0, nullptr, 0},
     };
