@@ -1,0 +1,58 @@
+// The one place that lists the game's registrations; each module adds its lines here.
+#include "game/game_types.h"
+
+#include "engine/reflect/type_registry.h"
+#include "game/state/audio_list.h"
+#include "game/state/constant.h"
+#include "game/state/dynamic_button_click.h"
+#include "game/state/game_status.h"
+#include "game/weapons/gun_handler.h"
+#include "game/weapons/variable.h"
+
+namespace game {
+
+namespace {
+
+void RegisterStateRegistries(engine::TypeRegistry& r) {
+    r.Static("GameStatus")
+        .Field("GamePlayVisits", &GameStatus::GamePlayVisits)
+        .Field("Vibration", &GameStatus::Vibration)
+        .Field("ShellNoise", &GameStatus::ShellNoise)
+        .Field("Volume", &GameStatus::Volume)
+        .Field("Sensitivity", &GameStatus::Sensitivity)
+        .Field("ScopeSensitivity", &GameStatus::ScopeSensitivity)
+        .Field("SplashShown", &GameStatus::SplashShown)
+        .Field("CurrentScreen", &GameStatus::CurrentScreen)
+        .Field("GameOverStatus", &GameStatus::GameOverStatus)
+        .Field("Started", &GameStatus::Started)
+        .Field("Finished", &GameStatus::Finished)
+        .Field("InfinityMode", &GameStatus::InfinityMode)
+        .Field("CurrentScene", &GameStatus::CurrentScene)
+        .Field("InfinityEnemies", &GameStatus::InfinityEnemies)
+        .Field("Killed", &GameStatus::Killed)
+        .Field("Coins", &GameStatus::Coins)
+        .Field("Score", &GameStatus::Score)
+        .Field("Seconds", &GameStatus::Seconds)
+        .Field("Message", &GameStatus::Message)
+        .Field("CommingFromGamePlay", &GameStatus::CommingFromGamePlay)
+        .Reset(&GameStatus::ResetToDefaults);
+    r.Static("Constant")
+        .Field("WeaponSelectionPosition", &Constant::WeaponSelectionPosition)
+        .Field("WeaponPlayPosition", &Constant::WeaponPlayPosition)
+        .Reset(&Constant::ResetToDefaults);
+    r.Static("AudioList").Field("AudioIndex", &AudioList::AudioIndex).Reset(&AudioList::ResetToDefaults);
+    r.Static("GunHandler").Field("index", &GunHandler::index).Reset([] { GunHandler::index = 0; });
+    Variable::RegisterStatics(r);
+}
+
+} // namespace
+
+void RegisterGameTypes() {
+    engine::TypeRegistry& r = engine::TypeRegistry::Instance();
+    if (!r.BeginModule("game")) return;
+    RegisterStateRegistries(r);
+    DynamicButtonClick::Register(r);
+    GunHandler::Register(r);
+}
+
+} // namespace game

@@ -1,0 +1,106 @@
+// GameStatus: the process-wide game state (settings, current screen, lifecycle flags), the
+// panel lookups and screen switches, and a few platform hooks.
+//
+// Sections: fields; lifecycle; platform hooks; panel navigation; reset and registration.
+#pragma once
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+/// Static registry of the game's state. Never saved: every run starts from the declared values.
+class GameStatus {
+public:
+    static inline int GamePlayVisits = 0;
+    static inline bool Vibration = true;
+    static inline bool ShellNoise = true;
+    static inline float Volume = 1.0f;
+    static inline float Sensitivity = 1.5f;
+    static inline float ScopeSensitivity = 0.5f;
+    static inline bool SplashShown = false;
+    static inline std::string CurrentScreen = "SplashPanel";
+    static inline std::string GameOverStatus;
+    static inline bool Started = false;
+    static inline bool Finished = false;
+    static inline bool InfinityMode = false;
+    static inline std::string CurrentScene = "MainMenuPanel";
+    static inline std::vector<engine::ObjectRef> InfinityEnemies;
+    static inline int Killed = 0;
+    static inline int Coins = 0;
+    static inline int Score = 0;
+    static inline float Seconds = 0.0f;
+    static inline std::string Message = "CONGRATULATION! SURVIVAL MODE HAS BEEN UNLOCKED.";
+    static inline bool CommingFromGamePlay = false;
+
+    /// Per-object flag; no GameStatus object is ever created, so it has no effect.
+    bool ScreenShotMode = false;
+
+    // --- lifecycle ---
+    static void Menu();
+    static void GamePlay();
+    /// Called by the game-over fade.
+    static void GameOver();
+    static void ShowResult();
+    /// Freezes gameplay time (time scale 0).
+    static void Pause();
+    /// Restores gameplay time (time scale 1).
+    static void Resume();
+    /// Sets the volume of every active audio source; `Volume` itself is left as it is.
+    static void UpdateVolume(float volume);
+    /// Does nothing (look sensitivity is not adjustable).
+    static void UpdateSensitivity(float sensitivity);
+    /// A path for `filename` beside the application's data folder.
+    static std::string GetSavePath(std::string_view filename);
+    /// The component of exactly type T on the object named `name`; null when the object or
+    /// the component is missing or the component's own type is derived from T.
+    template <typename T>
+    static T* Get(std::string_view name);
+
+    // --- ad and analytics hooks (nothing to do in this game) ---
+    static void ShowBanner() {}
+    static void HideBanner() {}
+    static void ShowInterstitial() {}
+    static void LogGoogleAnalytics() {}
+    static void AdsStartMainMenu() {}
+    static void AdsUpdateMainMenu() {}
+    static void AdsAwakeGamePlay() {}
+    static void AdsUpdateGamePlay() {}
+
+    // --- panel navigation ---
+    /// The first direct child of the active object named `parent` whose name equals `child`.
+    static engine::SceneObject* GetChild(std::string_view parent, std::string_view child);
+    /// Every direct child of the active object named `parent`, in child order.
+    static std::vector<engine::SceneObject*> GetChildren(std::string_view parent);
+    /// GetChild("Canvas", panelName).
+    static engine::SceneObject* GetCanvasPanel(std::string_view panelName);
+    /// GetChild(canvasName, panelName).
+    static engine::SceneObject* GetCanvasPanel(std::string_view canvasName, std::string_view panelName);
+    /// Deactivates every direct child of "Canvas".
+    static void HideAllCanvasPanels();
+    /// Deactivates every direct child of the object named `canvasName`.
+    static void HideAllCanvasPanels(std::string_view canvasName);
+    /// Hides every panel of "Canvas" and of `canvasName`, shows `panelName` of `canvasName`.
+    static engine::SceneObject* SetCanvasScreen(std::string_view canvasName, std::string_view panelName);
+    /// Hides every panel of "BackCanvas" and of "Canvas", shows `panelName` of "Canvas".
+    static engine::SceneObject* SetCanvasScreen(std::string_view panelName);
+
+    /// Puts every field back to its declared value (app start and test fixtures).
+    static void ResetToDefaults();
+};
+
+template <typename T>
+T* GameStatus::Get(std::string_view name) {
+    engine::World* world = engine::World::Current();
+    engine::SceneObject* object = world ? world->Find(name) : nullptr;
+    if (!object) return nullptr;
+    for (const auto& c : object->components())
+        if (!c->IsDestroying() && typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+    return nullptr;
+}
+
+} // namespace game

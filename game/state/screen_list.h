@@ -1,0 +1,32 @@
+// ScreenList, KeyList, DataList: the panel names, the two link keys, and the empty data list.
+#pragma once
+
+namespace game {
+
+/// The names of the panels: direct children of "Canvas" and "BackCanvas".
+class ScreenList {
+public:
+    static constexpr const char* SPLASH = "SplashPanel";
+    static constexpr const char* MAIN_MENU = "MainMenuPanel";
+    static constexpr const char* SETTING = "SettingPanel";
+    static constexpr const char* EXIT = "ExitPanel";
+    static constexpr const char* SELECT_WEAPON = "SelectWeaponPanel";
+    static constexpr const char* LOADING = "LoadingPanel";
+    static constexpr const char* GAMEPLAY = "GamePlayPanel";
+    static constexpr const char* HUD = "HudPanel";
+    static constexpr const char* PAUSED = "PausedPanel";
+    static constexpr const char* GAME_OVER = "GameOverPanel";
+    static constexpr const char* GAME_COMPLETED = "GameCompletedPanel";
+};
+
+/// The two link keys (both empty).
+class KeyList {
+public:
+    static constexpr const char* RATE_US = "";
+    static constexpr const char* MORE = "";
+};
+
+/// Declares no members.
+class DataList {};
+
+} // namespace game

@@ -1,0 +1,79 @@
+#include "game/weapons/gun_handler.h"
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/reflect/type_registry.h"
+
+namespace game {
+
+GunHandler* GunHandler::Find() {
+    engine::World* w = engine::World::Current();
+    engine::SceneObject* o = w ? w->Find("Gorlin") : nullptr;
+    auto* rack = o ? o->GetComponent<GunHandler>() : nullptr;
+    if (!rack) engine::Log::Error("No gun rack: no active \"Gorlin\" with a GunHandler");
+    return rack;
+}
+
+void GunHandler::Start() {
+    HideAll();
+    Show(0);
+}
+
+void GunHandler::HideAll() {
+    for (std::size_t i = 0; i < guns.size(); ++i) {
+        if (engine::SceneObject* gun = guns[i].get()) {
+            gun->SetActive(false);
+        } else {
+            engine::Log::Error("GunHandler: gun {} of the rack is empty", i);
+        }
+    }
+}
+
+void GunHandler::Show(int gunIndex) {
+    if (gunIndex < 0 || gunIndex >= static_cast<int>(guns.size())) {
+        engine::Log::Error("GunHandler: no gun {} in a rack of {}", gunIndex, guns.size());
+        return;
+    }
+    if (engine::SceneObject* gun = guns[static_cast<std::size_t>(gunIndex)].get()) gun->SetActive(true);
+}
+
+void GunHandler::ShowGun(int gunIndex) {
+    HideAll();
+    index = gunIndex;
+    Show(index);
+}
+
+void GunHandler::NextGun() {
+    HideAll();
+    ++index;
+    if (index > static_cast<int>(guns.size()) - 1) index = 0;
+    Show(index);
+}
+
+void GunHandler::PreviousGun() {
+    HideAll();
+    --index;
+    if (index < 0) index = static_cast<int>(guns.size()) - 1;
+    Show(index);
+}
+
+engine::SceneObject* GunHandler::CurrentGun() const {
+    if (index < 0 || index >= static_cast<int>(guns.size())) {
+        engine::Log::Error("GunHandler: no current gun: index {} in a rack of {}", index, guns.size());
+        return nullptr;
+    }
+    engine::SceneObject* gun = guns[static_cast<std::size_t>(index)].get();
+    if (!gun) engine::Log::Error("GunHandler: gun {} of the rack is empty", index);
+    return gun;
+}
+
+void GunHandler::Register(engine::TypeRegistry& registry) {
+    registry.Component<GunHandler>("GunHandler")
+        .Field("guns", &GunHandler::guns)
+        .Method("ShowGun", &GunHandler::ShowGun)
+        .Method("NextGun", &GunHandler::NextGun)
+        .Method("PreviousGun", &GunHandler::PreviousGun)
+        .Method("UpdateGunInfo", &GunHandler::UpdateGunInfo);
+}
+
+} // namespace game

@@ -1,0 +1,51 @@
+// GunHandler: the gun rack on "Gorlin". Shows exactly one gun at a time and names the current
+// one by the static `index`, which survives scene loads.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
+
+#include <vector>
+
+namespace engine {
+class TypeRegistry;
+}
+
+namespace game {
+
+/// The gun rack.
+class GunHandler : public engine::Behaviour {
+public:
+    /// The gun objects in weapon-table order (element i is rack index i).
+    std::vector<engine::ObjectRef> guns;
+    /// Rack index of the current gun; one value for the whole program.
+    static inline int index = 0;
+
+    /// The rack on the active object "Gorlin", found anew on every call; null (and one error
+    /// line) when missing.
+    static GunHandler* Find();
+
+    /// Deactivates every gun, then activates gun 0; `index` is left as it is.
+    void Start() override;
+    /// Deactivates every gun, sets `index` and activates that gun.
+    void ShowGun(int gunIndex);
+    /// The next gun, wrapping after the last.
+    void NextGun();
+    /// The previous gun, wrapping before the first.
+    void PreviousGun();
+    /// guns[index], or null (one error line) when the index is outside the rack.
+    engine::SceneObject* CurrentGun() const;
+    /// `index`.
+    int GetCurrentGunIndex() const { return index; }
+    /// Does nothing.
+    void UpdateGunInfo() {}
+
+    static void Register(engine::TypeRegistry& registry);
+
+private:
+    void HideAll();
+    void Show(int gunIndex);
+};
+
+} // namespace game

@@ -1,0 +1,98 @@
+#include "game/weapons/variable.h"
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/reflect/type_registry.h"
+#include "game/state/dynamic_button_click.h"
+#include "game/weapons/gun_handler.h"
+#include "game/weapons/weapon_table.h"
+
+namespace game {
+
+void Variable::EnsureInitialised() {
+    if (initialised_) return;
+    initialised_ = true;
+    gunIndex_ = 0;
+    gunInfo_ = GetCurrentGunName().value_or(std::string());
+    single_ = true;
+    semi_ = false;
+    burst_ = false;
+}
+
+int& Variable::GunIndex() {
+    EnsureInitialised();
+    return gunIndex_;
+}
+
+std::string& Variable::GunInfo() {
+    EnsureInitialised();
+    return gunInfo_;
+}
+
+bool& Variable::Single() {
+    EnsureInitialised();
+    return single_;
+}
+
+bool& Variable::Semi() {
+    EnsureInitialised();
+    return semi_;
+}
+
+bool& Variable::Burst() {
+    EnsureInitialised();
+    return burst_;
+}
+
+void Variable::SetMode(bool single, bool semi, bool burst) {
+    EnsureInitialised();
+    single_ = single;
+    semi_ = semi;
+    burst_ = burst;
+}
+
+std::optional<std::string> Variable::GetCurrentGunName() {
+    EnsureInitialised();
+    engine::World* w = engine::World::Current();
+    engine::SceneObject* handler = w ? w->Find("ButtonHandler") : nullptr;
+    auto* dispatcher = handler ? handler->GetComponent<DynamicButtonClick>() : nullptr;
+    const WeaponRow* row = WeaponRowForIndex(GunHandler::index);
+    if (!row) return std::nullopt;
+    if (!dispatcher) {
+        engine::Log::Error("GetCurrentGunName: no DynamicButtonClick on an active \"ButtonHandler\"; the camera rig stays");
+        return std::string(row->displayName);
+    }
+    // All three are read before any is switched.
+    engine::SceneObject* rig[3] = {dispatcher->CloseCamera.get(), dispatcher->MediumCamera.get(),
+                                   dispatcher->FarCamera.get()};
+    static constexpr const char* kRigNames[3] = {"CloseCamera", "MediumCamera", "FarCamera"};
+    for (int i = 0; i < 3; ++i) {
+        if (!rig[i]) {
+            engine::Log::Error("GetCurrentGunName: the dispatcher's {} is not set", kRigNames[i]);
+            continue;
+        }
+        rig[i]->SetActive(static_cast<int>(row->camera) == i);
+    }
+    return std::string(row->displayName);
+}
+
+void Variable::RegisterStatics(engine::TypeRegistry& registry) {
+    registry.Static("Variable")
+        .Field("GunIndex", &gunIndex_)
+        .Field("GunInfo", &gunInfo_)
+        .Field("Single", &single_)
+        .Field("Semi", &semi_)
+        .Field("Burst", &burst_)
+        .Reset(&Variable::ResetToDefaults);
+}
+
+void Variable::ResetToDefaults() {
+    initialised_ = false;
+    gunIndex_ = 0;
+    gunInfo_.clear();
+    single_ = true;
+    semi_ = false;
+    burst_ = false;
+}
+
+} // namespace game
