@@ -1,6 +1,9 @@
 // Headless run: see headless_runner.h.
 #include "app/headless_runner.h"
 
+#include "engine/scene/world_setup.h"
+#include "game/game_types.h"
+
 #include "app/content_dir.h"
 #include "app/start_scene.h"
 #include "engine/core/log.h"
@@ -28,14 +31,10 @@ namespace {
 // The frame-order systems, added in the order the world calls them: input first, so every
 // later OnInput (the UI's hit testing) sees this frame's events.
 void AddSystems(engine::World& world, const std::string& contentDir, const std::string& prefsDir) {
-    world.AddSystem<engine::Input>();
-    auto& platform = world.AddSystemAs<engine::PlatformServices, engine::HeadlessPlatform>();
-    platform.SetDataPath(contentDir);
-    platform.SetPersistentDataPath(prefsDir);
-    world.AddSystem<engine::Preferences>(prefsDir);
-    world.AddSystem<engine::Resources>().AddSearchPath(contentDir);
-    world.AddSystem<engine::PhysicsWorld>();
-    world.AddSystem<engine::SequenceScheduler>();
+    engine::WorldSetup setup;
+    setup.assetFolders = {contentDir};
+    setup.prefsDir = prefsDir;
+    engine::AddStandardSystems(world, std::move(setup));
 }
 
 // Headless runs keep their preferences in a fresh folder of their own, so that a run neither
@@ -75,6 +74,7 @@ int RunWorld(const Options& options, const std::string& contentDir, const std::s
 
 int RunHeadless(const Options& options, const std::string& executablePath) {
     engine::RegisterEngineTypes();
+    game::RegisterGameTypes();
     engine::TypeRegistry::Instance().ResetStatics();
 
     const std::string contentDir = FindContentDir(options.contentDir, executablePath);

@@ -40,7 +40,9 @@ void RegisterStateRegistries(engine::TypeRegistry& r) {
         .Field("WeaponSelectionPosition", &Constant::WeaponSelectionPosition)
         .Field("WeaponPlayPosition", &Constant::WeaponPlayPosition)
         .Reset(&Constant::ResetToDefaults);
-    r.Static("AudioList").Field("AudioIndex", &AudioList::AudioIndex).Reset(&AudioList::ResetToDefaults);
+    r.Static("AudioList")
+        .Field("AudioIndex", &AudioList::AudioIndex)
+        .Reset(&AudioList::ResetToDefaults);
     r.Static("GunHandler").Field("index", &GunHandler::index).Reset([] { GunHandler::index = 0; });
     Variable::RegisterStatics(r);
 }
@@ -49,7 +51,8 @@ void RegisterStateRegistries(engine::TypeRegistry& r) {
 
 void RegisterGameTypes() {
     engine::TypeRegistry& r = engine::TypeRegistry::Instance();
-    if (!r.BeginModule("game")) return;
+    if (!r.BeginModule("game"))
+        return;
     RegisterStateRegistries(r);
     DynamicButtonClick::Register(r);
     GunHandler::Register(r);

@@ -2,11 +2,14 @@
 // run before any frame and playing needs no allocation per frame.
 #include "engine/input/script_player.h"
 
+#include "engine/ui/ui_system.h"
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/key.h"
 #include "engine/platform/platform_services.h"
+#include "engine/reflect/field_codec.h"
 #include "engine/scene/state_dump.h"
 
 #include <charconv>
@@ -272,11 +275,22 @@ bool WorldScriptDriver::SetAxis(const std::string& axis, float value) {
 bool WorldScriptDriver::LocateControl(const std::string& name, glm::vec2& centre,
                                       std::string& why) {
     centre = glm::vec2(0.0f);
-    if (!world_.Find(name)) {
+    SceneObject* control = world_.Find(name);
+    if (!control) {
         why = "no active control named \"" + name + "\" — is its panel shown?";
         return false;
     }
-    why = "needs the UI system to find the control on screen, and this world has none";
+    UiSystem* ui = world_.GetSystem<UiSystem>();
+    if (!ui) {
+        why = "needs the UI system to find the control on screen, and this world has none";
+        return false;
+    }
+    centre = ui->ControlCenter(*control);
+    SceneObject* hit = ui->HitTest(centre);
+    for (SceneObject* o = hit; o; o = o->parent())
+        if (o == control) return true;
+    why = hit ? "\"" + name + "\" is covered by \"" + ObjectPath(*hit) + "\""
+              : "\"" + name + "\" takes no press at its centre (no raycast target there)";
     return false;
 }
 

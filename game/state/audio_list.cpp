@@ -16,7 +16,8 @@ engine::AudioSource* SourceNamed(std::string_view name) {
         return nullptr;
     }
     auto* source = o->GetComponent<engine::AudioSource>();
-    if (!source) engine::Log::Error("PlayAudio: \"{}\" has no audio source", name);
+    if (!source)
+        engine::Log::Error("PlayAudio: \"{}\" has no audio source", name);
     return source;
 }
 
@@ -24,19 +25,23 @@ engine::AudioSource* SourceNamed(std::string_view name) {
 
 void AudioList::PlayAudio(std::string_view name) {
     // A click that comes while the click still plays does not restart it.
-    if (engine::AudioSource* source = SourceNamed(name); source && !source->isPlaying()) source->Play();
+    if (engine::AudioSource* source = SourceNamed(name); source && !source->isPlaying())
+        source->Play();
 }
 
 void AudioList::PlayAudioFrequently(std::string_view name) {
-    if (engine::AudioSource* source = SourceNamed(name)) source->Play();
+    if (engine::AudioSource* source = SourceNamed(name))
+        source->Play();
 }
 
 void AudioList::IncrementAudioIndex() {
-    if (++AudioIndex > 6) AudioIndex = 3;
+    if (++AudioIndex > 6)
+        AudioIndex = 3;
 }
 
 void AudioList::DecrementAudioIndex() {
-    if (--AudioIndex < 3) AudioIndex = 6;
+    if (--AudioIndex < 3)
+        AudioIndex = 6;
 }
 
 } // namespace game

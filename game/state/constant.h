@@ -9,7 +9,8 @@ namespace game {
 class Constant {
 public:
     static constexpr const char* FirstMessage = "CONGRATULATION! SURVIVAL MODE HAS BEEN UNLOCKED.";
-    static constexpr const char* RegularMessage = "CONGRATULATION! YOU HAVE FINISHED THE WAVE MODE.";
+    static constexpr const char* RegularMessage =
+        "CONGRATULATION! YOU HAVE FINISHED THE WAVE MODE.";
     static constexpr const char* Failed = "Failed";
     static constexpr const char* Passed = "Passed";
     /// Where a gun stands on the selection stage (no reader).

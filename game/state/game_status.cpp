@@ -8,7 +8,9 @@ namespace game {
 
 namespace {
 
-engine::World* CurrentWorld() { return engine::World::Current(); }
+engine::World* CurrentWorld() {
+    return engine::World::Current();
+}
 
 // The part of `path` before its last "/", or the whole of it when there is none.
 std::string_view BeforeLastSlash(std::string_view path) {
@@ -39,18 +41,22 @@ void GameStatus::ShowResult() {
 }
 
 void GameStatus::Pause() {
-    if (engine::World* w = CurrentWorld()) w->time().timeScale = 0.0f;
+    if (engine::World* w = CurrentWorld())
+        w->time().timeScale = 0.0f;
 }
 
 void GameStatus::Resume() {
-    if (engine::World* w = CurrentWorld()) w->time().timeScale = 1.0f;
+    if (engine::World* w = CurrentWorld())
+        w->time().timeScale = 1.0f;
 }
 
 void GameStatus::UpdateVolume(float volume) {
     engine::World* w = CurrentWorld();
-    if (!w) return;
+    if (!w)
+        return;
     for (engine::AudioSource* source : w->FindObjectsOfType<engine::AudioSource>())
-        if (source->isActiveAndEnabled()) source->volume = volume;
+        if (source->isActiveAndEnabled())
+            source->volume = volume;
 }
 
 void GameStatus::UpdateSensitivity(float) {}
@@ -59,7 +65,8 @@ std::string GameStatus::GetSavePath(std::string_view filename) {
     engine::World* w = CurrentWorld();
     auto* platform = w ? w->GetSystem<engine::PlatformServices>() : nullptr;
     if (!platform) {
-        engine::Log::Error("GetSavePath: no platform services; \"{}\" is saved beside the game", filename);
+        engine::Log::Error("GetSavePath: no platform services; \"{}\" is saved beside the game",
+                           filename);
         return std::string(filename);
     }
     std::string base;
@@ -67,8 +74,9 @@ std::string GameStatus::GetSavePath(std::string_view filename) {
     case engine::RuntimePlatform::IPhonePlayer: {
         const std::string data = platform->dataPath();
         // The app bundle's data path ends in "/Data"; its sandbox holds "Documents" beside it.
-        const std::string_view trimmed =
-            data.size() > 5 ? std::string_view(data).substr(0, data.size() - 5) : std::string_view();
+        const std::string_view trimmed = data.size() > 5
+                                             ? std::string_view(data).substr(0, data.size() - 5)
+                                             : std::string_view();
         base = engine::PathCombine(BeforeLastSlash(trimmed), "Documents");
         break;
     }
@@ -89,12 +97,14 @@ std::string GameStatus::GetSavePath(std::string_view filename) {
 engine::SceneObject* GameStatus::GetChild(std::string_view parent, std::string_view child) {
     engine::World* w = CurrentWorld();
     engine::SceneObject* p = w ? w->Find(parent) : nullptr;
-    if (!p) return nullptr;
+    if (!p)
+        return nullptr;
     const int count = p->childCount();
     for (int i = 0; i < count; ++i) {
         p = w->Find(parent);
         engine::SceneObject* c = p ? p->GetChild(i) : nullptr;
-        if (c && c->name() == child) return c;
+        if (c && c->name() == child)
+            return c;
     }
     return nullptr;
 }
@@ -103,7 +113,8 @@ std::vector<engine::SceneObject*> GameStatus::GetChildren(std::string_view paren
     std::vector<engine::SceneObject*> out;
     engine::World* w = CurrentWorld();
     engine::SceneObject* p = w ? w->Find(parent) : nullptr;
-    if (!p) return out;
+    if (!p)
+        return out;
     out.resize(static_cast<std::size_t>(p->childCount()), nullptr);
     for (std::size_t i = 0; i < out.size(); ++i) {
         p = w->Find(parent);
@@ -116,24 +127,30 @@ engine::SceneObject* GameStatus::GetCanvasPanel(std::string_view panelName) {
     return GetChild("Canvas", panelName);
 }
 
-engine::SceneObject* GameStatus::GetCanvasPanel(std::string_view canvasName, std::string_view panelName) {
+engine::SceneObject* GameStatus::GetCanvasPanel(std::string_view canvasName,
+                                                std::string_view panelName) {
     return GetChild(canvasName, panelName);
 }
 
-void GameStatus::HideAllCanvasPanels() { HideAllCanvasPanels("Canvas"); }
+void GameStatus::HideAllCanvasPanels() {
+    HideAllCanvasPanels("Canvas");
+}
 
 void GameStatus::HideAllCanvasPanels(std::string_view canvasName) {
     engine::World* w = CurrentWorld();
     engine::SceneObject* canvas = w ? w->Find(canvasName) : nullptr;
-    if (!canvas) return;
+    if (!canvas)
+        return;
     const int count = canvas->childCount();
     for (int i = 0; i < count; ++i) {
         canvas = w->Find(canvasName);
-        if (engine::SceneObject* c = canvas ? canvas->GetChild(i) : nullptr) c->SetActive(false);
+        if (engine::SceneObject* c = canvas ? canvas->GetChild(i) : nullptr)
+            c->SetActive(false);
     }
 }
 
-engine::SceneObject* GameStatus::SetCanvasScreen(std::string_view canvasName, std::string_view panelName) {
+engine::SceneObject* GameStatus::SetCanvasScreen(std::string_view canvasName,
+                                                 std::string_view panelName) {
     HideAllCanvasPanels("Canvas");
     HideAllCanvasPanels(canvasName);
     engine::SceneObject* panel = GetChild(canvasName, panelName);

@@ -79,13 +79,15 @@ public:
     /// GetChild("Canvas", panelName).
     static engine::SceneObject* GetCanvasPanel(std::string_view panelName);
     /// GetChild(canvasName, panelName).
-    static engine::SceneObject* GetCanvasPanel(std::string_view canvasName, std::string_view panelName);
+    static engine::SceneObject* GetCanvasPanel(std::string_view canvasName,
+                                               std::string_view panelName);
     /// Deactivates every direct child of "Canvas".
     static void HideAllCanvasPanels();
     /// Deactivates every direct child of the object named `canvasName`.
     static void HideAllCanvasPanels(std::string_view canvasName);
     /// Hides every panel of "Canvas" and of `canvasName`, shows `panelName` of `canvasName`.
-    static engine::SceneObject* SetCanvasScreen(std::string_view canvasName, std::string_view panelName);
+    static engine::SceneObject* SetCanvasScreen(std::string_view canvasName,
+                                                std::string_view panelName);
     /// Hides every panel of "BackCanvas" and of "Canvas", shows `panelName` of "Canvas".
     static engine::SceneObject* SetCanvasScreen(std::string_view panelName);
 
@@ -97,9 +99,11 @@ template <typename T>
 T* GameStatus::Get(std::string_view name) {
     engine::World* world = engine::World::Current();
     engine::SceneObject* object = world ? world->Find(name) : nullptr;
-    if (!object) return nullptr;
+    if (!object)
+        return nullptr;
     for (const auto& c : object->components())
-        if (!c->IsDestroying() && typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+        if (!c->IsDestroying() && typeid(*c) == typeid(T))
+            return static_cast<T*>(c.get());
     return nullptr;
 }
 

@@ -10,7 +10,8 @@ GunHandler* GunHandler::Find() {
     engine::World* w = engine::World::Current();
     engine::SceneObject* o = w ? w->Find("Gorlin") : nullptr;
     auto* rack = o ? o->GetComponent<GunHandler>() : nullptr;
-    if (!rack) engine::Log::Error("No gun rack: no active \"Gorlin\" with a GunHandler");
+    if (!rack)
+        engine::Log::Error("No gun rack: no active \"Gorlin\" with a GunHandler");
     return rack;
 }
 
@@ -34,7 +35,8 @@ void GunHandler::Show(int gunIndex) {
         engine::Log::Error("GunHandler: no gun {} in a rack of {}", gunIndex, guns.size());
         return;
     }
-    if (engine::SceneObject* gun = guns[static_cast<std::size_t>(gunIndex)].get()) gun->SetActive(true);
+    if (engine::SceneObject* gun = guns[static_cast<std::size_t>(gunIndex)].get())
+        gun->SetActive(true);
 }
 
 void GunHandler::ShowGun(int gunIndex) {
@@ -46,24 +48,28 @@ void GunHandler::ShowGun(int gunIndex) {
 void GunHandler::NextGun() {
     HideAll();
     ++index;
-    if (index > static_cast<int>(guns.size()) - 1) index = 0;
+    if (index > static_cast<int>(guns.size()) - 1)
+        index = 0;
     Show(index);
 }
 
 void GunHandler::PreviousGun() {
     HideAll();
     --index;
-    if (index < 0) index = static_cast<int>(guns.size()) - 1;
+    if (index < 0)
+        index = static_cast<int>(guns.size()) - 1;
     Show(index);
 }
 
 engine::SceneObject* GunHandler::CurrentGun() const {
     if (index < 0 || index >= static_cast<int>(guns.size())) {
-        engine::Log::Error("GunHandler: no current gun: index {} in a rack of {}", index, guns.size());
+        engine::Log::Error("GunHandler: no current gun: index {} in a rack of {}", index,
+                           guns.size());
         return nullptr;
     }
     engine::SceneObject* gun = guns[static_cast<std::size_t>(index)].get();
-    if (!gun) engine::Log::Error("GunHandler: gun {} of the rack is empty", index);
+    if (!gun)
+        engine::Log::Error("GunHandler: gun {} of the rack is empty", index);
     return gun;
 }
 

@@ -10,7 +10,8 @@
 namespace game {
 
 void Variable::EnsureInitialised() {
-    if (initialised_) return;
+    if (initialised_)
+        return;
     initialised_ = true;
     gunIndex_ = 0;
     gunInfo_ = GetCurrentGunName().value_or(std::string());
@@ -57,9 +58,11 @@ std::optional<std::string> Variable::GetCurrentGunName() {
     engine::SceneObject* handler = w ? w->Find("ButtonHandler") : nullptr;
     auto* dispatcher = handler ? handler->GetComponent<DynamicButtonClick>() : nullptr;
     const WeaponRow* row = WeaponRowForIndex(GunHandler::index);
-    if (!row) return std::nullopt;
+    if (!row)
+        return std::nullopt;
     if (!dispatcher) {
-        engine::Log::Error("GetCurrentGunName: no DynamicButtonClick on an active \"ButtonHandler\"; the camera rig stays");
+        engine::Log::Error("GetCurrentGunName: no DynamicButtonClick on an active "
+                           "\"ButtonHandler\"; the camera rig stays");
         return std::string(row->displayName);
     }
     // All three are read before any is switched.

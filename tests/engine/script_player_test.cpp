@@ -3,6 +3,11 @@
 #include "engine/input/script_player.h"
 #include "tests/support/harness.h"
 
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -219,14 +224,44 @@ TEST(ScriptParse, UnknownKeyIsABadLine) {
     EXPECT_TRUE(h.log().ContainsPart("script t.txt:1: key: unknown key \"Spacebar\""));
 }
 
-TEST(ScriptPlay, ControlsNeedTheUi) {
+TEST(ScriptPlay, ControlsGoThroughUiHitTesting) {
     Harness h;
-    h.world().CreateObject("Fire");
-    EXPECT_FALSE(h.Click("Fire"));
-    EXPECT_TRUE(h.log().ContainsPart("script test:1: click Fire: needs the UI system"));
-    EXPECT_FALSE(h.Click("Nothing"));
-    EXPECT_TRUE(h.log().ContainsPart(
-        "click Nothing: no active control named \"Nothing\" — is its panel shown?"));
+    engine::World& w = h.world();
+    auto& canvas = w.CreateObject("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    canvas.AddComponent<engine::RectTransform>();
+    auto addControl = [&](const char* name, glm::vec2 pos, bool button) -> engine::SceneObject& {
+        auto& o = w.CreateObject(name, &canvas);
+        auto& rt = o.AddComponent<engine::RectTransform>();
+        rt.SetAnchoredPosition(pos);
+        rt.SetSizeDelta({200, 100});
+        o.AddComponent<engine::Image>();
+        if (button) o.AddComponent<engine::Button>();
+        return o;
+    };
+    int clicks = 0;
+    addControl("Fire", {-400, 0}, true).GetComponent<engine::Button>()->onClick.AddListener([&] { ++clicks; });
+    addControl("Hidden", {400, 0}, true);
+    addControl("Cover", {400, 0}, false); // drawn later, so on top
+    auto& bare = w.CreateObject("Bare", &canvas);
+    bare.AddComponent<engine::RectTransform>();
+    h.Step();
+
+    EXPECT_TRUE(h.Click("Fire"));
+    EXPECT_EQ(clicks, 1);
+    struct Case {
+        const char* control;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Hidden", "click Hidden: \"Hidden\" is covered by \"Canvas/Cover\""},
+        {"Bare", "click Bare: \"Bare\" takes no press at its centre"},
+        {"Nothing", "click Nothing: no active control named \"Nothing\" — is its panel shown?"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(h.Click(c.control));
+        EXPECT_TRUE(h.log().ContainsPart(c.error)) << c.control;
+    }
 }
 
 } // namespace

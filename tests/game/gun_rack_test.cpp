@@ -11,9 +11,11 @@ class GunRackTest : public GameFixture {
 protected:
     void BuildRack(int gunCount) {
         auto& gorlin = Make("Gorlin");
-        for (int i = 0; i < gunCount; ++i) guns.push_back(&Make("Gun" + std::to_string(i), &gorlin));
+        for (int i = 0; i < gunCount; ++i)
+            guns.push_back(&Make("Gun" + std::to_string(i), &gorlin));
         rack = &gorlin.AddComponent<GunHandler>();
-        for (auto* g : guns) rack->guns.emplace_back(g);
+        for (auto* g : guns)
+            rack->guns.emplace_back(g);
         auto& handler = Make("ButtonHandler");
         auto& dispatcher = handler.AddComponent<DynamicButtonClick>();
         close = &Make("CloseCamera");
@@ -34,6 +36,7 @@ protected:
         return active;
     }
 
+public:
     std::vector<engine::SceneObject*> guns;
     GunHandler* rack = nullptr;
     engine::SceneObject* close = nullptr;
@@ -94,7 +97,8 @@ TEST_F(GunRackTest, GunNameSwitchesTheCameraRig) {
     for (const Case& c : cases) {
         GunHandler::index = c.index;
         EXPECT_EQ(Variable::GetCurrentGunName(), std::optional<std::string>(c.name));
-        for (auto* cam : {close, medium, far}) EXPECT_EQ(cam->activeSelf(), cam == this->*c.camera) << c.name;
+        for (auto* cam : {close, medium, far})
+            EXPECT_EQ(cam->activeSelf(), cam == this->*c.camera) << c.name;
     }
     GunHandler::index = 17;
     EXPECT_EQ(Variable::GetCurrentGunName(), std::nullopt);
@@ -116,18 +120,22 @@ TEST_F(GunRackTest, FirstUseOfTheRegistryInitialisesItAndSwitchesTheRig) {
 
 TEST(WeaponTableTest, SeventeenRowsAsDeclared) {
     const std::pair<const char*, const char*> names[] = {
-        {"Weapon1", "Sawed Off M79"},     {"Weapon2", "SRS A1"},          {"Weapon3", "Suppressed AK 47"},
-        {"Weapon4", "KG 99 Suppressed"},  {"Weapon5", "Jack Hammer"},     {"Weapon6", "Mossberg 500 Cruiser"},
-        {"Weapon7", "Cobray Striker"},    {"Weapon8", "500 Magnum"},      {"Weapon9", "Walter P22"},
-        {"Weapon10", "PDR"},              {"Weapon11", "Gatlin Minigun"}, {"Weapon12", "M64C"},
-        {"Weapon13", "Crossbow"},         {"Weapon14", "Desert Eagle 9mm"}, {"Weapon15", "MG 42"},
-        {"Weapon16", "Sub Machine Gun"},  {"Weapon17", "Wind Runner M96"}};
-    const CameraDistance cams[] = {CameraDistance::Close,  CameraDistance::Medium, CameraDistance::Medium,
-                                   CameraDistance::Medium, CameraDistance::Medium, CameraDistance::Medium,
-                                   CameraDistance::Medium, CameraDistance::Close,  CameraDistance::Close,
-                                   CameraDistance::Medium, CameraDistance::Far,    CameraDistance::Medium,
-                                   CameraDistance::Medium, CameraDistance::Close,  CameraDistance::Far,
-                                   CameraDistance::Medium, CameraDistance::Far};
+        {"Weapon1", "Sawed Off M79"},    {"Weapon2", "SRS A1"},
+        {"Weapon3", "Suppressed AK 47"}, {"Weapon4", "KG 99 Suppressed"},
+        {"Weapon5", "Jack Hammer"},      {"Weapon6", "Mossberg 500 Cruiser"},
+        {"Weapon7", "Cobray Striker"},   {"Weapon8", "500 Magnum"},
+        {"Weapon9", "Walter P22"},       {"Weapon10", "PDR"},
+        {"Weapon11", "Gatlin Minigun"},  {"Weapon12", "M64C"},
+        {"Weapon13", "Crossbow"},        {"Weapon14", "Desert Eagle 9mm"},
+        {"Weapon15", "MG 42"},           {"Weapon16", "Sub Machine Gun"},
+        {"Weapon17", "Wind Runner M96"}};
+    const CameraDistance cams[] = {
+        CameraDistance::Close,  CameraDistance::Medium, CameraDistance::Medium,
+        CameraDistance::Medium, CameraDistance::Medium, CameraDistance::Medium,
+        CameraDistance::Medium, CameraDistance::Close,  CameraDistance::Close,
+        CameraDistance::Medium, CameraDistance::Far,    CameraDistance::Medium,
+        CameraDistance::Medium, CameraDistance::Close,  CameraDistance::Far,
+        CameraDistance::Medium, CameraDistance::Far};
     for (int i = 0; i < 17; ++i) {
         const WeaponRow* row = FindWeaponRow(names[i].first);
         ASSERT_NE(row, nullptr) << names[i].first;

@@ -9,14 +9,17 @@ protected:
     PanelNavigationTest() {
         canvas = &Make("Canvas");
         back = &Make("BackCanvas");
-        for (const char* name : {"HudPanel", "LoadingPanel"}) Make(name, canvas);
-        for (const char* name : {"MainMenuPanel", "SettingPanel", "ExitPanel", "SelectWeaponPanel", "GamePlayPanel"})
+        for (const char* name : {"HudPanel", "LoadingPanel"})
+            Make(name, canvas);
+        for (const char* name :
+             {"MainMenuPanel", "SettingPanel", "ExitPanel", "SelectWeaponPanel", "GamePlayPanel"})
             Make(name, back);
     }
 
     int ActiveChildren(engine::SceneObject& parent) {
         int n = 0;
-        for (int i = 0; i < parent.childCount(); ++i) n += parent.GetChild(i)->activeSelf() ? 1 : 0;
+        for (int i = 0; i < parent.childCount(); ++i)
+            n += parent.GetChild(i)->activeSelf() ? 1 : 0;
         return n;
     }
 
@@ -31,7 +34,8 @@ TEST_F(PanelNavigationTest, ChildLookupIsExactDirectAndFirstInOrder) {
     EXPECT_EQ(GameStatus::GetChild("Canvas", "HudPanel"), hud) << "the earlier of two twins";
     EXPECT_NE(GameStatus::GetChild("Canvas", "HudPanel"), &twin);
     EXPECT_EQ(GameStatus::GetChild("Canvas", "hudpanel"), nullptr) << "case matters";
-    EXPECT_EQ(GameStatus::GetChild("Canvas", "FireButton"), nullptr) << "grandchildren are not children";
+    EXPECT_EQ(GameStatus::GetChild("Canvas", "FireButton"), nullptr)
+        << "grandchildren are not children";
     EXPECT_EQ(GameStatus::GetCanvasPanel("HudPanel"), hud);
     EXPECT_EQ(GameStatus::GetCanvasPanel("BackCanvas", "ExitPanel"), back->GetChild(2));
     EXPECT_EQ(GameStatus::GetChildren("BackCanvas").size(), 5u);

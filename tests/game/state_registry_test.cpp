@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/platform/headless_platform.h"
+#include "engine/reflect/type_registry.h"
 
 namespace game::test {
 namespace {

@@ -2,6 +2,8 @@
 // share one path (control lookup, hit testing, frame timing).
 #include "tests/support/harness.h"
 
+#include "engine/scene/world_setup.h"
+
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/state_dump.h"
 
@@ -44,14 +46,10 @@ Harness::Harness(Systems systems) : log_(AttachedSink()), current_(world_), driv
                     .string();
     fs::remove_all(prefsDir_, ec);
 
-    world_.AddSystem<Input>();
-    auto& platform = world_.AddSystemAs<PlatformServices, HeadlessPlatform>();
-    platform.SetDataPath(GUNSTAND_SOURCE_DIR "/content");
-    platform.SetPersistentDataPath(prefsDir_);
-    world_.AddSystem<Preferences>(prefsDir_);
-    world_.AddSystem<Resources>().AddSearchPath(GUNSTAND_SOURCE_DIR "/content");
-    world_.AddSystem<PhysicsWorld>();
-    world_.AddSystem<SequenceScheduler>();
+    WorldSetup setup;
+    setup.assetFolders = {GUNSTAND_SOURCE_DIR "/content"};
+    setup.prefsDir = prefsDir_;
+    AddStandardSystems(world_, std::move(setup));
 }
 
 Harness::~Harness() {

@@ -1,0 +1,33 @@
+// World setup: the engine's systems, added in the order the frame calls them. The app (headless
+// and window) and the test harness all start their worlds through here, so they run alike.
+#pragma once
+
+#include "engine/audio/audio_device.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class World;
+
+/// What differs between the app's runs and the tests.
+struct WorldSetup {
+    /// Where scenes, templates, clips and generated assets are found (asset folders, in order).
+    std::vector<std::string> assetFolders;
+    /// The preferences folder.
+    std::string prefsDir;
+    /// Adds the platform services (default: the headless backend with the first asset folder as
+    /// data path and prefsDir as persistent path).
+    std::function<void(World&)> addPlatform;
+    /// The sound device (default: the silent headless device).
+    std::unique_ptr<AudioDevice> audioDevice;
+};
+
+/// Adds Input, UiSystem, PlatformServices, Preferences, Resources, PhysicsWorld,
+/// SequenceScheduler, AnimationSystem and AudioSystem to `world`, in frame order.
+void AddStandardSystems(World& world, WorldSetup setup);
+
+} // namespace engine
