@@ -130,7 +130,8 @@ void UiSystem::Collect(SceneObject& o, const UiLayout* parent, int sortingOrder,
     const Canvas* canvas = nullptr;
     const RectTransform* rt = nullptr;
     for (const auto& comp : o.components()) {
-        const std::type_info& t = typeid(*comp);
+        const Component& c = *comp;
+        const std::type_info& t = typeid(c);
         if (t == typeid(RectTransform))
             rt = static_cast<const RectTransform*>(comp.get());
         else if (t == typeid(Canvas))
@@ -148,7 +149,8 @@ void UiSystem::Collect(SceneObject& o, const UiLayout* parent, int sortingOrder,
     if (rt && !rt->IsDestroying())
         layout = rt->LayoutIn(layout, rootCanvas, stamp);
     for (const auto& comp : o.components()) {
-        const std::type_info& t = typeid(*comp);
+        const Component& c = *comp;
+        const std::type_info& t = typeid(c);
         Graphic* g = nullptr;
         if (t == typeid(Image) || t == typeid(Text) || t == typeid(RawImage))
             g = static_cast<Graphic*>(comp.get());
