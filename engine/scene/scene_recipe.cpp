@@ -1,0 +1,293 @@
+// CompileRecipe: the file format's checks. Every fault that makes a file unusable (syntax,
+// unknown keys, unknown types or fields, values of the wrong form) is found here, before any
+// object exists, so a bad file leaves the world untouched.
+#include "engine/scene/scene_recipe.h"
+
+#include "engine/core/transform.h"
+#include "engine/reflect/ref_resolver.h"
+#include "engine/reflect/type_registry.h"
+
+#include <fmt/format.h>
+
+#include <initializer_list>
+
+namespace engine {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Stands in for the real resolver while values are checked: every reference fails, and the
+// fact that one was asked for tells a bad reference (checked at build) from a bad value.
+class ProbeResolver final : public RefResolver {
+public:
+    bool asked = false;
+    SceneObject* ResolveObject(std::string_view) override { return asked = true, nullptr; }
+    const ObjectTemplate* ResolveTemplate(std::string_view) override {
+        return asked = true, nullptr;
+    }
+    std::shared_ptr<const Resource> ResolveResource(std::string_view, std::type_index) override {
+        asked = true;
+        return nullptr;
+    }
+};
+
+std::string KeyList(std::initializer_list<const char*> keys) {
+    std::string out;
+    for (const char* k : keys) {
+        if (!out.empty())
+            out += ", ";
+        out += k;
+    }
+    return out;
+}
+
+class Compiler {
+public:
+    Compiler(const JsonDocument& doc, SceneRecipe& out) : doc_(doc), out_(out) {}
+
+    bool File(RecipeKind kind, std::string_view expectedName) {
+        const Json& root = doc_.root;
+        if (!root.is_object())
+            return Fail("", false, "expected an object {\"scene\": ...} or {\"template\": ...}");
+        const char* nameKey = kind == RecipeKind::Scene ? "scene" : "template";
+        const char* otherKey = kind == RecipeKind::Scene ? "template" : "scene";
+        if (root.contains(otherKey) && !root.contains(nameKey))
+            return Fail("", false,
+                        fmt::format("this is a {} file, but a {} was expected", otherKey, nameKey));
+        for (auto it = root.begin(); it != root.end(); ++it) {
+            const std::string& key = it.key();
+            const bool known = key == nameKey || (kind == RecipeKind::Scene && key == "objects") ||
+                               (kind == RecipeKind::Template && key == "object");
+            if (!known)
+                return Fail(
+                    Member("", key), true,
+                    fmt::format("unknown key \"{}\" in a {} file (expected {})", key, nameKey,
+                                kind == RecipeKind::Scene ? KeyList({"scene", "objects"})
+                                                          : KeyList({"template", "object"})));
+        }
+        auto nameIt = root.find(nameKey);
+        if (nameIt == root.end())
+            return Fail("", false, fmt::format("missing \"{}\": the file's name", nameKey));
+        if (!nameIt->is_string() || nameIt->get_ref<const std::string&>().empty())
+            return Fail(Member("", nameKey), false, "expected a non-empty name text");
+        out_.kind = kind;
+        out_.name = nameIt->get<std::string>();
+        out_.file = doc_.file;
+        if (!expectedName.empty() && out_.name != expectedName)
+            return Fail(Member("", nameKey), false,
+                        fmt::format("the file names itself \"{}\" but is loaded as \"{}\"; "
+                                    "rename one to match",
+                                    out_.name, expectedName));
+        if (kind == RecipeKind::Scene) {
+            auto objects = root.find("objects");
+            if (objects == root.end())
+                return true;
+            const std::string ptr = Member("", "objects");
+            if (!objects->is_array())
+                return Fail(ptr, false, "expected a list of objects");
+            for (std::size_t i = 0; i < objects->size(); ++i)
+                if (!Object((*objects)[i], ptr + "/" + std::to_string(i), -1))
+                    return false;
+            return true;
+        }
+        auto object = root.find("object");
+        if (object == root.end())
+            return Fail("", false, "missing \"object\": the template's object");
+        return Object(*object, Member("", "object"), -1);
+    }
+
+    std::string error;
+
+private:
+    static std::string Member(const std::string& ptr, std::string_view key) {
+        std::string out = ptr;
+        AppendPointerToken(out, key);
+        return out;
+    }
+
+    bool Fail(const std::string& ptr, bool atKey, std::string_view reason) {
+        error = FormatFileError(doc_.file, atKey ? doc_.KeyPosOf(ptr) : doc_.PosOf(ptr), reason);
+        return false;
+    }
+
+    bool Vec3(const Json& j, const std::string& ptr, glm::vec3& out) {
+        std::string err;
+        if (!ReadFloats(j, &out[0], 3, err))
+            return Fail(ptr, false, err + " [x, y, z]");
+        return true;
+    }
+
+    bool Transform(const Json& j, const std::string& ptr, ObjectRecipe& o) {
+        if (!j.is_object())
+            return Fail(ptr, false, "expected a transform {\"position\": ...}");
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string p = Member(ptr, it.key());
+            if (it.key() == "position") {
+                if (!Vec3(*it, p, o.position))
+                    return false;
+            } else if (it.key() == "rotation") {
+                glm::vec3 euler{0.0f};
+                if (!Vec3(*it, p, euler))
+                    return false;
+                o.rotation = EulerToQuat(euler);
+            } else if (it.key() == "scale") {
+                if (!Vec3(*it, p, o.scale))
+                    return false;
+            } else {
+                return Fail(p, true,
+                            fmt::format("unknown key \"{}\" in a transform (expected {})", it.key(),
+                                        KeyList({"position", "rotation", "scale"})));
+            }
+        }
+        return true;
+    }
+
+    bool Object(const Json& j, const std::string& ptr, int parent) {
+        if (!j.is_object())
+            return Fail(ptr, false, "expected an object {\"name\": ...}");
+        const int index = static_cast<int>(out_.objects.size());
+        out_.objects.emplace_back();
+        {
+            ObjectRecipe& o = out_.objects.back();
+            o.parent = parent;
+            o.pos = doc_.PosOf(ptr);
+        }
+        auto name = j.find("name");
+        if (name == j.end())
+            return Fail(ptr, false, "an object needs a \"name\"");
+        if (!name->is_string())
+            return Fail(Member(ptr, "name"), false, "expected a name text");
+        out_.objects[index].name = name->get<std::string>();
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            const std::string p = Member(ptr, key);
+            ObjectRecipe& o = out_.objects[index]; // re-fetched: children grow the vector
+            if (key == "name") {
+                continue;
+            } else if (key == "tag") {
+                if (!it->is_string() || it->get_ref<const std::string&>().empty())
+                    return Fail(p, false, "expected a non-empty tag text");
+                o.tag = it->get<std::string>();
+            } else if (key == "active") {
+                if (!it->is_boolean())
+                    return Fail(p, false, "expected true or false");
+                o.active = it->get<bool>();
+            } else if (key == "transform") {
+                if (!Transform(*it, p, o))
+                    return false;
+            } else if (key == "components") {
+                if (!it->is_array())
+                    return Fail(p, false, "expected a list of components");
+                for (std::size_t i = 0; i < it->size(); ++i)
+                    if (!Component((*it)[i], p + "/" + std::to_string(i), index))
+                        return false;
+            } else if (key == "children") {
+                // Children are compiled after the loop, so an object's own keys come first.
+            } else {
+                return Fail(p, true,
+                            fmt::format("unknown key \"{}\" in an object (expected {})", key,
+                                        KeyList({"name", "tag", "active", "transform", "components",
+                                                 "children"})));
+            }
+        }
+        if (auto children = j.find("children"); children != j.end()) {
+            const std::string p = Member(ptr, "children");
+            if (!children->is_array())
+                return Fail(p, false, "expected a list of objects");
+            for (std::size_t i = 0; i < children->size(); ++i)
+                if (!Object((*children)[i], p + "/" + std::to_string(i), index))
+                    return false;
+        }
+        return true;
+    }
+
+    bool Component(const Json& j, const std::string& ptr, int objectIndex) {
+        if (!j.is_object())
+            return Fail(ptr, false, "expected a component {\"type\": ...}");
+        auto typeIt = j.find("type");
+        if (typeIt == j.end())
+            return Fail(ptr, false, "a component needs a \"type\"");
+        const std::string typePtr = Member(ptr, "type");
+        if (!typeIt->is_string())
+            return Fail(typePtr, false, "expected a type name text");
+        const std::string& typeName = typeIt->get_ref<const std::string&>();
+        const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
+        if (!type)
+            return Fail(typePtr, false, fmt::format("unknown component type \"{}\"", typeName));
+        if (!type->create)
+            return Fail(
+                typePtr, false,
+                fmt::format("component type \"{}\" cannot be created from a file", typeName));
+        ComponentRecipe c;
+        c.type = type;
+        c.pos = doc_.PosOf(ptr);
+        std::unique_ptr<engine::Component> sample = type->create();
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            const std::string p = Member(ptr, key);
+            if (key == "type")
+                continue;
+            if (key == "enabled") {
+                if (!it->is_boolean())
+                    return Fail(p, false, "expected true or false");
+                c.enabled = it->get<bool>();
+                if (!c.enabled && !sample->IsBehaviour())
+                    return Fail(
+                        p, true,
+                        fmt::format("{} has no enabled flag (only behaviours do)", typeName));
+                continue;
+            }
+            const FieldInfo* field = type->FindField(key);
+            if (!field)
+                return Fail(p, true, UnknownField(*type, key));
+            ProbeResolver probe;
+            std::string err;
+            if (!field->read(*sample, *it, &probe, err) && !probe.asked)
+                return Fail(p, false, fmt::format("{}.{}: {}", typeName, key, err));
+            c.fields.push_back({field, *it, doc_.PosOf(p)});
+        }
+        out_.objects[objectIndex].components.push_back(std::move(c));
+        return true;
+    }
+
+    static std::string UnknownField(const TypeInfo& type, std::string_view key) {
+        std::vector<const FieldInfo*> fields;
+        type.CollectFields(fields);
+        std::string names;
+        for (const FieldInfo* f : fields) {
+            if (!names.empty())
+                names += ", ";
+            names += f->name;
+        }
+        if (names.empty())
+            return fmt::format("unknown field \"{}\": {} has no fields", key, type.name);
+        return fmt::format("unknown field \"{}\" of {} (its fields: {})", key, type.name, names);
+    }
+
+    const JsonDocument& doc_;
+    SceneRecipe& out_;
+};
+
+} // namespace
+
+bool CompileRecipe(const JsonDocument& doc, RecipeKind kind, std::string_view expectedName,
+                   SceneRecipe& out, std::string& error) {
+    out = SceneRecipe{};
+    Compiler compiler(doc, out);
+    if (compiler.File(kind, expectedName))
+        return true;
+    error = std::move(compiler.error);
+    out = SceneRecipe{};
+    return false;
+}
+
+bool CompileRecipeText(std::string_view text, std::string_view file, RecipeKind kind,
+                       std::string_view expectedName, SceneRecipe& out, std::string& error) {
+    JsonDocument doc;
+    if (!ParseJsonWithComments(text, file, doc, error))
+        return false;
+    return CompileRecipe(doc, kind, expectedName, out, error);
+}
+
+} // namespace engine

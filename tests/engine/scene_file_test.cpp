@@ -1,0 +1,270 @@
+// Scene and template files: what a file builds, the errors with their positions, the all or
+// nothing rule for bad files, references (forward, relative, component, template, missing),
+// and templates instantiated at a pose.
+#include "engine/scene/scene_builder.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/template_library.h"
+
+#include "tests/engine/scene_test_types.h"
+
+#include <fmt/format.h>
+#include <glm/gtc/epsilon.hpp>
+
+#include <filesystem>
+#include <fstream>
+
+namespace engine::scene_test {
+namespace {
+
+class SceneFileTest : public SceneFixture {
+protected:
+    SceneManager& scenes = world.AddSystem<SceneManager>(world);
+};
+
+TEST_F(SceneFileTest, BuildsObjectsTransformsAndFields) {
+    ASSERT_TRUE(scenes.LoadFromText("Main", R"({
+      "scene": "Main", // comments are fine
+      "objects": [
+        {"name": "Root", "tag": "Player", "transform": {"position": [1, 2, 3],
+                                                        "rotation": [0, 90, 0],
+                                                        "scale": [2, 2, 2]},
+         "children": [{"name": "Hidden", "active": false}],
+         "components": [{"type": "TestThing", "enabled": false, "speed": 4.5, "count": 3,
+                         "label": "hi"}]}
+      ]})"));
+    EXPECT_EQ(scenes.activeSceneName(), "Main");
+    SceneObject* root = world.Find("Root");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->tag(), "Player");
+    EXPECT_EQ(root->transform().localPosition(), glm::vec3(1, 2, 3));
+    EXPECT_EQ(root->transform().localScale(), glm::vec3(2, 2, 2));
+    EXPECT_TRUE(
+        glm::all(glm::epsilonEqual(root->transform().forward(), glm::vec3(1, 0, 0), 1e-5f)));
+    ASSERT_EQ(root->childCount(), 1);
+    EXPECT_FALSE(root->GetChild(0)->activeSelf());
+    EXPECT_EQ(world.Find("Hidden"), nullptr);
+    auto* thing = root->GetComponent<TestThing>();
+    ASSERT_NE(thing, nullptr);
+    EXPECT_FALSE(thing->enabled());
+    EXPECT_EQ(thing->speed, 4.5f);
+    EXPECT_EQ(thing->count, 3);
+    EXPECT_EQ(thing->label, "hi");
+    EXPECT_EQ(root->sceneId(), scenes.activeSceneId());
+    EXPECT_TRUE(Errors().empty());
+}
+
+// Each bad file gives one error at the right place, and nothing of it reaches the world.
+TEST_F(SceneFileTest, BadFilesGiveOneErrorWithPositionAndAreNotUsed) {
+    world.CreateObject("Before");
+    const std::string head = "{\"scene\": \"Bad\", \"objects\": [\n";
+    struct Case {
+        const char* objects;
+        const char* error;
+    } cases[] = {
+        {R"(  {"name": "A"}
+  {"name": "B"}
+]})",
+         "Bad.json:3:3: expected ',' or ']' after a list item"},
+        {R"(  {"name": "A", "components": [
+      {"type": "TestThing", "speed": "fast"}]}
+]})",
+         "Bad.json:3:38: TestThing.speed: expected a number"},
+        {R"(  {"name": "A", "components": [
+      {"type": "TestThing", "count": 1.5}]}
+]})",
+         "Bad.json:3:38: TestThing.count: expected a whole number"},
+        {R"(  {"name": "A", "components": [
+      {"type": "Rotatr"}]}
+]})",
+         "Bad.json:3:16: unknown component type \"Rotatr\""},
+        {R"(  {"name": "A", "components": [
+      {"type": "TestPart", "valu": 2}]}
+]})",
+         "Bad.json:3:28: unknown field \"valu\" of TestPart (its fields: value)"},
+        {R"(  {"name": "A", "components": [
+      {"type": "TestPart", "enabled": false}]}
+]})",
+         "Bad.json:3:28: TestPart has no enabled flag (only behaviours do)"},
+        {R"(  {"name": "A", "transform": {"position": [1, 2]}}
+]})",
+         "Bad.json:2:43: expected a list of 3 numbers [x, y, z]"},
+        {R"(  {"name": "A", "colour": "red"}
+]})",
+         "Bad.json:2:17: unknown key \"colour\" in an object"},
+        {R"(  {"tag": "A"}
+]})",
+         "Bad.json:2:3: an object needs a \"name\""},
+        {R"(  {"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}
+]})",
+         "Bad.json:2:68: unknown component type \"Nope\""},
+        {R"(  {"name": "A", "active": "yes"}
+]})",
+         "Bad.json:2:27: expected true or false"},
+    };
+    for (const Case& c : cases) {
+        log->Clear();
+        EXPECT_FALSE(scenes.LoadFromText("Bad", head + c.objects)) << c.objects;
+        const auto errors = Errors();
+        ASSERT_EQ(errors.size(), 1u) << c.objects;
+        EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
+        EXPECT_EQ(world.objectCount(), 1u) << c.objects;
+        EXPECT_EQ(world.Find("A"), nullptr);
+        EXPECT_EQ(scenes.activeSceneName(), "");
+    }
+}
+
+TEST_F(SceneFileTest, FileKindAndNameMustMatch) {
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {R"({"scene": "Other"})", "Main.json:1:11: the file names itself \"Other\""},
+        {R"({"template": "Main", "object": {"name": "X"}})", "this is a template file"},
+        {R"({"scene": "Main", "object": []})", "Main.json:1:19: unknown key \"object\""},
+        {R"([])", "Main.json:1:1: expected an object"},
+    };
+    for (const Case& c : cases) {
+        log->Clear();
+        EXPECT_FALSE(scenes.LoadFromText("Main", c.text));
+        ASSERT_EQ(Errors().size(), 1u);
+        EXPECT_NE(Errors()[0].find(c.error), std::string::npos) << Errors()[0];
+    }
+}
+
+TEST_F(SceneFileTest, ReferencesResolveForwardRelativeAndByComponent) {
+    ASSERT_TRUE(scenes.LoadFromText("Main", R"({"scene": "Main", "objects": [
+      {"name": "First", "components": [
+        {"type": "TestThing", "target": "Later/Deep", "part": "/Later",
+         "targets": ["First", "./Child", "./Child/..", "Later/Deep/.."]}],
+       "children": [{"name": "Child", "components": [
+         {"type": "TestThing", "target": "../../Later"}]}]},
+      {"name": "Later", "components": [{"type": "TestPart", "value": 7}],
+       "children": [{"name": "Deep"}]}
+    ]})"));
+    // The one error: from Child, "../.." is above First, and ".." never leaves the file.
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("no object at path \"../../Later\""), std::string::npos);
+    SceneObject* first = world.Find("First");
+    auto* thing = first->GetComponent<TestThing>();
+    EXPECT_EQ(thing->target.get(), world.Find("Deep"));
+    ASSERT_TRUE(thing->part);
+    EXPECT_EQ(thing->part->value, 7);
+    ASSERT_EQ(thing->targets.size(), 4u);
+    EXPECT_EQ(thing->targets[0].get(), first);
+    EXPECT_EQ(thing->targets[1].get(), world.Find("Child"));
+    EXPECT_EQ(thing->targets[2].get(), first);
+    EXPECT_EQ(thing->targets[3].get(), world.Find("Later"));
+    // Fields are read before any Awake, so a forward reference is there at Awake.
+    EXPECT_TRUE(thing->targetAtAwake);
+    EXPECT_FALSE(world.Find("Child")->GetComponent<TestThing>()->target);
+}
+
+// A reference that does not resolve is one error at its value; the field keeps its default
+// and everything else loads.
+TEST_F(SceneFileTest, MissingReferencesAreLoggedAndLeftAtTheirDefault) {
+    ASSERT_TRUE(scenes.LoadFromText("Main", R"({"scene": "Main", "objects": [
+      {"name": "A", "components": [{"type": "TestThing",
+        "target": "Nowhere",
+        "part": "B",
+        "spawn": "NoSuchTemplate",
+        "speed": 2}]},
+      {"name": "B"}
+    ]})"));
+    EXPECT_EQ(scenes.lastReferenceErrors(), 3);
+    const auto errors = Errors();
+    ASSERT_EQ(errors.size(), 3u);
+    // Fields are read in key order.
+    EXPECT_EQ(errors[0], "Main.json:4:17: TestThing.part on \"A\": object \"B\" has no component "
+                         "of the field's type");
+    EXPECT_EQ(errors[1],
+              "Main.json:5:18: TestThing.spawn on \"A\": no template named \"NoSuchTemplate\"");
+    EXPECT_EQ(errors[2],
+              "Main.json:3:19: TestThing.target on \"A\": no object at path \"Nowhere\"");
+    auto* thing = world.Find("A")->GetComponent<TestThing>();
+    EXPECT_FALSE(thing->target);
+    EXPECT_FALSE(thing->part);
+    EXPECT_EQ(thing->speed, 2.0f);
+    EXPECT_NE(world.Find("B"), nullptr);
+}
+
+constexpr const char* kGunTemplate = R"({"template": "Gun", "object": {
+  "name": "Gun", "transform": {"position": [9, 9, 9], "scale": [2, 2, 2]},
+  "components": [{"type": "TestThing", "target": "Gun/Barrel/Muzzle", "part": "./Grip"}],
+  "children": [
+    {"name": "Barrel", "transform": {"position": [0, 0, 1]},
+     "children": [{"name": "Muzzle", "transform": {"position": [0, 0, 0.5]}}]},
+    {"name": "Grip", "components": [{"type": "TestPart", "value": 3}]},
+    {"name": "Sight"}
+  ]}})";
+
+TEST_F(SceneFileTest, TemplateInstantiatesAtAPoseWithItsOwnReferences) {
+    ASSERT_TRUE(scenes.templates().AddFromText("Gun", kGunTemplate));
+    const SceneTemplate* gun = scenes.templates().Find("Gun");
+    ASSERT_NE(gun, nullptr);
+    SceneObject* a = world.Instantiate(*gun, {10, 0, 0}, EulerToQuat({0, 90, 0}));
+    SceneObject* b = world.Instantiate(*gun, {-10, 0, 0}, glm::quat(1, 0, 0, 0));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(world.objectCount(), 10u);
+    EXPECT_EQ(a->transform().position(), glm::vec3(10, 0, 0));
+    EXPECT_EQ(a->transform().localScale(), glm::vec3(2, 2, 2));
+    // The muzzle sits 1.5 along the gun's forward, scaled by 2; turned 90 degrees that is +X.
+    const glm::vec3 muzzle = a->FindDescendant("Barrel/Muzzle")->transform().position();
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(muzzle, glm::vec3(13, 0, 0), 1e-4f))) << muzzle.x;
+    // Each instance's references point into that instance.
+    for (SceneObject* inst : {a, b}) {
+        auto* thing = inst->GetComponent<TestThing>();
+        EXPECT_EQ(thing->target.get(), inst->FindDescendant("Barrel/Muzzle"));
+        EXPECT_EQ(thing->part.get(), inst->FindDescendant("Grip")->GetComponent<TestPart>());
+        EXPECT_EQ(thing->awakes, 1);
+        EXPECT_TRUE(thing->targetAtAwake);
+    }
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(SceneFileTest, ScenesReferenceTemplatesByName) {
+    ASSERT_TRUE(scenes.templates().AddFromText("Gun", kGunTemplate));
+    ASSERT_TRUE(scenes.LoadFromText("Main", R"({"scene": "Main", "objects": [
+      {"name": "Rack", "components": [{"type": "TestThing", "spawn": "Gun"}]}]})"));
+    auto* rack = world.Find("Rack")->GetComponent<TestThing>();
+    ASSERT_TRUE(rack->spawn);
+    EXPECT_EQ(rack->spawn.recipe, scenes.templates().Find("Gun"));
+    SceneObject* made = world.Instantiate(*rack->spawn.recipe, {}, glm::quat(1, 0, 0, 0));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->sceneId(), scenes.activeSceneId());
+}
+
+TEST_F(SceneFileTest, TemplateReferenceErrorsAreLoggedOncePerField) {
+    ASSERT_TRUE(scenes.templates().AddFromText("Shell", R"({"template": "Shell", "object": {
+      "name": "Shell", "components": [{"type": "TestThing", "target": "Shell/Gone"}]}})"));
+    for (int i = 0; i < 3; ++i)
+        world.Instantiate(*scenes.templates().Find("Shell"), {}, glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(world.objectCount(), 3u);
+}
+
+TEST_F(SceneFileTest, LibraryLoadsAFolderAndSkipsBadOrDuplicateFiles) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / fmt::format("scene_templates_{}", ::getpid());
+    std::filesystem::create_directories(dir);
+    auto write = [&](const char* file, const std::string& text) {
+        std::ofstream(dir / file) << text;
+    };
+    write("Gun.json", kGunTemplate);
+    write("Broken.json", "{\"template\": \"Broken\", \"object\": {\"name\": \"B\",}}");
+    write("Misnamed.json", "{\"template\": \"Other\", \"object\": {\"name\": \"M\"}}");
+    write("notes.txt", "not a template");
+    TemplateLibrary library;
+    EXPECT_EQ(library.LoadFolder(dir.string()), 1);
+    EXPECT_NE(library.Find("Gun"), nullptr);
+    EXPECT_EQ(library.Find("Broken"), nullptr);
+    EXPECT_FALSE(library.AddFromText("Gun", kGunTemplate));
+    const auto errors = Errors();
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_NE(errors[0].find("Broken.json:1:47: a trailing comma"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("Misnamed.json:1:14: the file names itself"), std::string::npos);
+    EXPECT_NE(errors[2].find("already loaded"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
+} // namespace engine::scene_test

@@ -1,0 +1,113 @@
+// JSON-with-comments reader: values, comments, positions by pointer, and syntax errors with
+// line and column.
+#include "engine/scene/json_reader.h"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+TEST(SceneJsonReader, ReadsValuesAndSkipsComments) {
+    const char* text = R"(// leading comment
+{
+  /* block
+     comment */ "a": 1, // after a member
+  "b": [true, false, null, -2.5e1, 18446744073709551615],
+  "c": "x\"\\\/\n\u00e9\ud83d\ude00 é",
+  "d": {}
+})";
+    JsonDocument doc;
+    std::string error;
+    ASSERT_TRUE(ParseJsonWithComments(text, "t.json", doc, error)) << error;
+    EXPECT_EQ(doc.root["a"], 1);
+    EXPECT_TRUE(doc.root["a"].is_number_integer());
+    EXPECT_EQ(doc.root["b"][3].get<double>(), -25.0);
+    EXPECT_EQ(doc.root["b"][4].get<std::uint64_t>(), 18446744073709551615ull);
+    EXPECT_EQ(doc.root["c"], "x\"\\/\n\xC3\xA9\xF0\x9F\x98\x80 \xC3\xA9");
+    EXPECT_TRUE(doc.root["d"].is_object());
+}
+
+TEST(SceneJsonReader, RecordsValueAndKeyPositions) {
+    const char* text = "{\n  \"objects\": [\n    {\"name\": \"é\", \"x\": 3}\n  ]\n}";
+    JsonDocument doc;
+    std::string error;
+    ASSERT_TRUE(ParseJsonWithComments(text, "t.json", doc, error)) << error;
+    struct Case {
+        const char* pointer;
+        bool key;
+        int line, column;
+    } cases[] = {
+        {"", false, 1, 1},
+        {"/objects", true, 2, 3},
+        {"/objects", false, 2, 14},
+        {"/objects/0", false, 3, 5},
+        {"/objects/0/name", false, 3, 14},
+        // Columns count characters: "é" is two bytes but one column.
+        {"/objects/0/x", true, 3, 19},
+        {"/objects/0/x", false, 3, 24},
+        // Unknown pointers fall back to the nearest recorded ancestor.
+        {"/objects/0/missing/deeper", false, 3, 5},
+    };
+    for (const Case& c : cases) {
+        const SourcePos p = c.key ? doc.KeyPosOf(c.pointer) : doc.PosOf(c.pointer);
+        EXPECT_EQ(p.line, c.line) << c.pointer;
+        EXPECT_EQ(p.column, c.column) << c.pointer;
+    }
+    EXPECT_EQ(doc.Where("/objects/0/x", true), "t.json:3:19");
+}
+
+TEST(SceneJsonReader, EscapesPointerTokens) {
+    JsonDocument doc;
+    std::string error;
+    ASSERT_TRUE(ParseJsonWithComments("{\"a/b~c\": 5}", "t.json", doc, error)) << error;
+    EXPECT_EQ(doc.PosOf("/a~1b~0c").column, 11);
+}
+
+TEST(SceneJsonReader, SyntaxErrorsNameLineColumnAndReason) {
+    struct Case {
+        const char* text;
+        const char* where;
+        const char* reason;
+    } cases[] = {
+        {"{\n  \"a\": 1\n  \"b\": 2\n}", "f.json:3:3:", "expected ',' or '}'"},
+        {"[1 2]", "f.json:1:4:", "expected ',' or ']'"},
+        {"{\"a\": 1,}", "f.json:1:9:", "trailing comma"},
+        {"[1,]", "f.json:1:4:", "trailing comma"},
+        {"{\"a\" 1}", "f.json:1:6:", "expected ':'"},
+        {"{a: 1}", "f.json:1:2:", "expected a key"},
+        {"{\"a\": tru}", "f.json:1:7:", "expected a value"},
+        {"{\"a\": 'x'}", "f.json:1:7:", "double quotes"},
+        {"{\"a\": 01}", "f.json:1:7:", "do not start with 0"},
+        {"{\"a\": 1.}", "f.json:1:9:", "decimal point"},
+        {"{\"a\": 1e999}", "f.json:1:7:", "out of range"},
+        {"{\"a\": \"x}", "f.json:1:7:", "never closed"},
+        {"{\"a\": \"\\q\"}", "f.json:1:9:", "unknown escape"},
+        {"{\"a\": \"\\ud800\"}", "f.json:1:14:", "surrogate"},
+        {"{\"a\": \"\xC3\"}", "f.json:1:8:", "invalid UTF-8"},
+        {"{\"a\": 1, \"a\": 2}", "f.json:1:10:", "duplicate key \"a\""},
+        {"{\n/* open\n", "f.json:2:1:", "never closed"},
+        {"{\"a\": 1} / x", "f.json:1:10:", "comments start with"},
+        {"{\"a\": 1} 2", "f.json:1:10:", "after the end"},
+        {"  // only a comment\n", "f.json:2:1:", "empty"},
+        {"{\"a\": [", "f.json:1:8:", "end of file"},
+        {"{\"é\": 1 \"b\": 2}", "f.json:1:9:", "expected ',' or '}'"},
+    };
+    for (const Case& c : cases) {
+        JsonDocument doc;
+        std::string error;
+        EXPECT_FALSE(ParseJsonWithComments(c.text, "f.json", doc, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.where, 0), 0u) << c.text << " -> " << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << " -> " << error;
+    }
+}
+
+TEST(SceneJsonReader, DeepNestingIsAnErrorNotACrash) {
+    const std::string text = std::string(100000, '[') + std::string(100000, ']');
+    JsonDocument doc;
+    std::string error;
+    EXPECT_FALSE(ParseJsonWithComments(text, "f.json", doc, error));
+    EXPECT_NE(error.find("nested too deeply"), std::string::npos) << error;
+}
+
+} // namespace
+} // namespace engine
