@@ -199,8 +199,10 @@ struct FieldCodec<std::shared_ptr<const T>, std::enable_if_t<std::is_base_of_v<R
         if (j.is_null()) return out = nullptr, true;
         if (!j.is_string()) return err = "expected a resource path", false;
         auto res = r ? r->ResolveResource(j.get<std::string>(), std::type_index(typeid(T))) : nullptr;
-        out = std::dynamic_pointer_cast<const T>(res);
-        if (!out) return err = "no resource at \"" + j.get<std::string>() + "\"", false;
+        auto typed = std::dynamic_pointer_cast<const T>(res);
+        // Like every other reader: a failed read leaves the field as it was.
+        if (!typed) return err = "no resource at \"" + j.get<std::string>() + "\"", false;
+        out = std::move(typed);
         return true;
     }
     static Json Write(const std::shared_ptr<const T>& v) { return v ? Json(v->path()) : Json(nullptr); }

@@ -146,3 +146,36 @@ TEST(TypeRegistryTest, FieldsCarryTheirDefaultsAndMethodsTheirArgument) {
 
 } // namespace
 } // namespace engine
+
+namespace {
+
+struct FakeResource : engine::Resource {};
+
+// Resolves nothing, as a file naming a missing resource would.
+struct EmptyResolver : engine::RefResolver {
+    engine::SceneObject* ResolveObject(std::string_view) override { return nullptr; }
+    const engine::ObjectTemplate* ResolveTemplate(std::string_view) override { return nullptr; }
+    std::shared_ptr<const engine::Resource> ResolveResource(std::string_view, std::type_index) override {
+        return nullptr;
+    }
+};
+
+TEST(FieldCodecTest, FailedReadsLeaveTheFieldAsItWas) {
+    EmptyResolver resolver;
+    std::string err;
+    auto kept = std::make_shared<const FakeResource>();
+    std::shared_ptr<const FakeResource> resource = kept;
+    EXPECT_FALSE(engine::FieldCodec<std::shared_ptr<const FakeResource>>::Read(
+        resource, engine::Json("Texture/Missing"), &resolver, err));
+    EXPECT_EQ(resource, kept);
+    EXPECT_NE(err.find("Texture/Missing"), std::string::npos);
+
+    float number = 2.5f;
+    EXPECT_FALSE(engine::FieldCodec<float>::Read(number, engine::Json("x"), &resolver, err));
+    EXPECT_EQ(number, 2.5f);
+    engine::ObjectRef object;
+    EXPECT_FALSE(engine::FieldCodec<engine::ObjectRef>::Read(object, engine::Json("A/B"), &resolver, err));
+    EXPECT_FALSE(object);
+}
+
+} // namespace
