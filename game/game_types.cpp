@@ -2,6 +2,7 @@
 #include "game/game_types.h"
 
 #include "engine/reflect/type_registry.h"
+#include "game/effects/effect_types.h"
 #include "game/state/audio_list.h"
 #include "game/state/constant.h"
 #include "game/state/dynamic_button_click.h"
@@ -56,6 +57,7 @@ void RegisterGameTypes() {
     RegisterStateRegistries(r);
     DynamicButtonClick::Register(r);
     GunHandler::Register(r);
+    RegisterEffectTypes(r);
 }
 
 } // namespace game
