@@ -4,6 +4,7 @@
 #include "engine/audio/audio_types.h"
 #include "engine/physics/physics.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/render/render_types.h"
 #include "engine/ui/ui_types.h"
 
 namespace engine {
@@ -14,6 +15,7 @@ void RegisterEngineTypes() {
     RegisterUiTypes();
     RegisterAnimationTypes();
     RegisterAudioTypes();
+    RegisterRenderTypes();
 }
 
 } // namespace engine

@@ -1,0 +1,77 @@
+// Renderer: the world system that draws each frame (OnPresent, the last hook). The CPU side —
+// gathering the frame's draw lists — is shared; backends (OpenGL, headless) submit them.
+// Also owns the camera shake that stands in for vibration on the desktop.
+#pragma once
+
+#include "engine/core/world_system.h"
+#include "engine/render/render_frame.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// What the last frame drew.
+struct RenderStats {
+    /// Draw calls the backend made (headless: the ones it would have made).
+    int drawCalls = 0;
+    int cameras = 0;
+    int meshes = 0;
+    int sprites = 0;
+    int uiElements = 0;
+};
+
+/// Base of the render backends; found with `world.GetSystem<Renderer>()`.
+class Renderer : public WorldSystem {
+public:
+    /// Builds this frame's draw lists and submits them.
+    void OnPresent(World& world) override;
+
+    /// Moves the main camera by a small, fading offset for `seconds` (vibration on desktop).
+    void Shake(World& world, float seconds = 0.15f, float amplitude = 0.06f);
+    /// True while a shake runs.
+    bool shaking(const World& world) const;
+
+    /// Renders the world now, `factor` times the screen size, and saves it as a PNG at `path`;
+    /// false (one error line) when this backend cannot.
+    virtual bool Capture(World& world, const std::string& path, int factor);
+
+    /// The last frame's draw lists.
+    const RenderFrame& frame() const { return frame_; }
+    /// The last frame's figures.
+    const RenderStats& stats() const { return stats_; }
+    /// Gathers the frame without submitting it (benchmarks, tests, captures).
+    void BuildFrame(World& world);
+
+protected:
+    /// Draws `frame`; fills `stats`. Called once per OnPresent.
+    virtual void Submit(World& world, const RenderFrame& frame, RenderStats& stats) = 0;
+
+    RenderFrame frame_;
+    RenderStats stats_;
+    RenderFrameBuilder builder_;
+
+private:
+    glm::vec3 ShakeOffset(const World& world) const;
+
+    double shakeStart_ = 0.0;
+    double shakeEnd_ = 0.0;
+    float shakeAmplitude_ = 0.0f;
+};
+
+/// Draws nothing; counts what a GPU backend would draw. Used by tests and benchmarks.
+class HeadlessRenderer final : public Renderer {
+public:
+    /// Frames submitted so far.
+    std::int64_t framesSubmitted() const { return frames_; }
+
+protected:
+    void Submit(World& world, const RenderFrame& frame, RenderStats& stats) override;
+
+private:
+    std::vector<BlendRef> blended_;
+    std::int64_t frames_ = 0;
+};
+
+} // namespace engine
