@@ -7,7 +7,12 @@
 #include "game/state/constant.h"
 #include "game/state/dynamic_button_click.h"
 #include "game/state/game_status.h"
+#include "game/weapons/arrow.h"
+#include "game/weapons/bullet.h"
 #include "game/weapons/gun_handler.h"
+#include "game/weapons/position.h"
+#include "game/weapons/rotator.h"
+#include "game/weapons/shell.h"
 #include "game/weapons/variable.h"
 
 namespace game {
@@ -58,6 +63,11 @@ void RegisterGameTypes() {
     DynamicButtonClick::Register(r);
     GunHandler::Register(r);
     RegisterEffectTypes(r);
+    Rotator::Register(r);
+    arrow::Register(r);
+    shell::Register(r);
+    Bullet::Register(r);
+    Position::Register(r);
 }
 
 } // namespace game
