@@ -3,7 +3,11 @@
 
 #include "engine/reflect/type_registry.h"
 #include "game/effects/effect_types.h"
+#include "game/menus/link.h"
+#include "game/menus/main_menu.h"
+#include "game/menus/select_weapon.h"
 #include "game/state/audio_list.h"
+#include "game/state/back.h"
 #include "game/state/constant.h"
 #include "game/state/dynamic_button_click.h"
 #include "game/state/game_status.h"
@@ -51,6 +55,9 @@ void RegisterStateRegistries(engine::TypeRegistry& r) {
         .Reset(&AudioList::ResetToDefaults);
     r.Static("GunHandler").Field("index", &GunHandler::index).Reset([] { GunHandler::index = 0; });
     Variable::RegisterStatics(r);
+    r.Static("Link").Reset([] { Link::Instance.Reset(); });
+    r.Static("MainMenu").Reset([] { MainMenu::Instance.Reset(); });
+    r.Static("SelectWeapon").Reset([] { SelectWeapon::Instance.Reset(); });
 }
 
 } // namespace
@@ -61,6 +68,10 @@ void RegisterGameTypes() {
         return;
     RegisterStateRegistries(r);
     DynamicButtonClick::Register(r);
+    Back::Register(r);
+    Link::Register(r);
+    MainMenu::Register(r);
+    SelectWeapon::Register(r);
     GunHandler::Register(r);
     RegisterEffectTypes(r);
     Rotator::Register(r);

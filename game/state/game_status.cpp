@@ -3,6 +3,9 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform_services.h"
+#include "game/state/audio_list.h"
+#include "game/state/dynamic_button_click.h"
+#include "game/state/screen_list.h"
 
 namespace game {
 
@@ -174,6 +177,41 @@ engine::SceneObject* GameStatus::SetCanvasScreen(std::string_view panelName) {
     panel->SetActive(true);
     CurrentScreen = std::string(panelName);
     return panel;
+}
+
+namespace {
+
+void GoBackTo(std::string_view target, bool viaButton) {
+    if (!viaButton)
+        AudioList::PlayAudio(AudioList::BUTTON_CLICK);
+    GameStatus::SetCanvasScreen("BackCanvas", target);
+}
+
+} // namespace
+
+void GameStatus::GoBackCanvas(bool viaButton) {
+    if (CurrentScreen == ScreenList::EXIT)
+        GoBackTo(ScreenList::MAIN_MENU, viaButton);
+    else if (CurrentScreen == ScreenList::MAIN_MENU)
+        GoBackTo(ScreenList::EXIT, viaButton);
+    if (CurrentScreen == ScreenList::SETTING)
+        GoBackTo(ScreenList::MAIN_MENU, viaButton);
+    if (CurrentScreen == ScreenList::SELECT_WEAPON)
+        GoBackTo(ScreenList::MAIN_MENU, viaButton);
+    if (CurrentScreen == ScreenList::HUD || CurrentScreen == ScreenList::GAMEPLAY) {
+        GoBackTo(ScreenList::SELECT_WEAPON, viaButton);
+        auto* dispatcher = Get<DynamicButtonClick>("ButtonHandler");
+        if (!dispatcher) {
+            engine::Log::Error(
+                "GoBackCanvas: no DynamicButtonClick on an active \"ButtonHandler\"; "
+                "the gun holder stays shown");
+            return;
+        }
+        if (engine::SceneObject* holder = dispatcher->GunHolder.get())
+            holder->SetActive(false);
+        else
+            engine::Log::Error("GoBackCanvas: GunHolder is not set on \"ButtonHandler\"");
+    }
 }
 
 void GameStatus::ResetToDefaults() {

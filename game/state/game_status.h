@@ -90,6 +90,10 @@ public:
                                                 std::string_view panelName);
     /// Hides every panel of "BackCanvas" and of "Canvas", shows `panelName` of "Canvas".
     static engine::SceneObject* SetCanvasScreen(std::string_view panelName);
+    /// Back navigation, one step up from `CurrentScreen` (exit ↔ main menu, settings and
+    /// weapons → main menu, HUD → weapons with the gun holder hidden). `viaButton` is true from
+    /// the "BackButton" control (its press already clicked), false from the escape key (clicks).
+    static void GoBackCanvas(bool viaButton);
 
     /// Puts every field back to its declared value (app start and test fixtures).
     static void ResetToDefaults();

@@ -1,0 +1,21 @@
+#include "game/state/back.h"
+
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/reflect/type_registry.h"
+#include "game/state/game_status.h"
+
+namespace game {
+
+void Back::Update() {
+    engine::World* w = engine::World::Current();
+    engine::Input* input = w ? w->GetSystem<engine::Input>() : nullptr;
+    if (input && input->GetKeyDown(engine::Key::Escape))
+        GameStatus::GoBackCanvas(false);
+}
+
+void Back::Register(engine::TypeRegistry& registry) {
+    registry.Component<Back>("Back");
+}
+
+} // namespace game
