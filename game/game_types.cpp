@@ -14,7 +14,9 @@
 #include "game/weapons/arrow.h"
 #include "game/weapons/bullet.h"
 #include "game/weapons/gun_handler.h"
+#include "game/weapons/hud/hud_panel.h"
 #include "game/weapons/position.h"
+#include "game/weapons/reload.h"
 #include "game/weapons/rotator.h"
 #include "game/weapons/shell.h"
 #include "game/weapons/variable.h"
@@ -79,6 +81,8 @@ void RegisterGameTypes() {
     shell::Register(r);
     Bullet::Register(r);
     Position::Register(r);
+    Reload::Register(r);
+    HudPanel::Register(r);
 }
 
 } // namespace game

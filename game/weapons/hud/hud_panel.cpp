@@ -1,0 +1,98 @@
+#include "game/weapons/hud/hud_panel.h"
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/ui/text.h"
+#include "game/state/game_status.h"
+#include "game/weapons/gun_handler.h"
+#include "game/weapons/variable.h"
+
+#include <fmt/format.h>
+
+#include <optional>
+#include <string_view>
+
+// Stop-gap until the gun behaviour is on main; then the guard goes.
+#if __has_include("game/weapons/player.h")
+#include "game/weapons/player.h"
+#define GUNSTAND_HAS_PLAYER 1
+#endif
+
+namespace game {
+
+namespace {
+
+std::optional<int> GunAmmo(engine::SceneObject& gun) {
+#ifdef GUNSTAND_HAS_PLAYER
+    if (auto* player = gun.GetComponent<Player>())
+        return player->GetAmmo();
+#else
+    (void)gun;
+#endif
+    return std::nullopt;
+}
+
+} // namespace
+
+void RunHudPacingStep() {
+    // The shared ads counter lives on the main menu, which this build does not have yet.
+    engine::Log::Error("HUD pacing: no main menu, so no interstitial and no ads counter");
+}
+
+void HudPanel::Reload() {
+    reload = true;
+}
+
+void HudPanel::Report(Missing what, const char* line) {
+    if (reported_ & what)
+        return;
+    reported_ |= what;
+    engine::Log::Error("HudPanel: {}", line);
+}
+
+void HudPanel::Update() {
+    engine::SceneObject* hud = GameStatus::GetCanvasPanel("HudPanel");
+    if (!hud) {
+        Report(kNoHud, "no \"HudPanel\" under an active \"Canvas\"; the HUD does nothing");
+        return;
+    }
+    if (!hud->activeInHierarchy())
+        return;
+    WriteCount(*hud);
+    if (!reload)
+        return;
+    Variable::GetCurrentGunName();
+    RunHudPacingStep();
+    reload = false;
+}
+
+void HudPanel::WriteCount(engine::SceneObject& hud) {
+    engine::SceneObject* ammoObject = hud.FindDescendant("BulletHolder/Ammo");
+    auto* text = ammoObject ? ammoObject->GetComponent<engine::Text>() : nullptr;
+    if (!text) {
+        Report(kNoAmmoText, "no Text on \"HudPanel/BulletHolder/Ammo\"; the count is not shown");
+        return;
+    }
+    GunHandler* rack = GunHandler::Find();
+    engine::SceneObject* gun = rack ? rack->CurrentGun() : nullptr;
+    if (!gun)
+        return; // the rack has said what is missing
+    std::optional<int> count = GunAmmo(*gun);
+    if (!count) {
+        Report(kNoPlayer, "the current gun has no Player; the count is not shown");
+        return;
+    }
+    // Formatted on the stack and compared first: no allocation once the text has its size.
+    char buffer[24];
+    const auto out = fmt::format_to_n(buffer, sizeof buffer, "x {}", *count);
+    const std::string_view shown(buffer, out.size < sizeof buffer ? out.size : sizeof buffer);
+    if (text->text != shown)
+        text->text.assign(shown);
+}
+
+void HudPanel::Register(engine::TypeRegistry& registry) {
+    registry.Component<HudPanel>("HudPanel").Method("Reload", &HudPanel::Reload);
+}
+
+} // namespace game

@@ -1,0 +1,52 @@
+// HudPanel: the in-game HUD on "HudPanel" under "Canvas". Writes the current gun's cartridge
+// count every frame the panel is shown, and handles the one-shot `reload` flag raised by each
+// gun selection: the next shown frame switches the camera rig to the gun's distance and runs
+// the interstitial pacing step.
+#pragma once
+
+#include "engine/core/component.h"
+
+#include <cstdint>
+
+namespace engine {
+class SceneObject;
+class TypeRegistry;
+} // namespace engine
+
+namespace game {
+
+/// The HUD ammo panel.
+class HudPanel : public engine::Behaviour {
+public:
+    /// Raises `reload`: the next frame the panel is shown switches the camera rig and counts
+    /// the selection for interstitial pacing. Called by the weapon buttons after a selection.
+    void Reload();
+    /// Every frame: the count text "x N", then the `reload` flag's handling when raised.
+    void Update() override;
+
+    /// True while a raised `reload` waits for a shown frame.
+    bool reloadPending() const { return reload; }
+
+    static void Register(engine::TypeRegistry& registry);
+
+private:
+    /// Things that can be missing; each is reported once per component lifetime, since the
+    /// step that needs them runs every frame.
+    enum Missing : std::uint32_t {
+        kNoHud = 1u << 0,
+        kNoAmmoText = 1u << 1,
+        kNoPlayer = 1u << 2,
+    };
+    void Report(Missing what, const char* line);
+    void WriteCount(engine::SceneObject& hud);
+
+    bool reload = true;
+    std::uint32_t reported_ = 0;
+};
+
+/// The HUD's share of the interstitial pacing, run once per handled gun selection. Until the
+/// main menu (which owns the shared counter) exists in this build it requests nothing and logs
+/// one error line: a missing main menu counts as not ready.
+void RunHudPacingStep();
+
+} // namespace game

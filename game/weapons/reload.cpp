@@ -1,0 +1,270 @@
+#include "game/weapons/reload.h"
+
+#include "engine/anim/animation.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/image.h"
+#include "game/state/game_status.h"
+
+// Stop-gap until the gun behaviour is on main; then the guard goes.
+#if __has_include("game/weapons/player.h")
+#include "game/weapons/player.h"
+#define GUNSTAND_HAS_PLAYER 1
+#endif
+
+#include <optional>
+#include <string_view>
+
+namespace game {
+
+namespace {
+
+// Hidden objects keep their renderer's flag, so a shell hidden with its gun is found by walking
+// the gun itself (tag lookups in the world see active objects only).
+engine::SceneObject* FindTaggedDescendant(engine::SceneObject& root, std::string_view tag) {
+    if (root.CompareTag(tag))
+        return &root;
+    for (int i = 0; i < root.childCount(); ++i)
+        if (engine::SceneObject* found = FindTaggedDescendant(*root.GetChild(i), tag))
+            return found;
+    return nullptr;
+}
+
+bool SetMeshVisible(engine::SceneObject& object, bool visible) {
+    auto* renderer = object.GetComponent<engine::MeshRenderer>();
+    if (!renderer)
+        return false;
+    renderer->SetEnabled(visible);
+    return true;
+}
+
+// The gun's cartridge count, or nothing when it has no Player.
+std::optional<int> GunAmmo(engine::SceneObject& gun) {
+#ifdef GUNSTAND_HAS_PLAYER
+    if (auto* player = gun.GetComponent<Player>())
+        return player->GetAmmo();
+#else
+    (void)gun;
+#endif
+    return std::nullopt;
+}
+
+} // namespace
+
+void Reload::Report(Missing what, const char* line) {
+    if (reported_ & what)
+        return;
+    reported_ |= what;
+    engine::Log::Error("Reload on \"{}\": {}", gameObject().name(), line);
+}
+
+engine::Animation* Reload::Anim() {
+    auto* anim = gameObject().GetComponent<engine::Animation>();
+    if (!anim)
+        Report(kNoAnimation, "no Animation on the gun; its clips are skipped");
+    return anim;
+}
+
+engine::AudioSource* Reload::CameraAudio() {
+    engine::World* w = engine::World::Current();
+    engine::SceneObject* camera = w ? w->FindWithTag("MainCamera") : nullptr;
+    auto* source = camera ? camera->GetComponent<engine::AudioSource>() : nullptr;
+    if (!source)
+        Report(kNoCameraAudio,
+               "no active object tagged \"MainCamera\" with an AudioSource; reload sounds skipped");
+    return source;
+}
+
+bool Reload::IsPlaying(const std::shared_ptr<const engine::AnimationClip>& clip,
+                       const char* field) {
+    if (!clip) {
+        Report(kNoClip, field);
+        return false;
+    }
+    engine::Animation* anim = Anim();
+    return anim && anim->IsPlaying(clip->name);
+}
+
+void Reload::Play(const std::shared_ptr<const engine::AnimationClip>& clip, const char* field) {
+    if (!clip) {
+        Report(kNoClip, field);
+        return;
+    }
+    if (engine::Animation* anim = Anim())
+        anim->Play(clip->name);
+}
+
+float Reload::ClipLength(const std::shared_ptr<const engine::AnimationClip>& clip,
+                         const char* field) {
+    if (!clip) {
+        Report(kNoClip, field);
+        return 0.0f;
+    }
+    return clip->length;
+}
+
+void Reload::ShowShell(bool visible) {
+    engine::World* w = engine::World::Current();
+    engine::SceneObject* shell = w ? w->FindWithTag("Shell") : nullptr;
+    if (shell)
+        SetMeshVisible(*shell, visible);
+}
+
+void Reload::HideBullets() {
+    for (const engine::ObjectRef& bullet : bullets)
+        if (engine::SceneObject* b = bullet.get())
+            SetMeshVisible(*b, false);
+}
+
+void Reload::RestoreHud() {
+    engine::SceneObject* hud = GameStatus::GetCanvasPanel("HudPanel");
+    if (!hud) {
+        Report(kNoHud, "no \"HudPanel\" under an active \"Canvas\"; the fire controls stay hidden");
+        return;
+    }
+    auto child = [&](std::string_view name) -> engine::SceneObject* {
+        for (int i = 0; i < hud->childCount(); ++i)
+            if (hud->GetChild(i)->name() == name)
+                return hud->GetChild(i);
+        engine::Log::Error("Reload: \"HudPanel\" has no child \"{}\"", name);
+        return nullptr;
+    };
+    if (engine::SceneObject* mode = child("SingleSemiButton"))
+        mode->SetActive(true);
+    if (engine::SceneObject* fire = child("FireButton")) {
+        if (auto* image = fire->GetComponent<engine::Image>())
+            image->SetEnabled(true);
+        else
+            engine::Log::Error("Reload: \"FireButton\" has no Image");
+    }
+    if (engine::SceneObject* holder = child("BulletHolder"))
+        holder->SetActive(true);
+    if (engine::SceneObject* reload = child("ReloadButton"))
+        reload->SetActive(false);
+}
+
+void Reload::Start() {
+    if (std::optional<int> count = GunAmmo(gameObject())) {
+        ammo = *count;
+    } else {
+        Report(kNoPlayer, "no Player on the gun; nothing to load");
+    }
+    engine::Log::Info("{}", ammo);
+    HideBullets();
+}
+
+void Reload::Update() {
+    if (!check) {
+        check = true;
+        reported_ = 0;
+        StartSequence(ReloadRoutine());
+    }
+    if (!isRevolver)
+        return;
+    if (!IsPlaying(reloading, "its \"reloading\" clip is not set") || counter >= ammo)
+        return;
+    counterTime += world().time().deltaTime;
+    engine::Animation* anim = Anim();
+    if (!anim || counterTime <= anim->Length(reloading->name))
+        return;
+    if (engine::AudioSource* audio = CameraAudio(); audio && !audio->isPlaying()) {
+        audio->loop = true;
+        audio->clip = reloadingAudio;
+        audio->Play();
+    }
+    if (counter < static_cast<int>(bullets.size())) {
+        if (engine::SceneObject* bullet = bullets[static_cast<std::size_t>(counter)].get())
+            SetMeshVisible(*bullet, true);
+    } else {
+        Report(kTooFewBullets, "fewer \"bullets\" than cartridges to load; the rest stay unseen");
+    }
+    counterTime = 0.0f;
+    ++counter;
+    engine::Log::Info("{}", counter);
+}
+
+engine::Sequence Reload::ReloadRoutine() {
+    // Start stage.
+    ShowShell(true);
+    if (!IsPlaying(start, "its \"start\" clip is not set")) {
+        if (engine::AudioSource* audio = CameraAudio())
+            audio->loop = false;
+        Play(start, "its \"start\" clip is not set");
+    }
+    const float startLength = ClipLength(start, "its \"start\" clip is not set");
+    co_await engine::Wait(startLength);
+
+    // Loading stage.
+    if (!IsPlaying(reloading, "its \"reloading\" clip is not set"))
+        Play(reloading, "its \"reloading\" clip is not set");
+    if (!isRevolver) {
+        if (engine::AudioSource* audio = CameraAudio(); audio && !audio->isPlaying()) {
+            audio->loop = true;
+            audio->clip = reloadingAudio;
+            audio->Play();
+        }
+    }
+    const float loadingLength =
+        ClipLength(reloading, "its \"reloading\" clip is not set") * static_cast<float>(ammo);
+    co_await engine::Wait(loadingLength);
+
+    // Finishing stage.
+    ShowShell(false);
+    Play(finished, "its \"finished\" clip is not set");
+    if (engine::AudioSource* audio = CameraAudio()) {
+        audio->loop = false;
+        audio->clip = finishedAudio;
+        audio->Play();
+    }
+    const float finishedLength = ClipLength(finished, "its \"finished\" clip is not set");
+    co_await engine::Wait(finishedLength);
+
+    // End.
+    Play(idle, "its \"idle\" clip is not set");
+    check = false;
+    RestoreHud();
+    if (isRevolver && !bullets.empty()) {
+        HideBullets();
+        counter = 0;
+    }
+    SetEnabled(false);
+}
+
+void Reload::OnDisable() {
+    if (!check)
+        return;
+    // Cut short: a hidden gun's sequence is already dropped by the engine; a component disabled
+    // by hand still has one running. Without this reset `check` stays set and every later
+    // reload of this gun would do nothing, leaving the fire controls hidden for good.
+    StopAllSequences();
+    check = false;
+    HideBullets();
+    counter = 0;
+    counterTime = 0.0f;
+    if (engine::SceneObject* shell = FindTaggedDescendant(gameObject(), "Shell"))
+        SetMeshVisible(*shell, false);
+    // Let the loading loop end with its current pass instead of looping on for ever.
+    engine::World* w = engine::World::Current();
+    engine::SceneObject* camera = w ? w->FindWithTag("MainCamera") : nullptr;
+    if (auto* audio = camera ? camera->GetComponent<engine::AudioSource>() : nullptr)
+        audio->loop = false;
+    SetEnabled(false);
+}
+
+void Reload::Register(engine::TypeRegistry& registry) {
+    registry.Component<Reload>("Reload")
+        .Field("idle", &Reload::idle)
+        .Field("start", &Reload::start)
+        .Field("reloading", &Reload::reloading)
+        .Field("finished", &Reload::finished)
+        .Field("reloadingAudio", &Reload::reloadingAudio)
+        .Field("finishedAudio", &Reload::finishedAudio)
+        .Field("isRevolver", &Reload::isRevolver)
+        .Field("bullets", &Reload::bullets);
+}
+
+} // namespace game
