@@ -2,6 +2,8 @@
 
 #include "game/effects/qfx_destroy_this_timed.h"
 #include "game/effects/qfx_detach_to_world.h"
+#include "game/effects/qfx_effect_caster.h"
+#include "game/effects/qfx_material_alpha_fader.h"
 #include "game/effects/qfx_move_this.h"
 #include "game/effects/qfx_prefab_generator.h"
 #include "game/effects/qfx_random_rotation.h"
@@ -18,6 +20,8 @@ void RegisterEffectTypes(engine::TypeRegistry& r) {
     QFX_moveThis::Register(r);
     QFX_prefabGenerator::Register(r);
     QFX_rocketExplosionOnContact::Register(r);
+    QFX_materialAlphaFader::Register(r);
+    QFX_effectCaster::Register(r);
 }
 
 } // namespace game
