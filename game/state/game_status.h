@@ -105,9 +105,12 @@ T* GameStatus::Get(std::string_view name) {
     engine::SceneObject* object = world ? world->Find(name) : nullptr;
     if (!object)
         return nullptr;
-    for (const auto& c : object->components())
-        if (!c->IsDestroying() && typeid(*c) == typeid(T))
+    for (const auto& c : object->components()) {
+        // Through a reference: clang warns on typeid of a dereferenced call.
+        const engine::Component& component = *c;
+        if (!component.IsDestroying() && typeid(component) == typeid(T))
             return static_cast<T*>(c.get());
+    }
     return nullptr;
 }
 
