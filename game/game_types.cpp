@@ -11,10 +11,14 @@
 #include "game/state/constant.h"
 #include "game/state/dynamic_button_click.h"
 #include "game/state/game_status.h"
+#include "game/weapons/ammo.h"
 #include "game/weapons/arrow.h"
 #include "game/weapons/bullet.h"
+#include "game/weapons/button_handler.h"
 #include "game/weapons/gun_handler.h"
 #include "game/weapons/hud/hud_panel.h"
+#include "game/weapons/minigun_barrel.h"
+#include "game/weapons/player.h"
 #include "game/weapons/position.h"
 #include "game/weapons/reload.h"
 #include "game/weapons/rotator.h"
@@ -56,6 +60,9 @@ void RegisterStateRegistries(engine::TypeRegistry& r) {
         .Field("AudioIndex", &AudioList::AudioIndex)
         .Reset(&AudioList::ResetToDefaults);
     r.Static("GunHandler").Field("index", &GunHandler::index).Reset([] { GunHandler::index = 0; });
+    r.Static("ButtonHandler")
+        .Field("Firing", &ButtonHandler::Firing)
+        .Reset([] { ButtonHandler::Firing = false; });
     Variable::RegisterStatics(r);
     r.Static("Link").Reset([] { Link::Instance.Reset(); });
     r.Static("MainMenu").Reset([] { MainMenu::Instance.Reset(); });
@@ -83,6 +90,10 @@ void RegisterGameTypes() {
     Position::Register(r);
     Reload::Register(r);
     HudPanel::Register(r);
+    Player::Register(r);
+    Ammo::Register(r);
+    MinigunBarrel::Register(r);
+    ButtonHandler::Register(r);
 }
 
 } // namespace game

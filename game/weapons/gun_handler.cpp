@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/reflect/type_registry.h"
+#include "game/weapons/player.h"
 
 namespace game {
 
@@ -73,13 +74,45 @@ engine::SceneObject* GunHandler::CurrentGun() const {
     return gun;
 }
 
+Player* GunHandler::CurrentPlayer() const {
+    engine::SceneObject* gun = CurrentGun();
+    Player* player = gun ? gun->GetComponent<Player>() : nullptr;
+    if (gun && !player)
+        engine::Log::Error("GunHandler: gun \"{}\" has no Player to turn the stand", gun->name());
+    return player;
+}
+
+void GunHandler::OnPointerDownRotateLeft() {
+    if (Player* player = CurrentPlayer())
+        player->OnPointerDownRotateLeft();
+}
+
+void GunHandler::OnPointerUpRotateLeft() {
+    if (Player* player = CurrentPlayer())
+        player->OnPointerUpRotateLeft();
+}
+
+void GunHandler::OnPointerDownRotateRight() {
+    if (Player* player = CurrentPlayer())
+        player->OnPointerDownRotateRight();
+}
+
+void GunHandler::OnPointerUpRotateRight() {
+    if (Player* player = CurrentPlayer())
+        player->OnPointerUpRotateRight();
+}
+
 void GunHandler::Register(engine::TypeRegistry& registry) {
     registry.Component<GunHandler>("GunHandler")
         .Field("guns", &GunHandler::guns)
         .Method("ShowGun", &GunHandler::ShowGun)
         .Method("NextGun", &GunHandler::NextGun)
         .Method("PreviousGun", &GunHandler::PreviousGun)
-        .Method("UpdateGunInfo", &GunHandler::UpdateGunInfo);
+        .Method("UpdateGunInfo", &GunHandler::UpdateGunInfo)
+        .Method("OnPointerDownRotateLeft", &GunHandler::OnPointerDownRotateLeft)
+        .Method("OnPointerUpRotateLeft", &GunHandler::OnPointerUpRotateLeft)
+        .Method("OnPointerDownRotateRight", &GunHandler::OnPointerDownRotateRight)
+        .Method("OnPointerUpRotateRight", &GunHandler::OnPointerUpRotateRight);
 }
 
 } // namespace game

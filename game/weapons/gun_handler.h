@@ -14,6 +14,8 @@ class TypeRegistry;
 
 namespace game {
 
+class Player;
+
 /// The gun rack.
 class GunHandler : public engine::Behaviour {
 public:
@@ -40,12 +42,20 @@ public:
     int GetCurrentGunIndex() const { return index; }
     /// Does nothing.
     void UpdateGunInfo() {}
+    /// Rotate-control handlers: the same-named operation on the current gun's Player, so the
+    /// flag belongs to the gun shown at press or release time.
+    void OnPointerDownRotateLeft();
+    void OnPointerUpRotateLeft();
+    void OnPointerDownRotateRight();
+    void OnPointerUpRotateRight();
 
     static void Register(engine::TypeRegistry& registry);
 
 private:
     void HideAll();
     void Show(int gunIndex);
+    // The current gun's Player, or null after one error line.
+    Player* CurrentPlayer() const;
 };
 
 } // namespace game

@@ -1,0 +1,437 @@
+#include "game/weapons/player.h"
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/platform/platform_services.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/ui/image.h"
+#include "game/state/game_status.h"
+#include "game/weapons/ammo.h"
+#include "game/weapons/gun_handler.h"
+#include "game/weapons/minigun_barrel.h"
+#include "game/weapons/variable.h"
+#include "game/weapons/weapon_table.h"
+
+#include <glm/gtx/quaternion.hpp>
+
+#include <algorithm>
+
+namespace game {
+
+namespace {
+
+// The render module names its mesh component "MeshRenderer"; reaching it by its registered name
+// keeps this file free of the renderer's headers.
+void SetMeshRendererEnabled(engine::SceneObject& object, bool on) {
+    for (const auto& c : object.components()) {
+        if (!c->IsDestroying() && c->IsBehaviour() && c->typeName() == "MeshRenderer") {
+            static_cast<engine::Behaviour&>(*c).SetEnabled(on);
+            return;
+        }
+    }
+    engine::Log::Error("\"{}\" has no MeshRenderer to {}", object.name(), on ? "show" : "hide");
+}
+
+} // namespace
+
+GunHandler* Player::GunHandle() {
+    return GunHandler::Find();
+}
+
+void Player::ReportMissing(Missing what, std::string_view line) {
+    if (reported_ & what)
+        return;
+    reported_ |= what;
+    engine::Log::Error("Gun \"{}\": {}", gameObject().name(), line);
+}
+
+engine::SceneObject* Player::FindTagged(std::string_view tag, Missing what) {
+    engine::SceneObject* found = engine::World::Current()->FindWithTag(tag);
+    if (!found) {
+        ReportMissing(what,
+                      fmt::format("no active object tagged \"{}\" — is it inside the gun?", tag));
+        return nullptr;
+    }
+    Found(what);
+    return found;
+}
+
+engine::SceneObject* Player::Spawn(const engine::TemplateRef& recipe, Missing what,
+                                   std::string_view field, const glm::vec3& position,
+                                   const glm::quat& rotation) {
+    if (!recipe) {
+        ReportMissing(what, fmt::format("its {} template is not set", field));
+        return nullptr;
+    }
+    Found(what);
+    return engine::World::Current()->Instantiate(*recipe.recipe, position, rotation);
+}
+
+void Player::Start() {
+    anim = gameObject().GetComponent<engine::Animation>();
+    source = gameObject().GetComponent<engine::AudioSource>();
+    if (!anim)
+        ReportMissing(kNoAnimation, "no Animation component on the gun object");
+    if (engine::AudioSource* s = source.get()) {
+        s->clip = fireAudio;
+    } else {
+        ReportMissing(kNoAudioSource, "no AudioSource on the gun object");
+    }
+    ammo_ = chamber;
+}
+
+void Player::Update() {
+    engine::World& world = *engine::World::Current();
+    const float dt = world.time().deltaTime;
+
+    const engine::Input* input = world.GetSystem<engine::Input>();
+    const float h = input ? input->GetAxis("Horizontal") : 0.0f;
+    if (engine::SceneObject* stand = world.Find("GunHolder")) {
+        Found(kNoGunHolder);
+        const glm::vec3 up(0.0f, 1.0f, 0.0f);
+        if (rotateRight_) {
+            stand->transform().Rotate(up, rotationFactor_ * dt, engine::Space::Self);
+        } else if (rotateLeft_) {
+            stand->transform().Rotate(up, -rotationFactor_ * dt, engine::Space::Self);
+        }
+        stand->transform().Rotate(up, h * dt * kJoystickTurnSpeed, engine::Space::Self);
+    } else {
+        ReportMissing(kNoGunHolder, "no active \"GunHolder\" to turn");
+    }
+
+    if (firing_) {
+        timer_ += dt;
+        if (timer_ > semiRate) {
+            Fire();
+            timer_ = 0.0f;
+        }
+    }
+
+    if (burstFiring_) {
+        burstTimer_ += dt;
+        if (burstTimer_ > burstRate) {
+            Fire();
+            if (ammo_ % 5 == 0)
+                burstFiring_ = false;
+            burstTimer_ = 0.0f;
+        }
+    }
+
+    if (ammo_ <= 0)
+        ShowReloadState();
+}
+
+void Player::ShowReloadState() {
+    engine::SceneObject* hud = GameStatus::GetCanvasPanel("HudPanel");
+    if (!hud) {
+        ReportMissing(kNoHud, "no \"HudPanel\" under an active \"Canvas\" for the reload state");
+        return;
+    }
+    engine::Transform& panel = hud->transform();
+    engine::Transform* mode = panel.FindChild("SingleSemiButton");
+    engine::Transform* fire = panel.FindChild("FireButton");
+    engine::Transform* holder = panel.FindChild("BulletHolder");
+    engine::Transform* reload = panel.FindChild("ReloadButton");
+    engine::Image* fireImage = fire ? fire->gameObject().GetComponent<engine::Image>() : nullptr;
+    if (!mode || !fireImage || !holder || !reload) {
+        ReportMissing(kNoHud, "the HUD lacks \"SingleSemiButton\", \"FireButton\" with an Image, "
+                              "\"BulletHolder\" or \"ReloadButton\"");
+    } else {
+        Found(kNoHud);
+    }
+    if (mode)
+        mode->gameObject().SetActive(false);
+    if (fireImage)
+        fireImage->SetEnabled(false);
+    if (holder)
+        holder->gameObject().SetActive(false);
+    if (reload)
+        reload->gameObject().SetActive(true);
+}
+
+void Player::Fire() {
+    if (ammo_ <= 0)
+        return;
+    engine::World& world = *engine::World::Current();
+    engine::Animation* animation = anim.get();
+    if (!animation)
+        ReportMissing(kNoAnimation, "no Animation component on the gun object");
+
+    engine::SceneObject* point = nullptr;
+    if (Variable::Single()) {
+        if (animation && animation->IsPlaying())
+            return;
+        engine::Log::Info("Fired");
+        point = FindTagged("FiringPosition", kNoFiringPosition);
+        firingPosition = point;
+        if (point)
+            Spawn(FireEffect, kNoFireEffect, "FireEffect", point->transform().position(),
+                  point->transform().rotation());
+        if (isCrossbow)
+            SetStickVisible(false);
+    } else if (Variable::Semi() || Variable::Burst()) {
+        if (animation && reloadAnim && animation->IsPlaying(reloadAnim->name))
+            return;
+        point = FindTagged("FiringPosition", kNoFiringPosition);
+        if (point)
+            Spawn(FireEffect, kNoFireEffect, "FireEffect", point->transform().position(),
+                  point->transform().rotation());
+    } else {
+        return;
+    }
+
+    if (hasShells) {
+        if (engine::SceneObject* eject = FindTagged("ShellEject", kNoShellEject)) {
+            const engine::Transform& at = eject->transform();
+            if (engine::SceneObject* casing =
+                    Spawn(shell, kNoShellTemplate, "shell", at.position(), at.rotation())) {
+                if (auto* body = casing->GetComponent<engine::Rigidbody>()) {
+                    Found(kNoShellBody);
+                    body->AddForce(at.forward() * shellOutForce);
+                } else {
+                    ReportMissing(kNoShellBody, "its shell template has no Rigidbody to push");
+                }
+            }
+        }
+    }
+
+    if (animation) {
+        if (fireAnim) {
+            Found(kNoFireAnim);
+            animation->clip = fireAnim;
+            animation->Play();
+        } else {
+            ReportMissing(kNoFireAnim, "its fireAnim clip is not set");
+        }
+    }
+    if (engine::AudioSource* s = source.get()) {
+        if (fireAudio) {
+            Found(kNoFireAudio);
+            s->clip = fireAudio;
+            s->Play();
+        } else {
+            ReportMissing(kNoFireAudio, "its fireAudio sound is not set");
+        }
+    } else {
+        ReportMissing(kNoAudioSource, "no AudioSource on the gun object");
+    }
+
+    engine::RaycastHit hit;
+    bool hitSomething = false;
+    if (point) {
+        const engine::Transform& from = point->transform();
+        hitSomething =
+            engine::Physics::Raycast(world, from.position(), from.forward(), kRayLength, hit);
+        engine::SceneObject* target = hitSomething ? hit.gameObject() : nullptr;
+        if (target && target->CompareTag("MainCamera")) {
+            const float r = world.random().Range(-1.5f, 1.5f);
+            Spawn(HitEffect, kNoHitEffect, "HitEffect",
+                  glm::vec3(hit.point.x + r, hit.point.y, hit.point.z + 1.0f),
+                  glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+            engine::SceneObject* camera = world.FindWithTag("MainCamera");
+            engine::AudioSource* cameraSource =
+                camera ? camera->GetComponent<engine::AudioSource>() : nullptr;
+            if (!cameraSource) {
+                ReportMissing(kNoCameraSource,
+                              "no AudioSource on the active object tagged \"MainCamera\"");
+            } else if (!screenHitAudio) {
+                Found(kNoCameraSource);
+                ReportMissing(kNoScreenHitAudio, "its screenHitAudio sound is not set");
+            } else {
+                Found(kNoCameraSource);
+                Found(kNoScreenHitAudio);
+                cameraSource->clip = screenHitAudio;
+                cameraSource->Play();
+            }
+        }
+        Spawn(Bullet, kNoBullet, "Bullet", from.position(), from.rotation());
+        if (hitSomething)
+            Spawn(BulletHole, kNoBulletHole, "BulletHole", hit.point,
+                  glm::rotation(glm::vec3(0.0f, 1.0f, 0.0f), hit.normal));
+    }
+
+    if (GameStatus::Vibration) {
+        if (auto* platform = world.GetSystem<engine::PlatformServices>()) {
+            Found(kNoPlatform);
+            platform->Vibrate();
+        } else {
+            ReportMissing(kNoPlatform, "no platform services to vibrate the device");
+        }
+    }
+
+    DecreaseAmmo();
+}
+
+void Player::Burst() {
+    burstFiring_ = true;
+}
+
+void Player::Reload() {
+    engine::Animation* animation = anim.get();
+    engine::AudioSource* s = source.get();
+    if (!animation)
+        ReportMissing(kNoAnimation, "no Animation component on the gun object");
+    if (!s)
+        ReportMissing(kNoAudioSource, "no AudioSource on the gun object");
+    if (!reloadAnim || !reloadAudio) {
+        ReportMissing(kNoReloadClips, "its reloadAnim clip or reloadAudio sound is not set");
+    } else {
+        Found(kNoReloadClips);
+    }
+    if (animation && reloadAnim) {
+        animation->clip = reloadAnim;
+        animation->Play();
+    }
+    if (s && reloadAudio) {
+        s->clip = reloadAudio;
+        s->Play();
+    }
+    ClearChamber();
+    ReloadChamber();
+    if (isCrossbow)
+        SetStickVisible(true);
+}
+
+void Player::Idle() {
+    engine::Animation* animation = anim.get();
+    if (!animation) {
+        ReportMissing(kNoAnimation, "no Animation component on the gun object");
+        return;
+    }
+    if (!idleAnim) {
+        ReportMissing(kNoIdleAnim, "its idleAnim clip is not set");
+        return;
+    }
+    Found(kNoIdleAnim);
+    animation->clip = idleAnim;
+    animation->Play();
+}
+
+engine::Sequence Player::AnimationLength(std::shared_ptr<const engine::AnimationClip> clip) {
+    engine::Animation* animation = anim.get();
+    const float seconds = animation && clip ? animation->Length(clip->name) : 0.0f;
+    co_await engine::Wait(seconds);
+    Idle();
+}
+
+void Player::OnPointerDown() {
+    if (!semi || !Variable::Semi())
+        return;
+    firing_ = true;
+    if (GunHandler::index == kMinigunIndex)
+        MinigunBarrel::SetFirstSpinning(true);
+}
+
+void Player::OnPointerUp() {
+    firing_ = false;
+    if (GunHandler::index == kMinigunIndex)
+        MinigunBarrel::SetFirstSpinning(false);
+}
+
+Ammo* Player::Indicators() {
+    Ammo* list = gameObject().GetComponent<Ammo>();
+    if (!list) {
+        ReportMissing(kNoAmmo, "no Ammo component listing its cartridge indicators");
+        return nullptr;
+    }
+    Found(kNoAmmo);
+    return list;
+}
+
+engine::SceneObject* Player::Indicator(Ammo& list, int position) {
+    const auto at = static_cast<std::size_t>(position);
+    engine::SceneObject* indicator =
+        position >= 0 && at < list.AmmoList.size() ? list.AmmoList[at].get() : nullptr;
+    if (!indicator) {
+        ReportMissing(kShortAmmoList,
+                      fmt::format("no cartridge indicator {} in its AmmoList of {} — it needs "
+                                  "min(chamber, 15) = {}",
+                                  position, list.AmmoList.size(),
+                                  std::min(chamber, kMaxIndicators)));
+    }
+    return indicator;
+}
+
+void Player::ClearChamber() {
+    if (Ammo* list = Indicators())
+        for (const engine::ObjectRef& ref : list->AmmoList)
+            if (engine::SceneObject* indicator = ref.get())
+                indicator->SetActive(false);
+}
+
+void Player::ReloadChamber() {
+    if (Ammo* list = Indicators()) {
+        const int shown = std::min(chamber, kMaxIndicators);
+        for (int k = 0; k < shown; ++k)
+            if (engine::SceneObject* indicator = Indicator(*list, k))
+                indicator->SetActive(true);
+    }
+    ammo_ = chamber;
+}
+
+void Player::UpdateChamber() {
+    ClearChamber();
+    ReloadChamber();
+}
+
+void Player::DecreaseAmmo() {
+    // The count never goes below 0: a call on an empty gun would otherwise leave a negative
+    // count on the HUD and address an indicator before the first.
+    if (ammo_ <= 0)
+        return;
+    if (ammo_ <= kMaxIndicators)
+        if (Ammo* list = Indicators())
+            if (engine::SceneObject* indicator = Indicator(*list, ammo_ - 1))
+                indicator->SetActive(false);
+    --ammo_;
+}
+
+void Player::SetStickVisible(bool visible) {
+    if (engine::SceneObject* stick = FindTagged("Stick", kNoStick))
+        SetMeshRendererEnabled(*stick, visible);
+}
+
+void Player::Register(engine::TypeRegistry& registry) {
+    registry.Component<Player>("Player")
+        .Field("anim", &Player::anim)
+        .Field("source", &Player::source)
+        .Field("FireEffect", &Player::FireEffect)
+        .Field("HitEffect", &Player::HitEffect)
+        .Field("Bullet", &Player::Bullet)
+        .Field("BulletHole", &Player::BulletHole)
+        .Field("idleAnim", &Player::idleAnim)
+        .Field("fireAnim", &Player::fireAnim)
+        .Field("reloadAnim", &Player::reloadAnim)
+        .Field("fireAudio", &Player::fireAudio)
+        .Field("reloadAudio", &Player::reloadAudio)
+        .Field("screenHitAudio", &Player::screenHitAudio)
+        .Field("single", &Player::single)
+        .Field("semi", &Player::semi)
+        .Field("burst", &Player::burst)
+        .Field("burstRate", &Player::burstRate)
+        .Field("chamber", &Player::chamber)
+        .Field("semiRate", &Player::semiRate)
+        .Field("hasShells", &Player::hasShells)
+        .Field("shell", &Player::shell)
+        .Field("shellOutForce", &Player::shellOutForce)
+        .Field("isCrossbow", &Player::isCrossbow)
+        .Field("firingPosition", &Player::firingPosition)
+        .Method("Fire", &Player::Fire)
+        .Method("Burst", &Player::Burst)
+        .Method("Reload", &Player::Reload)
+        .Method("Idle", &Player::Idle)
+        .Method("OnPointerDown", &Player::OnPointerDown)
+        .Method("OnPointerUp", &Player::OnPointerUp)
+        .Method("ClearChamber", &Player::ClearChamber)
+        .Method("ReloadChamber", &Player::ReloadChamber)
+        .Method("UpdateChamber", &Player::UpdateChamber)
+        .Method("DecreaseAmmo", &Player::DecreaseAmmo)
+        .Method("OnPointerDownRotateLeft", &Player::OnPointerDownRotateLeft)
+        .Method("OnPointerUpRotateLeft", &Player::OnPointerUpRotateLeft)
+        .Method("OnPointerDownRotateRight", &Player::OnPointerDownRotateRight)
+        .Method("OnPointerUpRotateRight", &Player::OnPointerUpRotateRight);
+}
+
+} // namespace game

@@ -1,0 +1,190 @@
+// Player: one gun's behaviour. Fires in the current fire mode (single, semi-automatic while the
+// trigger is held, burst), counts the cartridges and keeps the gun's indicators in step, puts the
+// HUD into its reload state when the gun is empty, refills, and turns the stand "GunHolder".
+//
+// Sections: settings (scene fields); operations; per-frame step; private working state.
+//
+// Anything the gun needs and cannot find (a tagged point, a template, a clip, the stand, a HUD
+// child) is logged once as an error naming it and that step is skipped; the report comes again
+// only after the thing has been found in between, so a gun firing 20 times a second with a
+// missing template logs one line, not twenty.
+#pragma once
+
+#include "engine/anim/animation.h"
+#include "engine/anim/animation_clip.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
+#include "engine/reflect/field_codec.h"
+#include "engine/sequence/sequence.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace engine {
+class TypeRegistry;
+}
+
+namespace game {
+
+class Ammo;
+class GunHandler;
+
+/// The behaviour of one gun on the rack.
+class Player : public engine::Behaviour {
+public:
+    // --- settings ---
+    /// The gun object's animation component (set on the first frame).
+    engine::Ref<engine::Animation> anim;
+    /// The gun object's audio source (set on the first frame).
+    engine::Ref<engine::AudioSource> source;
+    /// Muzzle effect spawned at the firing point.
+    engine::TemplateRef FireEffect;
+    /// Effect spawned where a shot hits the camera.
+    engine::TemplateRef HitEffect;
+    /// Projectile spawned at the firing point.
+    engine::TemplateRef Bullet;
+    /// Decal spawned at the ray's hit point, turned onto the hit normal.
+    engine::TemplateRef BulletHole;
+    /// Clip played by Idle().
+    std::shared_ptr<const engine::AnimationClip> idleAnim;
+    /// Clip played on every shot.
+    std::shared_ptr<const engine::AnimationClip> fireAnim;
+    /// Clip played by the simple reload; semi and burst shots are refused while it plays.
+    std::shared_ptr<const engine::AnimationClip> reloadAnim;
+    /// Sound of every shot.
+    std::shared_ptr<const engine::AudioClip> fireAudio;
+    /// Sound of the simple reload.
+    std::shared_ptr<const engine::AudioClip> reloadAudio;
+    /// Sound played on the main camera's audio source when a shot hits the camera.
+    std::shared_ptr<const engine::AudioClip> screenHitAudio;
+    /// The gun allows single mode.
+    bool single = true;
+    /// The gun allows semi-automatic mode.
+    bool semi = false;
+    /// The gun allows burst mode.
+    bool burst = false;
+    /// Seconds between burst shots (a shot comes once more than this has gathered).
+    float burstRate = 3.0f;
+    /// Magazine size: cartridges after a refill.
+    int chamber = 3;
+    /// Seconds between semi-automatic shots.
+    float semiRate = 3.2f;
+    /// The gun ejects a casing on every shot.
+    bool hasShells = true;
+    /// The casing spawned at the ejection point (it must carry a Rigidbody).
+    engine::TemplateRef shell;
+    /// Strength of the push given to a new casing (N, a continuous force over one fixed step).
+    float shellOutForce = 100.0f;
+    /// The gun is a crossbow: its loaded bolt ("Stick") hides on a shot, shows on a reload.
+    bool isCrossbow = false;
+    /// The firing point found by the last single-mode shot.
+    engine::ObjectRef firingPosition;
+
+    // --- operations ---
+    /// First frame: takes the object's Animation and AudioSource, sets the source's clip to
+    /// `fireAudio` and fills the chamber.
+    void Start() override;
+    /// The per-frame step: stand turning, semi-automatic and burst timers, the empty-gun HUD.
+    void Update() override;
+    /// One shot in the current fire mode, if the gun has cartridges and nothing blocks it.
+    void Fire();
+    /// Starts a burst: shots every `burstRate` seconds until the count is a multiple of 5.
+    void Burst();
+    /// The simple reload: reload clip and sound, then a full chamber (HUD untouched).
+    void Reload();
+    /// Plays `idleAnim`.
+    void Idle();
+    /// Trigger pressed: starts semi-automatic fire when the gun and the mode allow it.
+    void OnPointerDown();
+    /// Trigger released: stops semi-automatic fire; stops the minigun's barrel.
+    void OnPointerUp();
+    /// Hides every cartridge indicator.
+    void ClearChamber();
+    /// Shows the first min(chamber, 15) indicators and sets the count to `chamber`.
+    void ReloadChamber();
+    /// ClearChamber(), then ReloadChamber().
+    void UpdateChamber();
+    /// One cartridge less; hides its indicator once the count is 15 or below.
+    void DecreaseAmmo();
+    /// Cartridges left.
+    int GetAmmo() const { return ammo_; }
+    /// Rotate-control handlers: set or clear the stand's turning flags.
+    void OnPointerDownRotateLeft() { rotateLeft_ = true; }
+    void OnPointerUpRotateLeft() { rotateLeft_ = false; }
+    void OnPointerDownRotateRight() { rotateRight_ = true; }
+    void OnPointerUpRotateRight() { rotateRight_ = false; }
+    /// The rack on "Gorlin", found anew on every call (null and one error line when missing).
+    static GunHandler* GunHandle();
+
+    /// Largest number of cartridge indicators a gun shows.
+    static constexpr int kMaxIndicators = 15;
+    /// Longest shot ray (world units).
+    static constexpr float kRayLength = 1000.0f;
+    /// Stand turn per joystick unit (degrees per second).
+    static constexpr float kJoystickTurnSpeed = 50.0f;
+
+    static void Register(engine::TypeRegistry& registry);
+
+private:
+    // What can be missing; each bit is reported once until that thing is found again.
+    enum Missing : std::uint32_t {
+        kNoAnimation = 1u << 0,
+        kNoAudioSource = 1u << 1,
+        kNoFiringPosition = 1u << 2,
+        kNoShellEject = 1u << 3,
+        kNoShellTemplate = 1u << 4,
+        kNoShellBody = 1u << 5,
+        kNoFireEffect = 1u << 6,
+        kNoHitEffect = 1u << 7,
+        kNoBullet = 1u << 8,
+        kNoBulletHole = 1u << 9,
+        kNoFireAnim = 1u << 10,
+        kNoFireAudio = 1u << 11,
+        kNoCameraSource = 1u << 12,
+        kNoScreenHitAudio = 1u << 13,
+        kNoPlatform = 1u << 14,
+        kNoAmmo = 1u << 15,
+        kShortAmmoList = 1u << 16,
+        kNoGunHolder = 1u << 17,
+        kNoHud = 1u << 18,
+        kNoStick = 1u << 19,
+        kNoReloadClips = 1u << 20,
+        kNoIdleAnim = 1u << 21,
+    };
+    // Logs `line` unless `what` was reported and not found since.
+    void ReportMissing(Missing what, std::string_view line);
+    void Found(Missing what) { reported_ &= ~static_cast<std::uint32_t>(what); }
+
+    // Spawns `recipe` (reporting `what` when unset); the new root or null.
+    engine::SceneObject* Spawn(const engine::TemplateRef& recipe, Missing what,
+                               std::string_view field, const glm::vec3& position,
+                               const glm::quat& rotation);
+    // The active object tagged `tag`, or null after a report.
+    engine::SceneObject* FindTagged(std::string_view tag, Missing what);
+    // The gun's Ammo list, or null after a report.
+    Ammo* Indicators();
+    // The cartridge indicator at `position` of `list`, or null after a report.
+    engine::SceneObject* Indicator(Ammo& list, int position);
+    // Shows or hides the Stick's mesh renderer (crossbows).
+    void SetStickVisible(bool visible);
+    // The HUD's reload state: fire controls hidden, reload control shown.
+    void ShowReloadState();
+    // Waits for the length of the gun's own clip named like `clip`, then Idle().
+    engine::Sequence AnimationLength(std::shared_ptr<const engine::AnimationClip> clip);
+
+    bool firing_ = false;
+    float timer_ = 0.0f;
+    bool burstFiring_ = false;
+    float burstTimer_ = 0.0f;
+    int ammo_ = 3;
+    bool rotateRight_ = false;
+    bool rotateLeft_ = false;
+    float rotationFactor_ = 100.0f;
+    std::uint32_t reported_ = 0;
+};
+
+} // namespace game
