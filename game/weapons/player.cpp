@@ -6,6 +6,7 @@
 #include "engine/physics/physics.h"
 #include "engine/platform/platform_services.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/image.h"
 #include "game/state/game_status.h"
 #include "game/weapons/ammo.h"
@@ -22,16 +23,13 @@ namespace game {
 
 namespace {
 
-// The render module names its mesh component "MeshRenderer"; reaching it by its registered name
-// keeps this file free of the renderer's headers.
 void SetMeshRendererEnabled(engine::SceneObject& object, bool on) {
-    for (const auto& c : object.components()) {
-        if (!c->IsDestroying() && c->IsBehaviour() && c->typeName() == "MeshRenderer") {
-            static_cast<engine::Behaviour&>(*c).SetEnabled(on);
-            return;
-        }
+    auto* mesh = object.GetComponent<engine::MeshRenderer>();
+    if (!mesh) {
+        engine::Log::Error("\"{}\" has no MeshRenderer to {}", object.name(), on ? "show" : "hide");
+        return;
     }
-    engine::Log::Error("\"{}\" has no MeshRenderer to {}", object.name(), on ? "show" : "hide");
+    mesh->SetEnabled(on);
 }
 
 } // namespace

@@ -34,9 +34,9 @@
 namespace game::test {
 
 /// A template built in code: one root named `name`, with a gravity-free Rigidbody if asked.
-class CodeTemplate : public engine::ObjectTemplate {
+class ShotTemplate : public engine::ObjectTemplate {
 public:
-    explicit CodeTemplate(std::string name, bool withBody = false)
+    explicit ShotTemplate(std::string name, bool withBody = false)
         : name_(std::move(name)), withBody_(withBody) {}
     const std::string& name() const override { return name_; }
     engine::SceneObject* Build(engine::World& world, engine::SceneObject* parent) const override {
@@ -163,11 +163,11 @@ protected:
     }
 
 public:
-    CodeTemplate fireEffect{"FireEffect"};
-    CodeTemplate hitEffect{"HitEffect"};
-    CodeTemplate bullet{"Bullet"};
-    CodeTemplate bulletHole{"BulletHole"};
-    CodeTemplate shell{"Shell", true};
+    ShotTemplate fireEffect{"FireEffect"};
+    ShotTemplate hitEffect{"HitEffect"};
+    ShotTemplate bullet{"Bullet"};
+    ShotTemplate bulletHole{"BulletHole"};
+    ShotTemplate shell{"Shell", true};
     std::shared_ptr<engine::AnimationClip> fireClip = Clip("Fire", kFireClip);
     std::shared_ptr<engine::AnimationClip> reloadClip = Clip("Reload", kReloadClip);
     std::shared_ptr<engine::AnimationClip> idleClip = Clip("Idle", kIdleClip);
