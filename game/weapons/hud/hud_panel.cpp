@@ -4,6 +4,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/text.h"
+#include "game/menus/interstitial_pacing.h"
 #include "game/state/game_status.h"
 #include "game/weapons/gun_handler.h"
 #include "game/weapons/variable.h"
@@ -35,11 +36,6 @@ std::optional<int> GunAmmo(engine::SceneObject& gun) {
 
 } // namespace
 
-void RunHudPacingStep() {
-    // The shared ads counter lives on the main menu, which this build does not have yet.
-    engine::Log::Error("HUD pacing: no main menu, so no interstitial and no ads counter");
-}
-
 void HudPanel::Reload() {
     reload = true;
 }
@@ -63,7 +59,7 @@ void HudPanel::Update() {
     if (!reload)
         return;
     Variable::GetCurrentGunName();
-    RunHudPacingStep();
+    HudPacingStep();
     reload = false;
 }
 

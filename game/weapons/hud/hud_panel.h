@@ -44,9 +44,4 @@ private:
     std::uint32_t reported_ = 0;
 };
 
-/// The HUD's share of the interstitial pacing, run once per handled gun selection. Until the
-/// main menu (which owns the shared counter) exists in this build it requests nothing and logs
-/// one error line: a missing main menu counts as not ready.
-void RunHudPacingStep();
-
 } // namespace game

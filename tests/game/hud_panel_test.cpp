@@ -1,0 +1,194 @@
+// HudPanel: the count text, the one-shot selection flag (camera rig and pacing on the next
+// shown frame), and a raised flag waiting while the panel is hidden.
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/menus/main_menu.h"
+#include "game/state/dynamic_button_click.h"
+#include "game/weapons/gun_handler.h"
+#include "game/weapons/hud/hud_panel.h"
+#include "tests/game/game_fixture.h"
+
+#if __has_include("game/weapons/player.h")
+#include "game/weapons/player.h"
+#define HUD_TEST_HAS_PLAYER 1
+#endif
+
+namespace game::test {
+namespace {
+
+class HudPanelTest : public GameFixture {
+protected:
+    // Canvas/HudPanel with its fire controls and count, a rack of `gunCount` guns and the
+    // dispatcher's camera rig.
+    void BuildScene(int gunCount) {
+        auto& canvas = Make("Canvas");
+        hudObject = &Make("HudPanel", &canvas);
+        Make("SingleSemiButton", hudObject);
+        Make("FireButton", hudObject).AddComponent<engine::Image>();
+        auto& holder = Make("BulletHolder", hudObject);
+        ammoText = &Make("Ammo", &holder).AddComponent<engine::Text>();
+        Make("ReloadButton", hudObject).SetActive(false);
+        hud = &hudObject->AddComponent<HudPanel>();
+
+        auto& gorlin = Make("Gorlin");
+        rack = &gorlin.AddComponent<GunHandler>();
+        for (int i = 0; i < gunCount; ++i) {
+            auto& gun = Make("Gun" + std::to_string(i), &gorlin);
+            guns.push_back(&gun);
+            rack->guns.emplace_back(&gun);
+        }
+        auto& dispatcher = Make("ButtonHandler").AddComponent<DynamicButtonClick>();
+        dispatcher.CloseCamera = close = &Make("CloseCamera");
+        dispatcher.MediumCamera = medium = &Make("MediumCamera");
+        dispatcher.FarCamera = far = &Make("FarCamera");
+    }
+    void AddMainMenu() { menu = &Make("MainMenu").AddComponent<MainMenu>(); }
+    int MainMenuErrors() {
+        int n = 0;
+        for (const auto& e : h().log().Entries())
+            n += e.level == engine::LogLevel::Error &&
+                 e.text.find("no main menu") != std::string::npos;
+        return n;
+    }
+    engine::SceneObject* OnlyActiveCamera() {
+        engine::SceneObject* active = nullptr;
+        for (auto* cam : {close, medium, far})
+            if (cam->activeSelf()) {
+                if (active)
+                    return nullptr;
+                active = cam;
+            }
+        return active;
+    }
+
+public:
+    engine::SceneObject* hudObject = nullptr;
+    HudPanel* hud = nullptr;
+    engine::Text* ammoText = nullptr;
+    GunHandler* rack = nullptr;
+    std::vector<engine::SceneObject*> guns;
+    engine::SceneObject* close = nullptr;
+    engine::SceneObject* medium = nullptr;
+    engine::SceneObject* far = nullptr;
+    MainMenu* menu = nullptr;
+};
+
+TEST_F(HudPanelTest, FirstShownFrameHandlesTheFlagOnce) {
+    BuildScene(17);
+    AddMainMenu();
+    EXPECT_TRUE(hud->reloadPending()) << "raised at creation";
+    h().Step();
+    EXPECT_FALSE(hud->reloadPending());
+    EXPECT_EQ(OnlyActiveCamera(), close) << "gun 0 is a close-camera gun";
+    EXPECT_EQ(menu->AdsCounter, 2) << "menu's first frame sets 1, the HUD's handling adds 1";
+    h().Step(3);
+    EXPECT_EQ(menu->AdsCounter, 2) << "handled once, not every frame";
+}
+
+TEST_F(HudPanelTest, SelectionSwitchesTheCameraRigOnTheNextFrame) {
+    BuildScene(17);
+    AddMainMenu();
+    h().Step();
+    struct Case {
+        int rackIndex;
+        engine::SceneObject* HudPanelTest::*camera;
+    };
+    const Case cases[] = {{10, &HudPanelTest::far}, // "Weapon11", the minigun
+                          {2, &HudPanelTest::medium},
+                          {7, &HudPanelTest::close},
+                          {16, &HudPanelTest::far}};
+    int counter = menu->AdsCounter;
+    for (const Case& c : cases) {
+        rack->ShowGun(c.rackIndex);
+        hud->Reload();
+        h().Step();
+        EXPECT_EQ(OnlyActiveCamera(), this->*c.camera) << "rack index " << c.rackIndex;
+        EXPECT_EQ(menu->AdsCounter, ++counter);
+    }
+}
+
+TEST_F(HudPanelTest, NextGunWithoutSelectionLeavesTheRig) {
+    BuildScene(17);
+    AddMainMenu();
+    h().Step();
+    rack->ShowGun(10);
+    h().Step();
+    EXPECT_EQ(OnlyActiveCamera(), close) << "only a raised flag switches the rig";
+    EXPECT_EQ(menu->AdsCounter, 2);
+}
+
+TEST_F(HudPanelTest, RaisedFlagWaitsWhileThePanelIsHidden) {
+    BuildScene(17);
+    AddMainMenu();
+    h().Step();
+    hudObject->SetActive(false);
+    rack->ShowGun(10);
+    hud->Reload();
+    h().Step(5);
+    EXPECT_TRUE(hud->reloadPending());
+    EXPECT_EQ(OnlyActiveCamera(), close);
+    EXPECT_EQ(menu->AdsCounter, 2);
+    hudObject->SetActive(true);
+    h().Step();
+    EXPECT_FALSE(hud->reloadPending());
+    EXPECT_EQ(OnlyActiveCamera(), far);
+    EXPECT_EQ(menu->AdsCounter, 3);
+}
+
+TEST_F(HudPanelTest, NoMainMenuStillSwitchesTheRigWithOneErrorPerSelection) {
+    BuildScene(17);
+    GunHandler::index = 14;
+    h().Step();
+    EXPECT_EQ(OnlyActiveCamera(), far);
+    EXPECT_EQ(MainMenuErrors(), 1) << "no main menu: not paced";
+    EXPECT_FALSE(hud->reloadPending());
+    h().Step(2);
+    EXPECT_EQ(MainMenuErrors(), 1);
+    hud->Reload();
+    h().Step();
+    EXPECT_EQ(MainMenuErrors(), 2);
+}
+
+TEST_F(HudPanelTest, MissingCountTextIsReportedOnceAndTheFlagStillHandled) {
+    BuildScene(3);
+    AddMainMenu();
+    ammoText->gameObject().SetName("Ammo2");
+    h().Step(4);
+    EXPECT_EQ(h().log().ErrorCount(), 1);
+    EXPECT_FALSE(hud->reloadPending());
+}
+
+#ifdef HUD_TEST_HAS_PLAYER
+TEST_F(HudPanelTest, CountTextIsXSpaceAndTheCount) {
+    BuildScene(2);
+    AddMainMenu();
+    auto& player = guns[1]->AddComponent<Player>();
+    h().Step();
+    rack->ShowGun(1);
+    struct Case {
+        int chamber;
+        const char* text;
+    };
+    const Case cases[] = {{15, "x 15"}, {7, "x 7"}, {0, "x 0"}, {100, "x 100"}};
+    for (const Case& c : cases) {
+        player.chamber = c.chamber;
+        player.ReloadChamber();
+        h().Step();
+        EXPECT_EQ(ammoText->text, c.text);
+    }
+    // The holder is hidden in the reload state; the count is still kept up to date.
+    hudObject->FindDescendant("BulletHolder")->SetActive(false);
+    player.chamber = 6;
+    player.ReloadChamber();
+    h().Step();
+    EXPECT_EQ(ammoText->text, "x 6");
+    hudObject->SetActive(false);
+    player.chamber = 5;
+    player.ReloadChamber();
+    h().Step();
+    EXPECT_EQ(ammoText->text, "x 6") << "a hidden panel writes nothing";
+}
+#endif
+
+} // namespace
+} // namespace game::test
