@@ -90,23 +90,37 @@ std::string MissingScene(std::string_view call, std::string_view name,
 
 } // namespace
 
-bool SceneManager::LoadScene(std::string_view name) {
+bool SceneManager::ReadScene(std::string_view call, std::string_view name, SceneRecipe& out) const {
     Source source;
     if (!FindSource(name, source)) {
-        Log::Error(MissingScene("LoadScene", name, folders_));
+        Log::Error(MissingScene(call, name, folders_));
         return false;
     }
     if (!source.path.empty() && !ReadWholeFile(source.path, source.text)) {
-        Log::Error("LoadScene: cannot read \"{}\"", source.path);
+        Log::Error("{}: cannot read \"{}\"", call, source.path);
         return false;
     }
-    SceneRecipe recipe;
     std::string error;
-    if (!CompileRecipeText(source.text, source.file, RecipeKind::Scene, name, recipe, error)) {
+    if (!CompileRecipeText(source.text, source.file, RecipeKind::Scene, name, out, error)) {
         Log::Error(error);
         return false;
     }
+    return true;
+}
+
+bool SceneManager::LoadScene(std::string_view name) {
+    SceneRecipe recipe;
+    if (!ReadScene("LoadScene", name, recipe))
+        return false;
     pending_ = std::move(recipe);
+    return true;
+}
+
+bool SceneManager::LoadSceneNow(std::string_view name) {
+    SceneRecipe recipe;
+    if (!ReadScene("LoadSceneNow", name, recipe))
+        return false;
+    Activate(recipe);
     return true;
 }
 

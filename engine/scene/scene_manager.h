@@ -64,6 +64,9 @@ public:
     /// Starts reading scene `name` on a worker thread; the swap comes at the end of the first
     /// frame in which it is ready and allowed. A failure is logged and marks the handle.
     std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(std::string_view name);
+    /// Reads, checks and builds scene `name` now, replacing every object not kept (the app's
+    /// first scene, fixtures; call between frames). False (one error logged) when missing or bad.
+    bool LoadSceneNow(std::string_view name);
     /// Builds scene `name` from `text` now, replacing every object not kept (fixtures, tools;
     /// call between frames). False (one error logged, nothing changes) when the text is bad.
     bool LoadFromText(std::string_view name, std::string_view text);
@@ -96,6 +99,7 @@ private:
     };
 
     bool FindSource(std::string_view name, Source& out) const;
+    bool ReadScene(std::string_view call, std::string_view name, SceneRecipe& out) const;
     void Poll();
     void Activate(const SceneRecipe& recipe);
 

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace engine {
@@ -68,7 +69,11 @@ public:
         }
         auto nameIt = root.find(nameKey);
         if (nameIt == root.end())
-            return Fail("", false, fmt::format("missing \"{}\": the file's name", nameKey));
+            return Fail("", false,
+                        expectedName.empty()
+                            ? fmt::format("missing \"{}\": the file's name", nameKey)
+                            : fmt::format("missing \"{}\": add \"{}\": \"{}\" (the file's name)",
+                                          nameKey, nameKey, expectedName));
         if (!nameIt->is_string() || nameIt->get_ref<const std::string&>().empty())
             return Fail(Member("", nameKey), false, "expected a non-empty name text");
         out_.kind = kind;
@@ -247,6 +252,11 @@ private:
                 return Fail(p, false, fmt::format("{}.{}: {}", typeName, key, err));
             c.fields.push_back({field, *it, doc_.PosOf(p)});
         }
+        // The JSON object keeps keys sorted; read fields in the order they are written, so a
+        // setter that depends on an earlier field sees it, and errors come in file order.
+        std::sort(c.fields.begin(), c.fields.end(), [](const FieldRecipe& x, const FieldRecipe& y) {
+            return x.pos.line != y.pos.line ? x.pos.line < y.pos.line : x.pos.column < y.pos.column;
+        });
         out_.objects[objectIndex].components.push_back(std::move(c));
         return true;
     }

@@ -122,6 +122,7 @@ TEST_F(SceneFileTest, FileKindAndNameMustMatch) {
         {R"({"template": "Main", "object": {"name": "X"}})", "this is a template file"},
         {R"({"scene": "Main", "object": []})", "Main.json:1:19: unknown key \"object\""},
         {R"([])", "Main.json:1:1: expected an object"},
+        {R"({"objects": []})", "Main.json:1:1: missing \"scene\": add \"scene\": \"Main\""},
     };
     for (const Case& c : cases) {
         log->Clear();
@@ -173,13 +174,13 @@ TEST_F(SceneFileTest, MissingReferencesAreLoggedAndLeftAtTheirDefault) {
     EXPECT_EQ(scenes.lastReferenceErrors(), 3);
     const auto errors = Errors();
     ASSERT_EQ(errors.size(), 3u);
-    // Fields are read in key order.
-    EXPECT_EQ(errors[0], "Main.json:4:17: TestThing.part on \"A\": object \"B\" has no component "
-                         "of the field's type");
-    EXPECT_EQ(errors[1],
-              "Main.json:5:18: TestThing.spawn on \"A\": no template named \"NoSuchTemplate\"");
-    EXPECT_EQ(errors[2],
+    // Fields are read in the order they are written.
+    EXPECT_EQ(errors[0],
               "Main.json:3:19: TestThing.target on \"A\": no object at path \"Nowhere\"");
+    EXPECT_EQ(errors[1], "Main.json:4:17: TestThing.part on \"A\": object \"B\" has no component "
+                         "of the field's type");
+    EXPECT_EQ(errors[2],
+              "Main.json:5:18: TestThing.spawn on \"A\": no template named \"NoSuchTemplate\"");
     auto* thing = world.Find("A")->GetComponent<TestThing>();
     EXPECT_FALSE(thing->target);
     EXPECT_FALSE(thing->part);

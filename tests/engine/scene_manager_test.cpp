@@ -164,6 +164,15 @@ TEST_F(SceneAsyncTest, HeldUntilAllowedThenSwappedAtTheEndOfAFrame) {
     EXPECT_TRUE(Errors().empty());
 }
 
+TEST_F(SceneAsyncTest, LoadSceneNowReadsAFolderSceneAtOnce) {
+    EXPECT_TRUE(scenes.LoadSceneNow("C"));
+    EXPECT_NE(world.Find("FromC"), nullptr);
+    EXPECT_EQ(world.Find("FromA"), nullptr);
+    EXPECT_FALSE(scenes.LoadSceneNow("Bad"));
+    EXPECT_NE(world.Find("FromC"), nullptr);
+    EXPECT_EQ(scenes.activeSceneName(), "C");
+}
+
 TEST_F(SceneAsyncTest, AllowedLoadSwapsWithoutBeingTouched) {
     auto load = scenes.LoadSceneAsync("C");
     ASSERT_TRUE(StepUntil([&] { return load->isDone; }));
