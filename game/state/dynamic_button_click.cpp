@@ -16,6 +16,7 @@
 #include "game/state/game_status.h"
 #include "game/state/screen_list.h"
 #include "game/weapons/gun_handler.h"
+#include "game/weapons/rotator.h"
 #include "game/weapons/variable.h"
 #include "game/weapons/weapon_table.h"
 
@@ -123,6 +124,22 @@ void Toggle(std::string_view control, bool& setting, std::string_view logName, b
     engine::Log::Info("{} : {}", logName, TrueFalse(setting));
 }
 
+// The stand stops turning for good once a gun is chosen.
+void StopStand(engine::SceneObject& holder) {
+    if (auto* rotator = holder.GetComponent<Rotator>())
+        rotator->SetEnabled(false);
+    else
+        engine::Log::Error("DynamicButtonClick: the gun holder \"{}\" has no Rotator",
+                           holder.name());
+}
+
+void ShowBackdrop() {
+    if (engine::SceneObject* backdrop = GameStatus::GetChild("BackCanvas", ScreenList::GAMEPLAY))
+        backdrop->SetActive(true);
+    else
+        engine::Log::Error("DynamicButtonClick: no \"GamePlayPanel\" on \"BackCanvas\"");
+}
+
 void SwitchBack(std::string_view panel) {
     GameStatus::SetCanvasScreen("BackCanvas", panel);
 }
@@ -228,6 +245,16 @@ void DynamicButtonClick::RunAction(std::string_view control, engine::SceneObject
             engine::Log::Error("DynamicButtonClick: no platform services to quit through");
     } else if (control == "NoButton") {
         SwitchBack(ScreenList::MAIN_MENU);
+    } else if (control == "SelectButton") {
+        if (GunHandler* rack = GunHandle())
+            Variable::GunIndex() = rack->GetCurrentGunIndex();
+        GameStatus::SetCanvasScreen(ScreenList::HUD);
+        ShowBackdrop();
+        if (engine::SceneObject* holder = GunHolder.get())
+            StopStand(*holder);
+        else
+            engine::Log::Error("DynamicButtonClick: GunHolder is not set on \"{}\"",
+                               gameObject().name());
     } else if (const WeaponRow* row = FindWeaponRow(control)) {
         ++GameStatus::GamePlayVisits;
         SelectGun(*row);
@@ -239,15 +266,14 @@ void DynamicButtonClick::SelectGun(const WeaponRow& row) {
         rack->ShowGun(row.rackIndex);
     Variable::GunIndex() = GunHandler::index;
     engine::SceneObject* hud = GameStatus::SetCanvasScreen(ScreenList::HUD);
-    if (engine::SceneObject* backdrop = GameStatus::GetChild("BackCanvas", ScreenList::GAMEPLAY))
-        backdrop->SetActive(true);
-    else
-        engine::Log::Error("DynamicButtonClick: no \"GamePlayPanel\" on \"BackCanvas\"");
-    if (engine::SceneObject* holder = GunHolder.get())
+    ShowBackdrop();
+    if (engine::SceneObject* holder = GunHolder.get()) {
         holder->SetActive(true);
-    else
+        StopStand(*holder);
+    } else {
         engine::Log::Error("DynamicButtonClick: GunHolder is not set on \"{}\"",
                            gameObject().name());
+    }
     if (!hud)
         return;
     if (engine::SceneObject* mode = DirectChild(hud, "SingleSemiButton"))

@@ -13,6 +13,7 @@
 #include "game/state/dynamic_button_click.h"
 #include "game/state/game_status.h"
 #include "game/weapons/gun_handler.h"
+#include "game/weapons/rotator.h"
 #include "tests/game/game_fixture.h"
 
 #include <string>
@@ -54,6 +55,7 @@ protected:
             rack->guns.emplace_back(&Make("Gun" + std::to_string(i), &gorlin));
 
         holder = &Make("GunHolder");
+        rotator = &holder->AddComponent<Rotator>();
         auto& handler = Make("ButtonHandler");
         dispatcher = &handler.AddComponent<DynamicButtonClick>();
         dispatcher->GunHolder = holder;
@@ -108,6 +110,7 @@ protected:
     engine::SceneObject* controls = nullptr;
     engine::SceneObject* holder = nullptr;
     GunHandler* rack = nullptr;
+    Rotator* rotator = nullptr;
     DynamicButtonClick* dispatcher = nullptr;
 };
 

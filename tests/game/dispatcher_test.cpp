@@ -152,6 +152,7 @@ TEST_F(DispatcherTest, WeaponButtonsSelectTheGunAndOpenTheHud) {
         SCOPED_TRACE(c.control);
         GameStatus::SetCanvasScreen("BackCanvas", "SelectWeaponPanel");
         holder->SetActive(false);
+        rotator->SetEnabled(true);
         hud->FindDescendant("ReloadButton")->SetActive(true);
         hud->FindDescendant("BulletHolder")->SetActive(false);
         hud->FindDescendant("SingleSemiButton")->SetActive(false);
@@ -168,6 +169,7 @@ TEST_F(DispatcherTest, WeaponButtonsSelectTheGunAndOpenTheHud) {
         EXPECT_TRUE(hud->activeSelf());
         EXPECT_TRUE(back->FindDescendant("GamePlayPanel")->activeSelf()) << "behind the HUD";
         EXPECT_TRUE(holder->activeSelf());
+        EXPECT_FALSE(rotator->enabled()) << "the stand stops";
         EXPECT_TRUE(hud->FindDescendant("SingleSemiButton")->activeSelf());
         EXPECT_TRUE(hud->FindDescendant("FireButton")->GetComponent<engine::Image>()->enabled());
         EXPECT_TRUE(hud->FindDescendant("BulletHolder")->activeSelf());

@@ -1,0 +1,177 @@
+#include "game/menus/interstitial_pacing.h"
+#include "game/menus/main_menu.h"
+#include "game/menus/select_weapon.h"
+#include "tests/game/dispatcher_scene.h"
+
+#include <vector>
+
+namespace game::test {
+namespace {
+
+// The ad networks as the test wants them: ready or not, and every request kept.
+class StandInNetworks : public InterstitialNetworks {
+public:
+    bool ready = true;
+    std::vector<int> requests;
+    bool InterstitialReady() override { return ready; }
+    void ShowInterstitialAd(int callbackIndex) override { requests.push_back(callbackIndex); }
+};
+
+class MenuTest : public DispatcherScene {
+protected:
+    MenuTest() {
+        auto& menuObject = Make("MainMenu");
+        menu = &menuObject.AddComponent<MainMenu>();
+        auto& selectorObject = Make("SelectWeapon");
+        selector = &selectorObject.AddComponent<SelectWeapon>();
+        list = &Make("CategoryList");
+        selector->categoryPanelParent = list;
+        for (int i = 0; i < SelectWeapon::kCategoryCount; ++i) {
+            auto& panel = Make("Category" + std::to_string(i));
+            panel.SetActive(false);
+            selector->categoryPanels.emplace_back(&panel);
+        }
+        h().Step();
+    }
+
+    StandInNetworks& AddNetworks() {
+        return world().AddSystemAs<InterstitialNetworks, StandInNetworks>();
+    }
+    engine::SceneObject* Category(int i) {
+        return selector->categoryPanels[static_cast<std::size_t>(i)].get();
+    }
+    int OpenCategories() {
+        int n = 0;
+        for (int i = 0; i < SelectWeapon::kCategoryCount; ++i)
+            n += Category(i)->activeSelf() ? 1 : 0;
+        return n;
+    }
+    void ShowList() {
+        list->SetActive(true);
+        for (int i = 0; i < SelectWeapon::kCategoryCount; ++i)
+            Category(i)->SetActive(false);
+    }
+
+    MainMenu* menu = nullptr;
+    SelectWeapon* selector = nullptr;
+    engine::SceneObject* list = nullptr;
+};
+
+TEST_F(MenuTest, FirstFramePublishesBothAndStartsTheCounterAtOne) {
+    EXPECT_EQ(MainMenu::Instance.get(), menu);
+    EXPECT_EQ(SelectWeapon::Instance.get(), selector);
+    EXPECT_EQ(menu->AdsCounter, 1);
+    auto& later = Make("LaterMenu").AddComponent<MainMenu>();
+    h().Step();
+    EXPECT_EQ(MainMenu::Instance.get(), &later) << "the newest menu";
+}
+
+// Category choices (C) and gun selections (G) share one count: a request on every third event
+// while an interstitial is ready, none while it is not, and the counter moves either way.
+TEST_F(MenuTest, CategoryChoicesAndGunSelectionsArePacedTogether) {
+    StandInNetworks& networks = AddNetworks();
+    struct Event {
+        char kind;
+        bool ready;
+        int expectRequest; // 0: none
+        bool opensNow;     // categories only
+    };
+    const Event events[] = {{'C', true, 0, true},  {'C', true, 0, true},  {'G', true, 2, false},
+                            {'G', true, 0, false}, {'C', true, 0, true},  {'C', true, 1, false},
+                            {'C', true, 0, true},  {'G', true, 0, false}, {'C', false, 0, true},
+                            {'C', true, 0, true},  {'G', true, 0, false}, {'G', true, 2, false}};
+    int counter = 1;
+    for (const Event& e : events) {
+        SCOPED_TRACE("event at counter " + std::to_string(counter));
+        networks.ready = e.ready;
+        networks.requests.clear();
+        ShowList();
+        if (e.kind == 'C') {
+            selector->SelectCategory(counter % 6);
+            EXPECT_EQ(Category(counter % 6)->activeSelf(), e.opensNow);
+            EXPECT_EQ(list->activeSelf(), !e.opensNow);
+        } else {
+            HudPacingStep();
+        }
+        ++counter;
+        EXPECT_EQ(menu->AdsCounter, counter);
+        if (e.expectRequest == 0)
+            EXPECT_TRUE(networks.requests.empty());
+        else
+            EXPECT_EQ(networks.requests, std::vector<int>{e.expectRequest});
+    }
+    EXPECT_EQ(h().ErrorCount(), 0);
+}
+
+TEST_F(MenuTest, WithoutAdNetworksEveryCategoryOpensAtOnce) {
+    for (int i = 0; i < 4; ++i) {
+        ShowList();
+        selector->SelectCategory(2);
+        EXPECT_TRUE(Category(2)->activeSelf());
+    }
+    EXPECT_EQ(menu->AdsCounter, 5);
+    EXPECT_EQ(h().ErrorCount(), 0);
+}
+
+TEST_F(MenuTest, TheCategoryOpensWhenTheInterstitialCloses) {
+    AddNetworks();
+    menu->AdsCounter = 3;
+    selector->SelectCategory(4);
+    EXPECT_EQ(OpenCategories(), 0);
+    EXPECT_EQ(selector->indexer(), 4);
+    selector->panelAfterAd(); // what the close of a callback-1 interstitial does
+    EXPECT_TRUE(Category(4)->activeSelf());
+    EXPECT_FALSE(list->activeSelf());
+}
+
+TEST_F(MenuTest, OnlyIndexesZeroToFiveOpenAPanel) {
+    for (int index : {-1, 0, 5, 6, 100}) {
+        SCOPED_TRACE(index);
+        ShowList();
+        click->Stop();
+        const int before = menu->AdsCounter;
+        selector->SelectCategory(index);
+        const bool inside = index >= 0 && index < 6;
+        EXPECT_EQ(OpenCategories(), inside ? 1 : 0);
+        EXPECT_EQ(list->activeSelf(), !inside);
+        EXPECT_TRUE(click->isPlaying());
+        EXPECT_EQ(menu->AdsCounter, before + 1);
+    }
+    EXPECT_EQ(h().ErrorCount(), 0);
+}
+
+TEST_F(MenuTest, BackToTheListClosesEveryOpenCategory) {
+    list->SetActive(false);
+    for (int i : {0, 3, 5})
+        Category(i)->SetActive(true);
+    click->Stop();
+    selector->backtoCategory();
+    EXPECT_TRUE(click->isPlaying());
+    EXPECT_TRUE(list->activeSelf());
+    EXPECT_EQ(OpenCategories(), 0);
+}
+
+TEST_F(MenuTest, WithoutAMainMenuTheCategoryOpensUnpacedWithOneError) {
+    AddNetworks();
+    world().Destroy(&menu->gameObject());
+    h().Step();
+    selector->SelectCategory(1);
+    EXPECT_TRUE(Category(1)->activeSelf());
+    EXPECT_EQ(h().ErrorCount(), 1);
+    HudPacingStep();
+    EXPECT_EQ(h().ErrorCount(), 2);
+}
+
+TEST_F(MenuTest, AnUnsetControllerTemplateLogsOneErrorAfterFiveSeconds) {
+    const std::size_t objects = world().objectCount();
+    h().Advance(4.9f);
+    EXPECT_EQ(h().ErrorCount(), 0);
+    h().Advance(0.2f);
+    EXPECT_EQ(h().ErrorCount(), 1);
+    EXPECT_EQ(world().objectCount(), objects);
+    h().Advance(6.0f);
+    EXPECT_EQ(h().ErrorCount(), 1) << "once";
+}
+
+} // namespace
+} // namespace game::test
