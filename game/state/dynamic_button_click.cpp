@@ -16,6 +16,7 @@
 #include "game/state/game_status.h"
 #include "game/state/screen_list.h"
 #include "game/weapons/gun_handler.h"
+#include "game/weapons/hud/hud_panel.h"
 #include "game/weapons/rotator.h"
 #include "game/weapons/variable.h"
 #include "game/weapons/weapon_table.h"
@@ -266,6 +267,10 @@ void DynamicButtonClick::SelectGun(const WeaponRow& row) {
         rack->ShowGun(row.rackIndex);
     Variable::GunIndex() = GunHandler::index;
     engine::SceneObject* hud = GameStatus::SetCanvasScreen(ScreenList::HUD);
+    if (HudPanel* panel = hud ? hud->GetComponent<HudPanel>() : nullptr)
+        panel->Reload();
+    else if (hud)
+        engine::Log::Error("DynamicButtonClick: \"HudPanel\" has no HudPanel component");
     ShowBackdrop();
     if (engine::SceneObject* holder = GunHolder.get()) {
         holder->SetActive(true);

@@ -13,6 +13,7 @@
 #include "game/state/dynamic_button_click.h"
 #include "game/state/game_status.h"
 #include "game/weapons/gun_handler.h"
+#include "game/weapons/hud/hud_panel.h"
 #include "game/weapons/rotator.h"
 #include "tests/game/game_fixture.h"
 
@@ -30,6 +31,9 @@ protected:
 
         canvas = &Make("Canvas");
         hud = &Make("HudPanel", canvas);
+        // Its per-frame step wants guns with players; the dispatcher only raises its flag.
+        hudPanel = &hud->AddComponent<HudPanel>();
+        hudPanel->SetEnabled(false);
         MakeControl("SingleSemiButton", hud);
         MakeControl("FireButton", hud);
         Make("Ammo", &Make("BulletHolder", hud)).AddComponent<engine::Text>();
@@ -106,6 +110,7 @@ protected:
     engine::AudioSource* click = nullptr;
     engine::SceneObject* canvas = nullptr;
     engine::SceneObject* hud = nullptr;
+    HudPanel* hudPanel = nullptr;
     engine::SceneObject* back = nullptr;
     engine::SceneObject* controls = nullptr;
     engine::SceneObject* holder = nullptr;
