@@ -15,6 +15,8 @@
 #include "game/weapons/arrow.h"
 #include "game/weapons/bullet.h"
 #include "game/weapons/button_handler.h"
+#include "game/weapons/camera_rotation.h"
+#include "game/weapons/game_play.h"
 #include "game/weapons/gun_handler.h"
 #include "game/weapons/hud/hud_panel.h"
 #include "game/weapons/minigun_barrel.h"
@@ -84,6 +86,8 @@ void RegisterGameTypes() {
     GunHandler::Register(r);
     RegisterEffectTypes(r);
     Rotator::Register(r);
+    GamePlay::Register(r);
+    CameraRotation::Register(r);
     arrow::Register(r);
     shell::Register(r);
     Bullet::Register(r);

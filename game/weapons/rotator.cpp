@@ -7,9 +7,11 @@
 namespace game {
 
 void Rotator::Update() {
-    glm::vec3 euler = transform().localEulerAngles();
-    euler.y += yaw * world().time().deltaTime;
-    transform().SetLocalEulerAngles(euler);
+    // Euler angles turn Z, then X, then Y, so adding to y is a turn about the parent's up axis
+    // applied last; composing it directly keeps x and z free of round-trip drift.
+    const float degrees = yaw * world().time().deltaTime;
+    const glm::quat turn = glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f));
+    transform().SetLocalRotation(turn * transform().localRotation());
 }
 
 void Rotator::Register(engine::TypeRegistry& registry) {

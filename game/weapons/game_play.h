@@ -1,0 +1,48 @@
+// GamePlay: the weapon stage's picker. A touch on the selection screen or a pointer press picks
+// the collider's object under it; a pointer pick also hands over to the play camera and shows
+// the HUD. The object picked last is drawn to Constant::WeaponPlayPosition every frame.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/render/camera.h"
+
+namespace engine {
+class TypeRegistry;
+class Input;
+} // namespace engine
+
+namespace game {
+
+/// The stage picker and the approach of the picked gun.
+class GamePlay : public engine::Behaviour {
+public:
+    /// The play camera; its object is activated by a pointer pick.
+    engine::Ref<engine::Camera> MainCamera;
+    /// The selection camera; its object is deactivated by a pointer pick.
+    engine::Ref<engine::Camera> SelectCamara;
+    /// The object picked last; drawn towards the play position while it exists.
+    engine::ObjectRef selectedWeapon;
+
+    /// Speed at which the picked object approaches the play position, units per second.
+    static constexpr float kApproachSpeed = 112.0f;
+    /// Longest ray of the touch pick, world units.
+    static constexpr float kTouchPickDistance = 1000.0f;
+
+    /// Every frame: the touch pick (selection screen only), the pointer pick, the approach.
+    void Update() override;
+
+    /// Registers "GamePlay" with its fields.
+    static void Register(engine::TypeRegistry& registry);
+
+private:
+    void TouchPick(const engine::Input& input);
+    void PointerPick(const engine::Input& input);
+    void Approach();
+    engine::Camera* SceneCamera();
+
+    bool reportedNoInput_ = false;
+    bool reportedNoCamera_ = false;
+};
+
+} // namespace game

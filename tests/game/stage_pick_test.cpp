@@ -1,0 +1,266 @@
+// GamePlay's picks: the touch pick (selection screen only, first touch only, began or
+// stationary, along the stage's own ray of at most 1000 units) and the pointer pick (any screen,
+// ray through the pointer, hands over to the play camera and shows the HUD).
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+#include "game/state/constant.h"
+#include "game/state/game_status.h"
+#include "game/weapons/game_play.h"
+#include "tests/game/game_fixture.h"
+
+#include <string>
+
+namespace game::test {
+namespace {
+
+constexpr glm::vec2 kCentre{960.0f, 540.0f};
+
+class PickTest : public GameFixture {
+protected:
+    PickTest() {
+        auto& canvas = Make("Canvas");
+        hud = &Make("HudPanel", &canvas);
+        hud->SetActive(false);
+        select = &Make("SelectWeaponPanel", &canvas);
+        GameStatus::CurrentScreen = "SelectWeaponPanel";
+
+        selectCamera = &MakeCamera("SelectCamera");
+        playCamera = &MakeCamera("PlayCamera");
+        playCamera->SetActive(false);
+
+        // The gun right in front of the selection camera, under the screen's centre.
+        gun = &Make("Gun");
+        gun->AddComponent<engine::BoxCollider>();
+        // Park the play position where the approach is easy to tell from a stand-still.
+        Constant::WeaponPlayPosition = {0.0f, 0.0f, 0.0f};
+
+        stage = &Make("Stage").AddComponent<GamePlay>();
+        stage->MainCamera = playCamera->GetComponent<engine::Camera>();
+        stage->SelectCamara = selectCamera->GetComponent<engine::Camera>();
+        h().Step();
+    }
+    engine::SceneObject& MakeCamera(const char* name) {
+        auto& o = Make(name);
+        o.SetTag("MainCamera");
+        o.transform().SetLocalPosition({0, 0, -10});
+        o.AddComponent<engine::Camera>();
+        return o;
+    }
+    engine::Camera& SceneCamera() { return *selectCamera->GetComponent<engine::Camera>(); }
+    /// A box where the touch pick's ray for a touch at `touch` meets it, `along` units out.
+    engine::SceneObject& BoxOnTouchRay(glm::vec2 touch, float along, const char* name = "Box") {
+        engine::Camera& cam = SceneCamera();
+        const glm::vec3 origin = cam.WorldToScreenPoint({touch.x, touch.y, 0.0f});
+        auto& box = Make(name);
+        box.transform().SetLocalPosition(origin + cam.transform().forward() * along);
+        box.AddComponent<engine::BoxCollider>().SetSize({4, 4, 4});
+        return box;
+    }
+    void ExpectUnpicked() {
+        EXPECT_EQ(stage->selectedWeapon.get(), nullptr);
+        EXPECT_TRUE(selectCamera->activeSelf());
+        EXPECT_FALSE(playCamera->activeSelf());
+        EXPECT_TRUE(select->activeSelf());
+        EXPECT_FALSE(hud->activeSelf());
+    }
+
+    engine::SceneObject* hud = nullptr;
+    engine::SceneObject* select = nullptr;
+    engine::SceneObject* selectCamera = nullptr;
+    engine::SceneObject* playCamera = nullptr;
+    engine::SceneObject* gun = nullptr;
+    GamePlay* stage = nullptr;
+};
+
+// --- touch pick ---
+
+enum class Gesture { Begin, Hold, Move, SecondFinger };
+
+struct TouchCase {
+    const char* name;
+    const char* screen;
+    Gesture gesture;
+    float along; // where the box stands on the touch ray
+    bool picked;
+};
+
+class TouchPickTest : public PickTest, public ::testing::WithParamInterface<TouchCase> {};
+
+TEST_P(TouchPickTest, PicksOnlyOnTheSelectionScreenWithTheFirstTouchStillOrNew) {
+    const TouchCase& c = GetParam();
+    const glm::vec2 touch{300.0f, 200.0f};
+    engine::SceneObject& box = BoxOnTouchRay(touch, c.along);
+    GameStatus::CurrentScreen = c.screen;
+    engine::Input& input = *h().input();
+    switch (c.gesture) {
+    case Gesture::Begin:
+        ASSERT_TRUE(h().TouchBegin(touch.x, touch.y));
+        break;
+    case Gesture::Hold: // began on another screen, held still on this one
+        GameStatus::CurrentScreen = "MainMenuPanel";
+        ASSERT_TRUE(h().TouchBegin(touch.x, touch.y));
+        GameStatus::CurrentScreen = c.screen;
+        h().Step();
+        ASSERT_EQ(input.GetTouch(0).phase, engine::TouchPhase::Stationary);
+        break;
+    case Gesture::Move:
+        GameStatus::CurrentScreen = "MainMenuPanel";
+        ASSERT_TRUE(h().TouchBegin(touch.x - 40.0f, touch.y));
+        GameStatus::CurrentScreen = c.screen;
+        ASSERT_TRUE(h().TouchMove(touch.x, touch.y));
+        ASSERT_EQ(input.GetTouch(0).phase, engine::TouchPhase::Moved);
+        break;
+    case Gesture::SecondFinger: // the first finger moves elsewhere, the second lands on the ray
+        GameStatus::CurrentScreen = "MainMenuPanel";
+        ASSERT_TRUE(h().TouchBegin(1500.0f, 900.0f));
+        GameStatus::CurrentScreen = c.screen;
+        input.InjectTouchMove(0, {1450.0f, 900.0f});
+        input.InjectTouchBegin(1, touch);
+        h().Step();
+        ASSERT_EQ(input.touchCount(), 2);
+        break;
+    }
+    EXPECT_EQ(stage->selectedWeapon.get(), c.picked ? &box : nullptr);
+    // A touch pick switches nothing else.
+    EXPECT_TRUE(selectCamera->activeSelf());
+    EXPECT_FALSE(playCamera->activeSelf());
+    EXPECT_FALSE(hud->activeSelf());
+    EXPECT_EQ(h().ErrorCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Touches, TouchPickTest,
+    ::testing::Values(
+        TouchCase{"Began", "SelectWeaponPanel", Gesture::Begin, 500.0f, true},
+        TouchCase{"Stationary", "SelectWeaponPanel", Gesture::Hold, 500.0f, true},
+        TouchCase{"MovingDoesNotPick", "SelectWeaponPanel", Gesture::Move, 500.0f, false},
+        TouchCase{"SecondTouchIgnored", "SelectWeaponPanel", Gesture::SecondFinger, 500.0f, false},
+        TouchCase{"BeyondTheRaysLength", "SelectWeaponPanel", Gesture::Begin, 1100.0f, false},
+        TouchCase{"OtherScreen", "HudPanel", Gesture::Begin, 500.0f, false},
+        TouchCase{"ScreenNameIsCaseSensitive", "selectweaponpanel", Gesture::Begin, 500.0f, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PickTest, TouchPickCastsFromTheCamerasScreenImageOfTheTouchNotThroughIt) {
+    // The gun sits under the screen's centre; a touch there must not pick it by touch alone.
+    engine::SceneObject& box = BoxOnTouchRay(kCentre, 300.0f);
+    ASSERT_TRUE(h().TouchBegin(kCentre.x, kCentre.y));
+    EXPECT_EQ(stage->selectedWeapon.get(), &box);
+}
+
+// --- pointer pick ---
+
+struct PointerCase {
+    const char* name;
+    const char* screen;
+};
+
+class PointerPickTest : public PickTest, public ::testing::WithParamInterface<PointerCase> {};
+
+TEST_P(PointerPickTest, HitPicksSwitchesCamerasAndShowsTheHud) {
+    GameStatus::CurrentScreen = GetParam().screen;
+    ASSERT_TRUE(h().PointerDown(kCentre.x, kCentre.y));
+    EXPECT_EQ(stage->selectedWeapon.get(), gun);
+    EXPECT_TRUE(playCamera->activeSelf());
+    EXPECT_FALSE(selectCamera->activeSelf());
+    EXPECT_TRUE(hud->activeSelf());
+    EXPECT_FALSE(select->activeSelf());
+    EXPECT_EQ(GameStatus::CurrentScreen, "HudPanel");
+    EXPECT_EQ(h().ErrorCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PointerPickTest,
+                         ::testing::Values(PointerCase{"SelectionScreen", "SelectWeaponPanel"},
+                                           PointerCase{"AnyOtherScreen", "MainMenuPanel"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PickTest, PointerMissChangesNothing) {
+    ASSERT_TRUE(h().PointerDown(50.0f, 50.0f));
+    ExpectUnpicked();
+    EXPECT_EQ(GameStatus::CurrentScreen, "SelectWeaponPanel");
+}
+
+TEST_F(PickTest, OnlyThePressFramePicks) {
+    ASSERT_TRUE(h().PointerDown(50.0f, 50.0f));
+    h().input()->InjectPointerMove(kCentre); // held, moved over the gun: no new press
+    h().Step(3);
+    ExpectUnpicked();
+}
+
+TEST_F(PickTest, PointerPickHasNoLengthLimit) {
+    gun->transform().SetLocalPosition({0, 0, 5000});
+    ASSERT_TRUE(h().PointerDown(kCentre.x, kCentre.y));
+    EXPECT_EQ(stage->selectedWeapon.get(), gun);
+}
+
+TEST_F(PickTest, PicksTheObjectOfTheBodyACollidersBelongsTo) {
+    gun->transform().SetLocalPosition({0, 0, 50}); // out of the way
+    auto& body = Make("GunBody");
+    auto& rb = body.AddComponent<engine::Rigidbody>();
+    rb.SetIsKinematic(true);
+    auto& part = Make("Barrel", &body);
+    part.AddComponent<engine::BoxCollider>();
+    ASSERT_TRUE(h().PointerDown(kCentre.x, kCentre.y));
+    EXPECT_EQ(stage->selectedWeapon.get(), &body);
+}
+
+TEST_F(PickTest, PointerPickWinsOverATouchPickInTheSameFrame) {
+    engine::SceneObject& box = BoxOnTouchRay({300.0f, 200.0f}, 500.0f);
+    h().input()->InjectTouchBegin(0, {300.0f, 200.0f});
+    h().input()->InjectPointerDown(kCentre);
+    h().Step();
+    EXPECT_NE(stage->selectedWeapon.get(), &box);
+    EXPECT_EQ(stage->selectedWeapon.get(), gun);
+}
+
+// --- missing cameras ---
+
+enum class Missing { PlayCamera, SelectionCamera, SceneCamera };
+
+struct MissingCase {
+    const char* name;
+    Missing missing;
+};
+
+class MissingCameraTest : public PickTest, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingCameraTest, OneErrorLineAndTheRestOfThePickGoesOn) {
+    switch (GetParam().missing) {
+    case Missing::PlayCamera:
+        stage->MainCamera = nullptr;
+        break;
+    case Missing::SelectionCamera:
+        stage->SelectCamara = nullptr;
+        break;
+    case Missing::SceneCamera:
+        selectCamera->SetTag("Untagged");
+        break;
+    }
+    ASSERT_TRUE(h().PointerDown(kCentre.x, kCentre.y));
+    EXPECT_EQ(h().ErrorCount(), 1);
+    if (GetParam().missing == Missing::SceneCamera) {
+        ExpectUnpicked(); // no ray without a camera
+        return;
+    }
+    EXPECT_EQ(stage->selectedWeapon.get(), gun);
+    EXPECT_TRUE(hud->activeSelf());
+    EXPECT_EQ(playCamera->activeSelf(), GetParam().missing != Missing::PlayCamera);
+    EXPECT_EQ(selectCamera->activeSelf(), GetParam().missing == Missing::SelectionCamera);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cameras, MissingCameraTest,
+                         ::testing::Values(MissingCase{"PlayCamera", Missing::PlayCamera},
+                                           MissingCase{"SelectionCamera", Missing::SelectionCamera},
+                                           MissingCase{"SceneCamera", Missing::SceneCamera}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PickTest, HeldTouchWithoutACameraLogsOnce) {
+    selectCamera->SetTag("Untagged");
+    ASSERT_TRUE(h().TouchBegin(300.0f, 200.0f));
+    h().Step(20);
+    EXPECT_EQ(h().ErrorCount(), 1);
+}
+
+} // namespace
+} // namespace game::test
