@@ -1,6 +1,7 @@
 // Scene and template files: what a file builds, the errors with their positions, the all or
 // nothing rule for bad files, references (forward, relative, component, template, missing),
 // and templates instantiated at a pose.
+#include "engine/platform/resources.h"
 #include "engine/scene/scene_builder.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/template_library.h"
@@ -186,6 +187,23 @@ TEST_F(SceneFileTest, MissingReferencesAreLoggedAndLeftAtTheirDefault) {
     EXPECT_FALSE(thing->part);
     EXPECT_EQ(thing->speed, 2.0f);
     EXPECT_NE(world.Find("B"), nullptr);
+}
+
+TEST_F(SceneFileTest, ResourcesResolveThroughTheWorldsResources) {
+    auto& resources = world.AddSystem<Resources>();
+    auto dot = std::make_shared<TestSprite>();
+    resources.Add("Texture/Dot", dot);
+    ASSERT_TRUE(scenes.LoadFromText("Main", R"({"scene": "Main", "objects": [
+      {"name": "A", "components": [{"type": "TestThing", "sprite": "Texture/Dot"}]},
+      {"name": "B", "components": [{"type": "TestThing", "sprite": "Texture/None"}]},
+      {"name": "C", "components": [{"type": "TestThing", "sprite": null}]}]})"));
+    EXPECT_EQ(world.Find("A")->GetComponent<TestThing>()->sprite, dot);
+    EXPECT_EQ(world.Find("B")->GetComponent<TestThing>()->sprite, nullptr);
+    EXPECT_EQ(scenes.lastReferenceErrors(), 1);
+    bool positioned = false;
+    for (const std::string& e : Errors())
+        positioned = positioned || e.rfind("Main.json:3:68: TestThing.sprite on \"B\"", 0) == 0;
+    EXPECT_TRUE(positioned);
 }
 
 constexpr const char* kGunTemplate = R"({"template": "Gun", "object": {

@@ -4,6 +4,7 @@
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/core/ref.h"
+#include "engine/core/resource.h"
 #include "engine/core/world.h"
 #include "engine/reflect/type_registry.h"
 
@@ -14,6 +15,9 @@
 #include <vector>
 
 namespace engine::scene_test {
+
+/// A resource type for resource fields.
+class TestSprite : public Resource {};
 
 /// A part with one number, referenced by component references.
 class TestPart : public Component {
@@ -31,6 +35,7 @@ public:
     Ref<TestPart> part;
     TemplateRef spawn;
     std::vector<ObjectRef> targets;
+    std::shared_ptr<const TestSprite> sprite;
 
     int awakes = 0;
     int updates = 0;
@@ -54,7 +59,8 @@ inline void RegisterSceneTestTypes() {
         .Field("target", &TestThing::target)
         .Field("part", &TestThing::part)
         .Field("spawn", &TestThing::spawn)
-        .Field("targets", &TestThing::targets);
+        .Field("targets", &TestThing::targets)
+        .Field("sprite", &TestThing::sprite);
 }
 
 /// A world with the test types registered and the log kept in memory.
