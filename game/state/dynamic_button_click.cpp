@@ -15,8 +15,11 @@
 #include "game/state/audio_list.h"
 #include "game/state/game_status.h"
 #include "game/state/screen_list.h"
+#include "game/weapons/fire_mode_selector.h"
 #include "game/weapons/gun_handler.h"
 #include "game/weapons/hud/hud_panel.h"
+#include "game/weapons/player.h"
+#include "game/weapons/reload.h"
 #include "game/weapons/rotator.h"
 #include "game/weapons/variable.h"
 #include "game/weapons/weapon_table.h"
@@ -141,6 +144,57 @@ void ShowBackdrop() {
         engine::Log::Error("DynamicButtonClick: no \"GamePlayPanel\" on \"BackCanvas\"");
 }
 
+// The current gun's player; null (one error line) when the rack or the player is missing.
+Player* CurrentPlayer() {
+    GunHandler* rack = GunHandler::Find();
+    engine::SceneObject* gun = rack ? rack->CurrentGun() : nullptr;
+    if (!gun)
+        return nullptr;
+    auto* player = gun->GetComponent<Player>();
+    if (!player)
+        engine::Log::Error("DynamicButtonClick: the current gun \"{}\" has no Player", gun->name());
+    return player;
+}
+
+void RefillCurrentGun() {
+    if (Player* player = CurrentPlayer()) {
+        player->ClearChamber();
+        player->ReloadChamber();
+    }
+}
+
+// The HUD's firing state: mode, fire and count controls shown, the reload control hidden.
+void ShowFireControls(engine::SceneObject* hud) {
+    if (!hud) {
+        engine::Log::Error("DynamicButtonClick: no \"HudPanel\" on \"Canvas\"");
+        return;
+    }
+    if (engine::SceneObject* mode = DirectChild(hud, "SingleSemiButton"))
+        mode->SetActive(true);
+    if (engine::SceneObject* fire = DirectChild(hud, "FireButton")) {
+        if (auto* image = fire->GetComponent<engine::Image>())
+            image->SetEnabled(true);
+    }
+    if (engine::SceneObject* holder = DirectChild(hud, "BulletHolder"))
+        holder->SetActive(true);
+    if (engine::SceneObject* reload = DirectChild(hud, "ReloadButton"))
+        reload->SetActive(false);
+}
+
+void ReloadCurrentGun() {
+    Player* player = CurrentPlayer();
+    if (!player)
+        return;
+    if (auto* staged = player->gameObject().GetComponent<Reload>()) {
+        player->ClearChamber();
+        player->ReloadChamber();
+        staged->SetEnabled(true);
+        return;
+    }
+    ShowFireControls(GameStatus::GetChild("Canvas", ScreenList::HUD));
+    player->Reload();
+}
+
 void SwitchBack(std::string_view panel) {
     GameStatus::SetCanvasScreen("BackCanvas", panel);
 }
@@ -256,6 +310,22 @@ void DynamicButtonClick::RunAction(std::string_view control, engine::SceneObject
         else
             engine::Log::Error("DynamicButtonClick: GunHolder is not set on \"{}\"",
                                gameObject().name());
+        FireModeSelector::UpdateGunAttributes("SingleSemiButton");
+    } else if (control == "SingleSemiButton") {
+        FireModeSelector::UpdateGunAttributes(control);
+    } else if (control == "ReloadButton") {
+        ReloadCurrentGun();
+    } else if (control == "FireButton") {
+        FireModeSelector::Fire1(*this);
+    } else if (control == "NextGunButton" || control == "PreviousGunButton") {
+        GunHandler* rack = GunHandle();
+        if (!rack)
+            return;
+        if (control == "NextGunButton")
+            rack->NextGun();
+        else
+            rack->PreviousGun();
+        RefillCurrentGun();
     } else if (const WeaponRow* row = FindWeaponRow(control)) {
         ++GameStatus::GamePlayVisits;
         SelectGun(*row);
@@ -279,18 +349,10 @@ void DynamicButtonClick::SelectGun(const WeaponRow& row) {
         engine::Log::Error("DynamicButtonClick: GunHolder is not set on \"{}\"",
                            gameObject().name());
     }
+    RefillCurrentGun();
     if (!hud)
         return;
-    if (engine::SceneObject* mode = DirectChild(hud, "SingleSemiButton"))
-        mode->SetActive(true);
-    if (engine::SceneObject* fire = DirectChild(hud, "FireButton")) {
-        if (auto* image = fire->GetComponent<engine::Image>())
-            image->SetEnabled(true);
-    }
-    if (engine::SceneObject* holder = DirectChild(hud, "BulletHolder"))
-        holder->SetActive(true);
-    if (engine::SceneObject* reload = DirectChild(hud, "ReloadButton"))
-        reload->SetActive(false);
+    ShowFireControls(hud);
     if (engine::Text* label = LabelOf(DirectChild(hud, "SingleSemiButton"), "SingleSemiButton"))
         label->text = std::string(row.label);
     Variable::SetMode(row.single, row.semi, false);

@@ -12,8 +12,10 @@
 #include "engine/ui/text.h"
 #include "game/state/dynamic_button_click.h"
 #include "game/state/game_status.h"
+#include "game/weapons/ammo.h"
 #include "game/weapons/gun_handler.h"
 #include "game/weapons/hud/hud_panel.h"
+#include "game/weapons/player.h"
 #include "game/weapons/rotator.h"
 #include "tests/game/game_fixture.h"
 
@@ -57,6 +59,13 @@ protected:
         rack = &gorlin.AddComponent<GunHandler>();
         for (int i = 0; i < 17; ++i)
             rack->guns.emplace_back(&Make("Gun" + std::to_string(i), &gorlin));
+        // Disabled: the dispatcher only calls them; their per-frame step wants a full gun.
+        for (const engine::ObjectRef& gun : rack->guns) {
+            gun->AddComponent<Player>().SetEnabled(false);
+            auto& ammo = gun->AddComponent<Ammo>();
+            for (int k = 0; k < 15; ++k)
+                ammo.AmmoList.emplace_back(&Make("Cartridge", gun.get()));
+        }
 
         holder = &Make("GunHolder");
         rotator = &holder->AddComponent<Rotator>();

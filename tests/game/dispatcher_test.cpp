@@ -47,6 +47,8 @@ TEST_F(DispatcherTest, ActionTable) {
              EXPECT_EQ(GunHandler::index, 4);
              EXPECT_EQ(GameStatus::CurrentScreen, "HudPanel");
          }},
+        {"NextGunButton", true, "SelectWeaponPanel", [] { EXPECT_EQ(GunHandler::index, 5); }},
+        {"PreviousGunButton", true, "SelectWeaponPanel", [] { EXPECT_EQ(GunHandler::index, 4); }},
         {"LeaderBoardButton", false, "MainMenuPanel", screenIs("MainMenuPanel")},
         {"NameInNoRow", false, "MainMenuPanel", screenIs("MainMenuPanel")},
         {"YesButton", true, "MainMenuPanel", [&] { EXPECT_TRUE(platform->quitRequested()); }},
