@@ -9,12 +9,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/image.h"
 #include "game/state/game_status.h"
-
-// Stop-gap until the gun behaviour is on main; then the guard goes.
-#if __has_include("game/weapons/player.h")
 #include "game/weapons/player.h"
-#define GUNSTAND_HAS_PLAYER 1
-#endif
 
 #include <optional>
 #include <string_view>
@@ -44,12 +39,8 @@ bool SetMeshVisible(engine::SceneObject& object, bool visible) {
 
 // The gun's cartridge count, or nothing when it has no Player.
 std::optional<int> GunAmmo(engine::SceneObject& gun) {
-#ifdef GUNSTAND_HAS_PLAYER
     if (auto* player = gun.GetComponent<Player>())
         return player->GetAmmo();
-#else
-    (void)gun;
-#endif
     return std::nullopt;
 }
 
@@ -79,32 +70,47 @@ engine::AudioSource* Reload::CameraAudio() {
     return source;
 }
 
-bool Reload::IsPlaying(const std::shared_ptr<const engine::AnimationClip>& clip,
-                       const char* field) {
-    if (!clip) {
-        Report(kNoClip, field);
-        return false;
+const engine::AnimationClip* Reload::Clip(Missing which) {
+    const std::shared_ptr<const engine::AnimationClip>* field = nullptr;
+    const char* line = "";
+    switch (which) {
+    case kNoIdle:
+        field = &idle;
+        line = "its \"idle\" clip is not set; that step is skipped";
+        break;
+    case kNoStart:
+        field = &start;
+        line = "its \"start\" clip is not set; that stage is skipped";
+        break;
+    case kNoReloading:
+        field = &reloading;
+        line = "its \"reloading\" clip is not set; that stage is skipped";
+        break;
+    default:
+        field = &finished;
+        line = "its \"finished\" clip is not set; that stage is skipped";
+        break;
     }
-    engine::Animation* anim = Anim();
+    if (!*field)
+        Report(which, line);
+    return field->get();
+}
+
+bool Reload::IsPlaying(Missing which) {
+    const engine::AnimationClip* clip = Clip(which);
+    engine::Animation* anim = clip ? Anim() : nullptr;
     return anim && anim->IsPlaying(clip->name);
 }
 
-void Reload::Play(const std::shared_ptr<const engine::AnimationClip>& clip, const char* field) {
-    if (!clip) {
-        Report(kNoClip, field);
-        return;
-    }
-    if (engine::Animation* anim = Anim())
+void Reload::Play(Missing which) {
+    const engine::AnimationClip* clip = Clip(which);
+    if (engine::Animation* anim = clip ? Anim() : nullptr)
         anim->Play(clip->name);
 }
 
-float Reload::ClipLength(const std::shared_ptr<const engine::AnimationClip>& clip,
-                         const char* field) {
-    if (!clip) {
-        Report(kNoClip, field);
-        return 0.0f;
-    }
-    return clip->length;
+float Reload::ClipLength(Missing which) {
+    const engine::AnimationClip* clip = Clip(which);
+    return clip ? clip->length : 0.0f;
 }
 
 void Reload::ShowShell(bool visible) {
@@ -165,7 +171,7 @@ void Reload::Update() {
     }
     if (!isRevolver)
         return;
-    if (!IsPlaying(reloading, "its \"reloading\" clip is not set") || counter >= ammo)
+    if (!IsPlaying(kNoReloading) || counter >= ammo)
         return;
     counterTime += world().time().deltaTime;
     engine::Animation* anim = Anim();
@@ -190,17 +196,17 @@ void Reload::Update() {
 engine::Sequence Reload::ReloadRoutine() {
     // Start stage.
     ShowShell(true);
-    if (!IsPlaying(start, "its \"start\" clip is not set")) {
+    if (!IsPlaying(kNoStart)) {
         if (engine::AudioSource* audio = CameraAudio())
             audio->loop = false;
-        Play(start, "its \"start\" clip is not set");
+        Play(kNoStart);
     }
-    const float startLength = ClipLength(start, "its \"start\" clip is not set");
+    const float startLength = ClipLength(kNoStart);
     co_await engine::Wait(startLength);
 
     // Loading stage.
-    if (!IsPlaying(reloading, "its \"reloading\" clip is not set"))
-        Play(reloading, "its \"reloading\" clip is not set");
+    if (!IsPlaying(kNoReloading))
+        Play(kNoReloading);
     if (!isRevolver) {
         if (engine::AudioSource* audio = CameraAudio(); audio && !audio->isPlaying()) {
             audio->loop = true;
@@ -208,23 +214,22 @@ engine::Sequence Reload::ReloadRoutine() {
             audio->Play();
         }
     }
-    const float loadingLength =
-        ClipLength(reloading, "its \"reloading\" clip is not set") * static_cast<float>(ammo);
+    const float loadingLength = ClipLength(kNoReloading) * static_cast<float>(ammo);
     co_await engine::Wait(loadingLength);
 
     // Finishing stage.
     ShowShell(false);
-    Play(finished, "its \"finished\" clip is not set");
+    Play(kNoFinished);
     if (engine::AudioSource* audio = CameraAudio()) {
         audio->loop = false;
         audio->clip = finishedAudio;
         audio->Play();
     }
-    const float finishedLength = ClipLength(finished, "its \"finished\" clip is not set");
+    const float finishedLength = ClipLength(kNoFinished);
     co_await engine::Wait(finishedLength);
 
     // End.
-    Play(idle, "its \"idle\" clip is not set");
+    Play(kNoIdle);
     check = false;
     RestoreHud();
     if (isRevolver && !bullets.empty()) {

@@ -68,20 +68,25 @@ private:
     enum Missing : std::uint32_t {
         kNoAnimation = 1u << 0,
         kNoCameraAudio = 1u << 1,
-        kNoClip = 1u << 2,
-        kNoHud = 1u << 3,
-        kTooFewBullets = 1u << 4,
-        kNoPlayer = 1u << 5,
+        kNoHud = 1u << 2,
+        kTooFewBullets = 1u << 3,
+        kNoPlayer = 1u << 4,
+        kNoIdle = 1u << 5,
+        kNoStart = 1u << 6,
+        kNoReloading = 1u << 7,
+        kNoFinished = 1u << 8,
     };
 
     engine::Sequence ReloadRoutine();
     engine::Animation* Anim();
     engine::AudioSource* CameraAudio();
-    /// True when `clip` is set and plays on the gun's animation component.
-    bool IsPlaying(const std::shared_ptr<const engine::AnimationClip>& clip, const char* field);
-    void Play(const std::shared_ptr<const engine::AnimationClip>& clip, const char* field);
-    /// The clip's own length, 0 (one error line) when unset.
-    float ClipLength(const std::shared_ptr<const engine::AnimationClip>& clip, const char* field);
+    /// The clip field behind `which`, or null (one error line naming the field) when unset.
+    const engine::AnimationClip* Clip(Missing which);
+    /// True when the clip is set and plays on the gun's animation component.
+    bool IsPlaying(Missing which);
+    void Play(Missing which);
+    /// The clip's own length in seconds, 0 when unset.
+    float ClipLength(Missing which);
     void ShowShell(bool visible);
     void HideBullets();
     void RestoreHud();

@@ -6,12 +6,8 @@
 #include "game/state/dynamic_button_click.h"
 #include "game/weapons/gun_handler.h"
 #include "game/weapons/hud/hud_panel.h"
-#include "tests/game/game_fixture.h"
-
-#if __has_include("game/weapons/player.h")
 #include "game/weapons/player.h"
-#define HUD_TEST_HAS_PLAYER 1
-#endif
+#include "tests/game/game_fixture.h"
 
 namespace game::test {
 namespace {
@@ -158,7 +154,6 @@ TEST_F(HudPanelTest, MissingCountTextIsReportedOnceAndTheFlagStillHandled) {
     EXPECT_FALSE(hud->reloadPending());
 }
 
-#ifdef HUD_TEST_HAS_PLAYER
 TEST_F(HudPanelTest, CountTextIsXSpaceAndTheCount) {
     BuildScene(2);
     AddMainMenu();
@@ -188,7 +183,6 @@ TEST_F(HudPanelTest, CountTextIsXSpaceAndTheCount) {
     h().Step();
     EXPECT_EQ(ammoText->text, "x 6") << "a hidden panel writes nothing";
 }
-#endif
 
 } // namespace
 } // namespace game::test

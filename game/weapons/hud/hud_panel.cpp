@@ -7,6 +7,7 @@
 #include "game/menus/interstitial_pacing.h"
 #include "game/state/game_status.h"
 #include "game/weapons/gun_handler.h"
+#include "game/weapons/player.h"
 #include "game/weapons/variable.h"
 
 #include <fmt/format.h>
@@ -14,23 +15,13 @@
 #include <optional>
 #include <string_view>
 
-// Stop-gap until the gun behaviour is on main; then the guard goes.
-#if __has_include("game/weapons/player.h")
-#include "game/weapons/player.h"
-#define GUNSTAND_HAS_PLAYER 1
-#endif
-
 namespace game {
 
 namespace {
 
 std::optional<int> GunAmmo(engine::SceneObject& gun) {
-#ifdef GUNSTAND_HAS_PLAYER
     if (auto* player = gun.GetComponent<Player>())
         return player->GetAmmo();
-#else
-    (void)gun;
-#endif
     return std::nullopt;
 }
 
