@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <glm/gtc/quaternion.hpp>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,13 @@ constexpr float kLife = 2.0f;
 constexpr int kEmitters = 10;
 constexpr int kWarmupFrames = 120;
 constexpr int kMeasuredFrames = 600;
+
+// CPU time of this thread (ms): unlike the wall clock, not inflated when the machine is busy.
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
 
 long ResidentKb() {
     long pages = 0, resident = 0;
@@ -76,10 +84,10 @@ void BM_PhysicsCasings(benchmark::State& state) {
             positions.push_back({5.0f * std::cos(angle), 1.2f, 5.0f * std::sin(angle)});
             rotations.push_back(glm::angleAxis(-angle, glm::vec3(0, 1, 0)));
         }
-        std::vector<double> frames;
-        frames.reserve(kMeasuredFrames);
+        std::vector<double> frames(kMeasuredFrames); // touched now, so it does not count in RSS
         int next = 0;
         long rssStart = 0;
+        double cpu = 0;
         std::size_t objectsStart = 0;
         for (int f = 0; f < kWarmupFrames + kMeasuredFrames; ++f) {
             if (f == kWarmupFrames) {
@@ -87,13 +95,17 @@ void BM_PhysicsCasings(benchmark::State& state) {
                 objectsStart = world.objectCount();
             }
             const auto t0 = std::chrono::steady_clock::now();
+            const double c0 = ThreadCpuMs();
             if (f % everyFrames == 0)
                 for (int i = 0; i < perFrame; ++i, ++next)
                     SpawnCasing(world, positions[next % kEmitters], rotations[next % kEmitters]);
             world.Step(kFrame);
             const auto t1 = std::chrono::steady_clock::now();
             if (f >= kWarmupFrames)
-                frames.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+                cpu += ThreadCpuMs() - c0;
+            if (f >= kWarmupFrames)
+                frames[static_cast<std::size_t>(f - kWarmupFrames)] =
+                    std::chrono::duration<double, std::milli>(t1 - t0).count();
         }
         const long rssEnd = ResidentKb();
         int sleeping = 0;
@@ -105,6 +117,7 @@ void BM_PhysicsCasings(benchmark::State& state) {
             sum += t;
         std::sort(frames.begin(), frames.end());
         state.counters["mean_ms"] = sum / static_cast<double>(frames.size());
+        state.counters["cpu_mean_ms"] = cpu / static_cast<double>(frames.size());
         state.counters["p99_ms"] =
             frames[static_cast<std::size_t>(0.99 * static_cast<double>(frames.size() - 1))];
         state.counters["alive"] = static_cast<double>(world.objectCount() - 1);

@@ -447,9 +447,10 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
         b.body_->forceActivationState(ACTIVE_TAG);
         b.body_->setDeactivationTime(0.0f);
     }
-    // Small fast bodies (casings) sweep their motion so they do not pass through thin floors.
+    // Small bodies (casings) sweep a step's motion when it is longer than their own thickness,
+    // so they do not pass through thin floors; slower steps need no sweep.
     if (!kinematic && minHalfExtent > 0.0f && minHalfExtent < 0.05f) {
-        b.body_->setCcdMotionThreshold(minHalfExtent);
+        b.body_->setCcdMotionThreshold(2.0f * minHalfExtent);
         b.body_->setCcdSweptSphereRadius(0.8f * minHalfExtent);
     } else {
         b.body_->setCcdMotionThreshold(0.0f);

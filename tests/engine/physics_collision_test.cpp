@@ -50,6 +50,9 @@ TEST(PhysicsCollision, CompoundBodyReportsToTheBodysObjectNamingTheChildCollider
     foot.transform().SetLocalPosition({0, -0.5f, 0});
     foot.AddComponent<BoxCollider>().SetSize({1, 0.2f, 1});
     auto& onFoot = foot.AddComponent<CollisionRecorder>();
+    SceneObject& head = s.world.CreateObject("Head", &body); // a second child: a true compound
+    head.transform().SetLocalPosition({0, 0.5f, 0});
+    head.AddComponent<SphereCollider>().SetRadius(0.3f);
     auto& onFloor = s.floor.AddComponent<CollisionRecorder>();
     s.Steps(150);
     EXPECT_EQ(onBody.count, 1);

@@ -31,6 +31,16 @@ TEST(PhysicsLifecycle, RemovedRigidbodyLeavesItsColliderStatic) {
     EXPECT_EQ(s.physics.simulatedObjectCount(), 2);
 }
 
+TEST(PhysicsLifecycle, RigidbodyAddedLaterTakesOverTheStaticCollider) {
+    PhysicsScene s;
+    SceneObject& crate = s.StaticBox("Crate", {0, 3, 0});
+    s.Steps(5);
+    crate.AddComponent<Rigidbody>();
+    s.Steps(100);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.02f);
+    EXPECT_EQ(s.physics.simulatedObjectCount(), 2);
+}
+
 TEST(PhysicsLifecycle, StaticColliderFollowsItsMovedAndReparentedObject) {
     PhysicsScene s;
     SceneObject& crate = s.StaticBox("Crate", {0, 2, 0});

@@ -78,6 +78,10 @@ TEST(PhysicsRaycast, HitTransformIsTheBodysObjectForAChildCollider) {
     SceneObject& barrel = s.world.CreateObject("Barrel", &gun);
     barrel.transform().SetLocalPosition({2, 0, 0});
     BoxCollider& barrelBox = barrel.AddComponent<BoxCollider>();
+    SceneObject& grip = s.world.CreateObject("Grip", &gun); // two children: a compound shape
+    grip.transform().SetLocalPosition({-1, 0, 0});
+    grip.transform().SetLocalEulerAngles({0, 0, 30});
+    SphereCollider& gripBall = grip.AddComponent<SphereCollider>();
     // A static collider under a plain parent names its own object.
     SceneObject& shelf = s.world.CreateObject("Shelf");
     shelf.transform().SetLocalPosition({-4, 0, 0});
@@ -89,6 +93,10 @@ TEST(PhysicsRaycast, HitTransformIsTheBodysObjectForAChildCollider) {
     ASSERT_TRUE(Physics::Raycast(s.world, {2, 10, 0}, {0, -1, 0}, 100, hit));
     EXPECT_EQ(hit.collider, &barrelBox);
     EXPECT_EQ(hit.rigidbody, &rb);
+    EXPECT_EQ(hit.transform, &gun.transform());
+    EXPECT_NEAR(hit.point.y, 3.5f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast(s.world, {-1, 10, 0}, {0, -1, 0}, 100, hit));
+    EXPECT_EQ(hit.collider, &gripBall);
     EXPECT_EQ(hit.transform, &gun.transform());
     EXPECT_NEAR(hit.point.y, 3.5f, 1e-3f);
 
