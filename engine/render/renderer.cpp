@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
+#include <chrono>
 #include <cmath>
 
 namespace engine {
@@ -12,8 +13,11 @@ void Renderer::BuildFrame(World& world) {
 }
 
 void Renderer::OnPresent(World& world) {
+    const auto started = std::chrono::steady_clock::now();
     BuildFrame(world);
     stats_ = RenderStats{};
+    stats_.cpuSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     stats_.cameras = static_cast<int>(frame_.cameras.size());
     stats_.meshes = static_cast<int>(frame_.opaque.size() + frame_.blendedMeshes.size());
     stats_.sprites = static_cast<int>(frame_.sprites.size());

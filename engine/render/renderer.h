@@ -20,6 +20,9 @@ struct RenderStats {
     int meshes = 0;
     int sprites = 0;
     int uiElements = 0;
+    /// Seconds the renderer's own code took this frame (gathering, sorting, UI layout), the
+    /// GL calls and the driver excluded.
+    double cpuSeconds = 0.0;
 };
 
 /// Base of the render backends; found with `world.GetSystem<Renderer>()`.

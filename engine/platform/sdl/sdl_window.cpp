@@ -1,0 +1,358 @@
+#include "engine/platform/sdl/sdl_window.h"
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/platform/sdl/sdl_key_map.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::sdl {
+
+namespace {
+
+constexpr float kStickDeadZone = 0.2f;
+constexpr Sint16 kTriggerPressed = 16000;
+
+void SetContextAttributes(bool gles, int samples) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+}
+
+float StickValue(Sint16 raw) {
+    const float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
+    return std::abs(v) < kStickDeadZone ? 0.0f : v;
+}
+
+int MouseButton(Uint8 sdlButton) {
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT:
+        return 0;
+    case SDL_BUTTON_RIGHT:
+        return 1;
+    case SDL_BUTTON_MIDDLE:
+        return 2;
+    case SDL_BUTTON_X1:
+        return 3;
+    case SDL_BUTTON_X2:
+        return 4;
+    default:
+        return -1;
+    }
+}
+
+Key ControllerKey(std::uint8_t button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+        return Key::Space;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_BACK:
+        return Key::Escape;
+    case SDL_CONTROLLER_BUTTON_X:
+        return Key::R;
+    case SDL_CONTROLLER_BUTTON_Y:
+        return Key::M;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        return Key::Q;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        return Key::E;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return Key::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return Key::Right;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return Key::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return Key::Down;
+    default:
+        return Key::None;
+    }
+}
+
+} // namespace
+
+SdlWindow::~SdlWindow() {
+    for (SDL_GameController*& c : controllers_)
+        if (c) {
+            SDL_GameControllerClose(c);
+            c = nullptr;
+        }
+    if (context_)
+        SDL_GL_DeleteContext(context_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+    if (videoStarted_)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+}
+
+bool SdlWindow::Open(const WindowOptions& options) {
+    // Touches stay touches and the mouse stays the mouse: no synthesised copies either way.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error("window: SDL video did not start: {} (is there a display? set SDL_VIDEODRIVER)",
+                   SDL_GetError());
+        return false;
+    }
+    videoStarted_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Info("window: no game controller support: {}", SDL_GetError());
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const int w = std::max(options.width, 64), h = std::max(options.height, 64);
+    // Desktop GL with multisampling first, then without it, then GLES 3.0 (or the other way
+    // round when GLES is preferred).
+    struct Attempt {
+        bool gles;
+        int samples;
+    };
+    const Attempt desktop[] = {
+        {false, options.samples}, {false, 0}, {true, options.samples}, {true, 0}};
+    const Attempt es[] = {{true, options.samples}, {true, 0}, {false, options.samples}, {false, 0}};
+    const Attempt* attempts = options.preferGles ? es : desktop;
+    std::string lastError;
+    for (int i = 0; i < 4 && !context_; ++i) {
+        const Attempt a = attempts[i];
+        if (a.samples == 0 && i > 0 && attempts[i - 1].samples == 0 &&
+            attempts[i - 1].gles == a.gles)
+            continue;
+        SetContextAttributes(a.gles, a.samples);
+        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!window_) {
+            lastError = SDL_GetError();
+            continue;
+        }
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) {
+            lastError = SDL_GetError();
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+            continue;
+        }
+        gles_ = a.gles;
+        samples_ = a.samples;
+    }
+    if (!context_) {
+        Log::Error("window: no OpenGL 3.3 or GLES 3.0 context: {}", lastError);
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    // Fails harmlessly where there is no vsync (Xvfb); the runner then paces frames itself.
+    vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    int windowW = 0, windowH = 0;
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
+    pointScale_ =
+        windowW > 0 ? static_cast<float>(drawableWidth_) / static_cast<float>(windowW) : 1.0f;
+    Log::Info("window: {}x{} pixels, {}, {} samples{}", drawableWidth_, drawableHeight_,
+              gles_ ? "GLES 3.0" : "GL 3.3 core", samples_, vsync_ ? ", vsync" : "");
+    // Controllers already plugged in arrive as SDL_CONTROLLERDEVICEADDED events too.
+    return true;
+}
+
+void SdlWindow::Swap() {
+    if (window_)
+        SDL_GL_SwapWindow(window_);
+}
+
+bool SdlWindow::SetFullScreen(bool on) {
+    if (!window_)
+        return false;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Error("window: full screen {} refused: {}", on ? "on" : "off", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool SdlWindow::fullScreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlWindow::UpdateSize(World& world) {
+    int windowW = 0, windowH = 0;
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
+    pointScale_ =
+        windowW > 0 ? static_cast<float>(drawableWidth_) / static_cast<float>(windowW) : 1.0f;
+    world.screen().width = std::max(drawableWidth_, 1);
+    world.screen().height = std::max(drawableHeight_, 1);
+}
+
+glm::vec2 SdlWindow::ToScreen(int x, int y) const {
+    // SDL: window units from the top left, y down. Ours: pixels from the bottom left, y up.
+    return {static_cast<float>(x) * pointScale_,
+            static_cast<float>(drawableHeight_) - static_cast<float>(y) * pointScale_};
+}
+
+int SdlWindow::FingerSlot(SDL_FingerID id, bool create) {
+    for (std::size_t i = 0; i < fingers_.size(); ++i)
+        if (fingerUsed_[i] && fingers_[i] == id)
+            return static_cast<int>(i);
+    if (!create)
+        return -1;
+    for (std::size_t i = 0; i < fingers_.size(); ++i)
+        if (!fingerUsed_[i]) {
+            fingerUsed_[i] = true;
+            fingers_[i] = id;
+            return static_cast<int>(i);
+        }
+    return -1;
+}
+
+void SdlWindow::AddController(int deviceIndex) {
+    for (SDL_GameController*& c : controllers_)
+        if (!c) {
+            c = SDL_GameControllerOpen(deviceIndex);
+            if (c)
+                Log::Info("window: game controller \"{}\" attached", SDL_GameControllerName(c));
+            return;
+        }
+}
+
+void SdlWindow::RemoveController(SDL_JoystickID id) {
+    for (SDL_GameController*& c : controllers_)
+        if (c && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id) {
+            SDL_GameControllerClose(c);
+            c = nullptr;
+        }
+}
+
+void SdlWindow::OnControllerAxis(Input& input, const SDL_ControllerAxisEvent& e) {
+    switch (e.axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX:
+        input.SetAxisSource("gamepad", "Horizontal", StickValue(e.value));
+        break;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+        input.SetAxisSource("gamepad", "Vertical", -StickValue(e.value)); // SDL: down is +
+        break;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
+        const bool held = e.value > kTriggerPressed;
+        if (held != triggerHeld_) {
+            triggerHeld_ = held;
+            if (held)
+                input.InjectKeyDown(Key::Space);
+            else
+                input.InjectKeyUp(Key::Space);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SdlWindow::OnControllerButton(Input& input, std::uint8_t button, bool down) {
+    const Key key = ControllerKey(button);
+    if (key == Key::None)
+        return;
+    if (down)
+        input.InjectKeyDown(key);
+    else
+        input.InjectKeyUp(key);
+}
+
+bool SdlWindow::PumpEvents(World& world, Input* input) {
+    bool keepOpen = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            keepOpen = false;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_RESIZED)
+                UpdateSize(world);
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input)
+                input->ReleaseAll();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const int button = MouseButton(e.button.button);
+            if (!input || e.button.which == SDL_TOUCH_MOUSEID || button < 0)
+                break;
+            const glm::vec2 p = ToScreen(e.button.x, e.button.y);
+            if (e.type == SDL_MOUSEBUTTONDOWN)
+                input->InjectPointerDown(p, button);
+            else
+                input->InjectPointerUp(p, button);
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            if (input && e.motion.which != SDL_TOUCH_MOUSEID)
+                input->InjectPointerMove(ToScreen(e.motion.x, e.motion.y));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (!input)
+                break;
+            const int slot = FingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            if (slot < 0)
+                break;
+            // Finger positions are fractions of the window, y down.
+            const glm::vec2 p{e.tfinger.x * static_cast<float>(drawableWidth_),
+                              (1.0f - e.tfinger.y) * static_cast<float>(drawableHeight_)};
+            if (e.type == SDL_FINGERDOWN) {
+                input->InjectTouchBegin(slot, p);
+            } else if (e.type == SDL_FINGERMOTION) {
+                input->InjectTouchMove(slot, p);
+            } else {
+                input->InjectTouchMove(slot, p);
+                input->InjectTouchEnd(slot);
+                fingerUsed_[static_cast<std::size_t>(slot)] = false;
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (!input || e.key.repeat)
+                break;
+            const Key key = KeyFromScancode(e.key.keysym.scancode);
+            if (key == Key::None)
+                break;
+            if (e.type == SDL_KEYDOWN)
+                input->InjectKeyDown(key);
+            else
+                input->InjectKeyUp(key);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            AddController(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            RemoveController(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (input)
+                OnControllerAxis(*input, e.caxis);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (input)
+                OnControllerButton(*input, e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        default:
+            break;
+        }
+    }
+    return keepOpen;
+}
+
+} // namespace engine::sdl

@@ -1,0 +1,101 @@
+// SdlWindow: the SDL2 window with its GL context, and the event pump that turns SDL's events
+// into the engine's Input (mouse as the pointer, fingers as touches, keys by name, the gamepad's
+// buttons and left stick), window size changes into the world's screen, and SDL_QUIT into a
+// quit request.
+//
+// Gamepad mapping: right trigger or A = Space (fire), B or Back = Escape, X = R (reload),
+// Y = M (fire mode), shoulders = Q / E (previous / next gun), d-pad = arrow keys, left stick =
+// the axes "Horizontal" and "Vertical" (source "gamepad").
+#pragma once
+
+#include "engine/input/key.h"
+
+#include <SDL.h>
+#include <glm/glm.hpp>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace engine {
+class World;
+class Input;
+} // namespace engine
+
+namespace engine::sdl {
+
+/// How to open the window.
+struct WindowOptions {
+    std::string title = "Gunstand";
+    /// Size in window units (pixels at 100% display scale).
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    /// Multisampling wanted (0: none); dropped when the GL cannot.
+    int samples = 4;
+    /// Ask for GLES 3.0 instead of desktop GL 3.3 core (also the fallback).
+    bool preferGles = false;
+};
+
+/// The window and its GL context. Main thread only.
+class SdlWindow {
+public:
+    SdlWindow() = default;
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    /// Starts SDL's video, opens the window and makes its GL context current; false (one error
+    /// line) when no window or context can be had.
+    bool Open(const WindowOptions& options);
+    /// True while open.
+    bool isOpen() const { return window_ != nullptr; }
+    /// True when the context is GLES (shaders get the ES version line).
+    bool isGles() const { return gles_; }
+    /// Multisample count the context has (0: none).
+    int samples() const { return samples_; }
+    /// True when vsync could be switched on.
+    bool vsync() const { return vsync_; }
+    /// Size of the drawable area in pixels.
+    int drawableWidth() const { return drawableWidth_; }
+    int drawableHeight() const { return drawableHeight_; }
+    /// The SDL window (platform services act on it).
+    SDL_Window* handle() const { return window_; }
+
+    /// Shows the frame just drawn.
+    void Swap();
+    /// Switches full screen (desktop resolution) on or off; false (one line) when refused.
+    bool SetFullScreen(bool on);
+    /// True while full screen.
+    bool fullScreen() const;
+
+    /// Handles every pending event: input into `input` (may be null), size into the world's
+    /// screen. Returns false when the user asked to close the window.
+    bool PumpEvents(World& world, Input* input);
+    /// Opened game controllers (for rumble).
+    const std::array<SDL_GameController*, 4>& controllers() const { return controllers_; }
+
+private:
+    void UpdateSize(World& world);
+    glm::vec2 ToScreen(int x, int y) const;
+    int FingerSlot(SDL_FingerID id, bool create);
+    void OnControllerAxis(Input& input, const SDL_ControllerAxisEvent& e);
+    void OnControllerButton(Input& input, std::uint8_t button, bool down);
+    void AddController(int deviceIndex);
+    void RemoveController(SDL_JoystickID id);
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    bool gles_ = false;
+    bool vsync_ = false;
+    int samples_ = 0;
+    int drawableWidth_ = 0, drawableHeight_ = 0;
+    float pointScale_ = 1.0f; // drawable pixels per window unit
+    std::array<SDL_GameController*, 4> controllers_{};
+    std::array<SDL_FingerID, 10> fingers_{};
+    std::array<bool, 10> fingerUsed_{};
+    bool triggerHeld_ = false;
+    bool videoStarted_ = false;
+};
+
+} // namespace engine::sdl

@@ -1,0 +1,449 @@
+#include "engine/render/gl/gl_renderer.h"
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/text.h"
+
+#include <glm/gtc/type_ptr.hpp>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <system_error>
+
+namespace engine::gl {
+
+namespace {
+
+constexpr std::int64_t kTextureKeepFrames = 600;
+
+double SecondsSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+int ModeOf(ShaderKind k) {
+    switch (k) {
+    case ShaderKind::Lit:
+        return 0;
+    case ShaderKind::LitMetal:
+        return 1;
+    case ShaderKind::Unlit:
+        return 2;
+    case ShaderKind::Effect:
+        return 3;
+    }
+    return 0;
+}
+
+void SetColor(GLint location, const Color& c) {
+    glUniform4f(location, c.r, c.g, c.b, c.a);
+}
+
+} // namespace
+
+GlRenderer::GlRenderer(GlDialect dialect, int samples) : dialect_(dialect), samples_(samples) {}
+
+GlRenderer::~GlRenderer() {
+    for (auto& [mesh, gpu] : meshes_) {
+        glDeleteVertexArrays(1, &gpu.vao);
+        glDeleteBuffers(1, &gpu.vbo);
+        glDeleteBuffers(1, &gpu.ibo);
+    }
+    for (auto& [sprite, tex] : textures_)
+        glDeleteTextures(1, &tex.id);
+    if (white_)
+        glDeleteTextures(1, &white_);
+    if (uiVao_)
+        glDeleteVertexArrays(1, &uiVao_);
+    if (uiVbo_)
+        glDeleteBuffers(1, &uiVbo_);
+    if (meshProgram_)
+        glDeleteProgram(meshProgram_);
+    if (uiProgram_)
+        glDeleteProgram(uiProgram_);
+}
+
+bool GlRenderer::Init() {
+    meshProgram_ = BuildProgram(dialect_, kMeshVertexShader, kMeshFragmentShader, "mesh");
+    uiProgram_ = BuildProgram(dialect_, kUiVertexShader, kUiFragmentShader, "UI");
+    if (!ready())
+        return false;
+    const GLuint p = meshProgram_;
+    mu_ = {glGetUniformLocation(p, "uModel"),          glGetUniformLocation(p, "uViewProjection"),
+           glGetUniformLocation(p, "uNormalMatrix"),   glGetUniformLocation(p, "uUvTransform"),
+           glGetUniformLocation(p, "uMode"),           glGetUniformLocation(p, "uColor"),
+           glGetUniformLocation(p, "uLightDirection"), glGetUniformLocation(p, "uLightColor"),
+           glGetUniformLocation(p, "uAmbient"),        glGetUniformLocation(p, "uSpecColor"),
+           glGetUniformLocation(p, "uShininess"),      glGetUniformLocation(p, "uEye"),
+           glGetUniformLocation(p, "uTexture")};
+    uiScreen_ = glGetUniformLocation(uiProgram_, "uScreen");
+    uiTexture_ = glGetUniformLocation(uiProgram_, "uTexture");
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenVertexArrays(1, &uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<const void*>(offsetof(UiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<const void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<const void*>(offsetof(UiVertex, color)));
+    glBindVertexArray(0);
+
+    uiVertices_.reserve(4096);
+    uiBatches_.reserve(256);
+    glyphs_.reserve(1024);
+    blended_.reserve(256);
+    meshes_.reserve(64);
+    textures_.reserve(256);
+    quad_ = builder_.meshes().Get(PrimitiveKind::Quad, 0);
+    font_.Load(); // without a font the rest still draws; Load logged why
+    if (const GLenum err = glGetError(); err != GL_NO_ERROR)
+        Log::Error("render: GL error 0x{:x} while setting up the renderer", err);
+    return true;
+}
+
+void GlRenderer::SetDrawableSize(int width, int height) {
+    drawableWidth_ = width;
+    drawableHeight_ = height;
+}
+
+const GlRenderer::GpuMesh& GlRenderer::MeshFor(const Mesh* mesh) {
+    auto it = meshes_.find(mesh);
+    if (it != meshes_.end())
+        return it->second;
+    GpuMesh g;
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)),
+                 mesh->vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+                 mesh->indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+    glBindVertexArray(0);
+    g.count = static_cast<GLsizei>(mesh->indices.size());
+    return meshes_.emplace(mesh, g).first->second;
+}
+
+GLuint GlRenderer::TextureFor(const Sprite* sprite) {
+    if (!sprite || sprite->width <= 0 || sprite->height <= 0 ||
+        sprite->pixels.size() <
+            static_cast<std::size_t>(sprite->width) * static_cast<std::size_t>(sprite->height) * 4)
+        return white_;
+    Texture& t = textures_[sprite];
+    // A sprite freed and another made at the same address has other pixels: upload again.
+    if (t.id && t.pixels == sprite->pixels.data() && t.width == sprite->width &&
+        t.height == sprite->height) {
+        t.lastUsed = frameNumber_;
+        return t.id;
+    }
+    if (!t.id)
+        glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->width, sprite->height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, sprite->pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    t.pixels = sprite->pixels.data();
+    t.width = sprite->width;
+    t.height = sprite->height;
+    t.lastUsed = frameNumber_;
+    return t.id;
+}
+
+void GlRenderer::SweepTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (frameNumber_ - it->second.lastUsed > kTextureKeepFrames) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GlRenderer::AddUiQuad(const Rect& r, const glm::vec4& uv, const Color& c, GLuint texture) {
+    if (uiBatches_.empty() || uiBatches_.back().texture != texture)
+        uiBatches_.push_back({texture, static_cast<GLint>(uiVertices_.size()), 0});
+    const glm::vec4 col{c.r, c.g, c.b, c.a};
+    const glm::vec2 p0 = r.min(), p1 = r.max();
+    // uv: u0, v0 (top), u1, v1 (bottom); the rectangle's bottom takes v1.
+    const UiVertex bl{p0, {uv.x, uv.w}, col}, br{{p1.x, p0.y}, {uv.z, uv.w}, col};
+    const UiVertex tr{p1, {uv.z, uv.y}, col}, tl{{p0.x, p1.y}, {uv.x, uv.y}, col};
+    uiVertices_.insert(uiVertices_.end(), {bl, br, tr, bl, tr, tl});
+    uiBatches_.back().count += 6;
+}
+
+void GlRenderer::BuildUi(const RenderFrame& frame) {
+    uiVertices_.clear();
+    uiBatches_.clear();
+    for (const UiItem& u : frame.ui) {
+        if (u.kind != UiItem::Kind::Text) {
+            AddUiQuad(u.rect, u.uv, u.color, TextureFor(u.sprite));
+            continue;
+        }
+        if (!font_.loaded())
+            continue;
+        glyphs_.clear();
+        font_.Layout(u.text->text, u.rect, static_cast<float>(u.text->fontSize) * u.canvasScale,
+                     u.text->alignment, glyphs_);
+        for (const GlyphQuad& g : glyphs_)
+            AddUiQuad(g.rect, g.uv, u.color, font_.texture());
+    }
+}
+
+void GlRenderer::DrawMesh(const MeshItem& item) {
+    const GpuMesh& g = MeshFor(item.mesh);
+    const Material& m = *item.material;
+    glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
+    glUniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+    glUniform4f(mu_.uvTransform, 1.0f, 1.0f, 0.0f, 0.0f);
+    glUniform1i(mu_.mode, ModeOf(m.shader));
+    SetColor(mu_.color, m.MainColor());
+    const Color spec = m.GetColor(Material::kSpecColor);
+    glUniform3f(mu_.specColor, spec.r, spec.g, spec.b);
+    glUniform1f(mu_.shininess, m.shininess);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(m.texture.get()));
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+}
+
+void GlRenderer::DrawSprite(const SpriteItem& item) {
+    const GpuMesh& g = MeshFor(quad_);
+    glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    const glm::mat3 identity(1.0f);
+    glUniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, glm::value_ptr(identity));
+    // The quad's u runs left to right as seen from -Z; flipX mirrors it.
+    if (item.flipX)
+        glUniform4f(mu_.uvTransform, -1.0f, 1.0f, 1.0f, 0.0f);
+    else
+        glUniform4f(mu_.uvTransform, 1.0f, 1.0f, 0.0f, 0.0f);
+    glUniform1i(mu_.mode, 2);
+    SetColor(mu_.color, item.color);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(item.sprite));
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+}
+
+void GlRenderer::Draw(const RenderFrame& frame, int width, int height, RenderStats& stats) {
+    int calls = 0;
+    glViewport(0, 0, width, height);
+    if (dialect_ == GlDialect::Core33)
+        glEnable(GL_MULTISAMPLE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    if (frame.cameras.empty()) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    glUseProgram(meshProgram_);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(mu_.texture, 0);
+    const LightSetup& light = frame.light;
+    glUniform3fv(mu_.lightDirection, 1, glm::value_ptr(light.direction));
+    glUniform3fv(mu_.lightColor, 1, glm::value_ptr(light.color));
+    glUniform3fv(mu_.ambient, 1, glm::value_ptr(light.ambient));
+    double sortSeconds = 0.0;
+    for (std::size_t i = 0; i < frame.cameras.size(); ++i) {
+        const CameraView& view = frame.cameras[i];
+        glDepthMask(GL_TRUE);
+        switch (view.camera->clearFlags) {
+        case CameraClear::SolidColor: {
+            const Color c = view.camera->clearColor;
+            glClearColor(c.r, c.g, c.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case CameraClear::DepthOnly:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClear::Nothing:
+            break;
+        }
+        glUniformMatrix4fv(mu_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+        glUniform3fv(mu_.eye, 1, glm::value_ptr(view.position));
+        glDisable(GL_BLEND);
+        for (const MeshItem& item : frame.opaque)
+            DrawMesh(item);
+        calls += static_cast<int>(frame.opaque.size());
+
+        const auto sortStart = std::chrono::steady_clock::now();
+        frame.SortBlended(i, blended_);
+        sortSeconds += SecondsSince(sortStart);
+        glEnable(GL_BLEND);
+        // Alpha accumulates as coverage, so captures stay opaque.
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const BlendRef& b : blended_) {
+            if (b.isSprite)
+                DrawSprite(frame.sprites[b.index]);
+            else
+                DrawMesh(frame.blendedMeshes[b.index]);
+        }
+        calls += static_cast<int>(blended_.size());
+        glDepthMask(GL_TRUE);
+    }
+
+    if (!uiVertices_.empty()) {
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        // Alpha accumulates as coverage, so captures stay opaque.
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(uiProgram_);
+        glUniform1i(uiTexture_, 0);
+        // The UI is laid out in screen pixels; a capture's larger target scales it up.
+        glUniform2f(uiScreen_, static_cast<float>(std::max(frame.width, 1)),
+                    static_cast<float>(std::max(frame.height, 1)));
+        glBindVertexArray(uiVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+        const std::size_t bytes = uiVertices_.size() * sizeof(UiVertex);
+        if (bytes > uiCapacity_) {
+            uiCapacity_ = std::max(bytes, uiCapacity_ * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity_), nullptr,
+                         GL_DYNAMIC_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), uiVertices_.data());
+        for (const UiBatch& b : uiBatches_) {
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+            glDrawArrays(GL_TRIANGLES, b.first, b.count);
+        }
+        calls += static_cast<int>(uiBatches_.size());
+        glEnable(GL_DEPTH_TEST);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    stats.drawCalls = calls;
+    stats.cpuSeconds += sortSeconds;
+}
+
+void GlRenderer::Submit(World&, const RenderFrame& frame, RenderStats& stats) {
+    if (!ready())
+        return;
+    ++frameNumber_;
+    const auto uiStart = std::chrono::steady_clock::now();
+    BuildUi(frame);
+    stats.cpuSeconds += SecondsSince(uiStart);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    Draw(frame, drawableWidth_ > 0 ? drawableWidth_ : frame.width,
+         drawableHeight_ > 0 ? drawableHeight_ : frame.height, stats);
+    if (frameNumber_ % kTextureKeepFrames == 0)
+        SweepTextures();
+}
+
+bool GlRenderer::Capture(World& world, const std::string& path, int factor) {
+    if (!ready()) {
+        Log::Error("render: cannot save {}: the GL renderer did not start", path);
+        return false;
+    }
+    factor = std::clamp(factor, 1, 8);
+    const int width = std::max(world.screen().width, 1) * factor;
+    const int height = std::max(world.screen().height, 1) * factor;
+    GLint maxSize = 0, maxSamples = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    if (width > maxSize || height > maxSize) {
+        Log::Error(
+            "render: cannot save {}: {}x{} is larger than the GL allows ({}); use a smaller factor",
+            path, width, height, maxSize);
+        return false;
+    }
+    const int samples = std::min(samples_, static_cast<int>(maxSamples));
+
+    // Draw multisampled (where the GL can), then resolve into a plain framebuffer to read back.
+    GLuint fbo[2] = {}, rbo[3] = {};
+    glGenFramebuffers(2, fbo);
+    glGenRenderbuffers(3, rbo);
+    glBindRenderbuffer(GL_RENDERBUFFER, rbo[0]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, rbo[1]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rbo[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rbo[1]);
+    const bool drawOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindRenderbuffer(GL_RENDERBUFFER, rbo[2]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo[1]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rbo[2]);
+    const bool readOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+
+    std::vector<std::uint8_t> pixels;
+    if (drawOk && readOk) {
+        BuildFrame(world);
+        RenderStats captureStats;
+        BuildUi(frame_);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo[0]);
+        Draw(frame_, width, height, captureStats);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo[0]);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo[1]);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo[1]);
+        pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(2, fbo);
+    glDeleteRenderbuffers(3, rbo);
+    if (!drawOk || !readOk) {
+        Log::Error("render: cannot save {}: the GL refused an off-screen framebuffer of {}x{}",
+                   path, width, height);
+        return false;
+    }
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty())
+        std::filesystem::create_directories(parent, ec);
+    // GL rows run bottom to top; PNG rows top to bottom.
+    const auto stride = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> flipped(pixels.size());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(pixels.data() + static_cast<std::size_t>(height - 1 - y) * stride, stride,
+                    flipped.data() + static_cast<std::size_t>(y) * stride);
+    if (!stbi_write_png(path.c_str(), width, height, 4, flipped.data(), static_cast<int>(stride))) {
+        Log::Error("render: cannot write {} (is the folder writable?)", path);
+        return false;
+    }
+    Log::Info("render: saved {} ({}x{})", path, width, height);
+    return true;
+}
+
+} // namespace engine::gl

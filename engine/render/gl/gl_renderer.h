@@ -1,0 +1,99 @@
+// GlRenderer: the OpenGL 3.3 core / GLES 3.0 backend (through libepoxy). Draws each camera in
+// depth order — opaque meshes sorted by shader and mesh, then effects and world sprites back to
+// front — and the UI on top in one batched pass (sprites as textures, fills, text from the
+// glyph atlas). Captures render the world into an off-screen framebuffer object and save a PNG.
+//
+// Needs the GL context current on the main thread from Init() until destruction.
+#pragma once
+
+#include "engine/render/gl/gl_font.h"
+#include "engine/render/gl/gl_shaders.h"
+#include "engine/render/renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine::gl {
+
+/// The GL backend of Renderer.
+class GlRenderer final : public Renderer {
+public:
+    /// `samples`: multisampling wanted for captures (the window's own comes from its context).
+    explicit GlRenderer(GlDialect dialect = GlDialect::Core33, int samples = 4);
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    /// Compiles the programs and loads the font; false (one error line) when the GL cannot run
+    /// them. Call once with the context current.
+    bool Init();
+    /// True after a successful Init.
+    bool ready() const { return meshProgram_ != 0 && uiProgram_ != 0; }
+    /// Size of the default framebuffer to draw into (the window's drawable size), pixels.
+    void SetDrawableSize(int width, int height);
+
+    bool Capture(World& world, const std::string& path, int factor) override;
+
+protected:
+    void Submit(World& world, const RenderFrame& frame, RenderStats& stats) override;
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei count = 0;
+    };
+    struct Texture {
+        GLuint id = 0;
+        const void* pixels = nullptr;
+        int width = 0, height = 0;
+        std::int64_t lastUsed = 0;
+    };
+    struct UiVertex {
+        glm::vec2 position;
+        glm::vec2 uv;
+        glm::vec4 color;
+    };
+    struct UiBatch {
+        GLuint texture = 0;
+        GLint first = 0;
+        GLsizei count = 0;
+    };
+    struct MeshUniforms {
+        GLint model, viewProjection, normalMatrix, uvTransform, mode, color, lightDirection,
+            lightColor, ambient, specColor, shininess, eye, texture;
+    };
+
+    void BuildUi(const RenderFrame& frame);
+    void AddUiQuad(const Rect& r, const glm::vec4& uv, const Color& c, GLuint texture);
+    void Draw(const RenderFrame& frame, int width, int height, RenderStats& stats);
+    void DrawMesh(const MeshItem& item);
+    void DrawSprite(const SpriteItem& item);
+    const GpuMesh& MeshFor(const Mesh* mesh);
+    GLuint TextureFor(const Sprite* sprite);
+    void SweepTextures();
+
+    GlDialect dialect_;
+    int samples_;
+    int drawableWidth_ = 0, drawableHeight_ = 0;
+    GLuint meshProgram_ = 0, uiProgram_ = 0;
+    MeshUniforms mu_{};
+    GLint uiScreen_ = -1, uiTexture_ = -1;
+    GLuint white_ = 0;
+    GLuint uiVao_ = 0, uiVbo_ = 0;
+    std::size_t uiCapacity_ = 0;
+    GlFont font_;
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<const Sprite*, Texture> textures_;
+    std::vector<UiVertex> uiVertices_;
+    std::vector<UiBatch> uiBatches_;
+    std::vector<GlyphQuad> glyphs_;
+    std::vector<BlendRef> blended_;
+    std::int64_t frameNumber_ = 0;
+    const Mesh* quad_ = nullptr;
+};
+
+} // namespace engine::gl

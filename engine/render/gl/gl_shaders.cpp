@@ -1,0 +1,146 @@
+#include "engine/render/gl/gl_shaders.h"
+
+#include "engine/core/log.h"
+
+#include <string>
+
+namespace engine::gl {
+
+// Colours arrive as sRGB. Lighting is done in linear light and encoded back before output, so
+// the default (non-sRGB) framebuffer shows correct gamma on every GL.
+const char* const kMeshVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform vec4 uUvTransform;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec2 vUv;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kMeshFragmentShader = R"(
+in vec3 vNormal;
+in vec3 vWorld;
+in vec2 vUv;
+uniform int uMode;
+uniform vec4 uColor;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uSpecColor;
+uniform float uShininess;
+uniform vec3 uEye;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+vec3 ToSrgb(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
+void main() {
+    vec4 base = uColor * texture(uTexture, vUv);
+    if (uMode >= 2) {
+        fragColor = base;
+        return;
+    }
+    vec3 n = normalize(vNormal);
+    vec3 toLight = -uLightDirection;
+    float diffuse = max(dot(n, toLight), 0.0);
+    vec3 albedo = ToLinear(base.rgb);
+    vec3 lit = albedo * (uAmbient + uLightColor * diffuse);
+    if (uMode == 1 && diffuse > 0.0) {
+        vec3 h = normalize(normalize(uEye - vWorld) + toLight);
+        lit += ToLinear(uSpecColor) * uLightColor * pow(max(dot(n, h), 0.0), max(uShininess, 1.0));
+    }
+    fragColor = vec4(ToSrgb(lit), base.a);
+}
+)";
+
+const char* const kUiVertexShader = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragmentShader = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+namespace {
+
+const char* VersionLine(GlDialect dialect) {
+    return dialect == GlDialect::Es30 ? "#version 300 es\nprecision highp float;\n"
+                                      : "#version 330 core\n";
+}
+
+GLuint Compile(GLenum stage, GlDialect dialect, const char* source, std::string_view what) {
+    const GLuint shader = glCreateShader(stage);
+    const char* parts[] = {VersionLine(dialect), source};
+    glShaderSource(shader, 2, parts, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[1024] = {};
+        glGetShaderInfoLog(shader, sizeof info, nullptr, info);
+        Log::Error("render: the {} {} shader does not compile: {}", what,
+                   stage == GL_VERTEX_SHADER ? "vertex" : "fragment", info);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+} // namespace
+
+GLuint BuildProgram(GlDialect dialect, const char* vertexSource, const char* fragmentSource,
+                    std::string_view what) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, dialect, vertexSource, what);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, dialect, fragmentSource, what);
+    if (!vs || !fs) {
+        if (vs)
+            glDeleteShader(vs);
+        if (fs)
+            glDeleteShader(fs);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[1024] = {};
+        glGetProgramInfoLog(program, sizeof info, nullptr, info);
+        Log::Error("render: the {} program does not link: {}", what, info);
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+} // namespace engine::gl
