@@ -1,6 +1,7 @@
 // gunstand: the command line, the choice of backends, and the run.
 #include "app/headless_runner.h"
 #include "app/options.h"
+#include "app/window_runner.h"
 #include "engine/core/log.h"
 
 #include <cstdio>
@@ -33,8 +34,12 @@ int main(int argc, char** argv) {
         return app::kExitOk;
     }
     if (!options.headless) {
+#if defined(GUNSTAND_HAS_WINDOW)
+        return app::RunWindow(options, ExecutablePath(argc > 0 ? argv[0] : nullptr));
+#else
         engine::Log::Info("gunstand: the window is not built yet; running headless");
         options.headless = true;
+#endif
     }
     return app::RunHeadless(options, ExecutablePath(argc > 0 ? argv[0] : nullptr));
 }

@@ -113,7 +113,16 @@ bool SdlWindow::Open(const WindowOptions& options) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    const int w = std::max(options.width, 64), h = std::max(options.height, 64);
+    int w = std::max(options.width, 64), h = std::max(options.height, 64);
+    // A window larger than the display is shrunk to fit it, keeping its shape.
+    SDL_Rect usable{};
+    if (!options.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+        usable.h > 0 && (w > usable.w || h > usable.h)) {
+        const float fit = std::min(static_cast<float>(usable.w) / static_cast<float>(w),
+                                   static_cast<float>(usable.h) / static_cast<float>(h));
+        w = std::max(64, static_cast<int>(static_cast<float>(w) * fit));
+        h = std::max(64, static_cast<int>(static_cast<float>(h) * fit));
+    }
     // Desktop GL with multisampling first, then without it, then GLES 3.0 (or the other way
     // round when GLES is preferred).
     struct Attempt {

@@ -1,0 +1,178 @@
+// Window run: see window_runner.h.
+#include "app/window_runner.h"
+
+#if defined(GUNSTAND_HAS_WINDOW)
+
+#include "app/content_dir.h"
+#include "app/start_scene.h"
+#include "engine/audio/sdl/sdl_mixer_device.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/script_player.h"
+#include "engine/platform/sdl/sdl_platform.h"
+#include "engine/platform/sdl/sdl_window.h"
+#include "engine/reflect/field_codec.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/scene/state_dump.h"
+#include "engine/scene/world_setup.h"
+#include "game/game_types.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <system_error>
+
+namespace app {
+
+namespace {
+
+constexpr const char* kProductName = "Gunstand";
+constexpr const char* kDefaultCompany = "Gunstand";
+constexpr double kPacedFrameSeconds = 1.0 / 60.0;
+
+// The publisher's name from content/config/app.json ("companyName"); the default without one.
+std::string CompanyName(const std::string& contentDir) {
+    const std::string path = contentDir + "/config/app.json";
+    std::ifstream in(path);
+    if (!in)
+        return kDefaultCompany;
+    const engine::Json j = engine::Json::parse(in, nullptr, false, true);
+    if (j.is_discarded() || !j.is_object()) {
+        engine::Log::Error("gunstand: {} is not a JSON object; using the company name \"{}\"", path,
+                           kDefaultCompany);
+        return kDefaultCompany;
+    }
+    const auto it = j.find("companyName");
+    return it != j.end() && it->is_string() && !it->get<std::string>().empty()
+               ? it->get<std::string>()
+               : kDefaultCompany;
+}
+
+double Now() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+} // namespace
+
+int RunWindow(const Options& options, const std::string& executablePath) {
+    engine::RegisterEngineTypes();
+    game::RegisterGameTypes();
+    engine::TypeRegistry::Instance().ResetStatics();
+
+    const std::string contentDir = FindContentDir(options.contentDir, executablePath);
+    if (contentDir.empty()) {
+        engine::Log::Error("gunstand: no content folder found next to the executable or in the "
+                           "source tree (pass --content DIR or set GUNSTAND_CONTENT_DIR)");
+        return kExitStartFailed;
+    }
+
+    engine::sdl::SdlWindow window;
+    engine::sdl::WindowOptions windowOptions;
+    windowOptions.width = options.width;
+    windowOptions.height = options.height;
+    windowOptions.fullscreen = options.fullscreen;
+    if (!window.Open(windowOptions))
+        return kExitStartFailed;
+
+    const std::string company = CompanyName(contentDir);
+    std::string prefsDir = engine::sdl::SdlPlatform::PrefPath(company, kProductName);
+    if (prefsDir.empty()) {
+        std::error_code ec;
+        prefsDir = (std::filesystem::temp_directory_path(ec) / "gunstand-prefs").string();
+    }
+
+    engine::World world;
+    engine::CurrentWorldScope current(world);
+    world.screen().width = window.drawableWidth();
+    world.screen().height = window.drawableHeight();
+    if (options.seed)
+        world.random().Seed(*options.seed);
+
+    engine::WorldSetup setup;
+    setup.assetFolders = {contentDir};
+    setup.prefsDir = prefsDir;
+    setup.addPlatform = [&](engine::World& w) {
+        auto& platform =
+            w.AddSystemAs<engine::PlatformServices, engine::sdl::SdlPlatform>(w, &window);
+        platform.SetCompanyName(company);
+        platform.SetDataPath(contentDir);
+        platform.SetPersistentDataPath(prefsDir);
+    };
+    setup.audioDevice = engine::sdl::SdlMixerDevice::Open();
+    engine::AddStandardSystems(world, std::move(setup));
+    // Last, so it draws after audio and everything else of the frame.
+    auto& renderer = world.AddSystemAs<engine::Renderer, engine::gl::GlRenderer>(
+        window.isGles() ? engine::gl::GlDialect::Es30 : engine::gl::GlDialect::Core33, 4);
+    if (!renderer.Init())
+        return kExitStartFailed;
+
+    const std::string scene = options.scene.empty() ? FirstSceneName(contentDir) : options.scene;
+    if (!LoadStartScene(world, contentDir, scene))
+        return kExitStartFailed;
+
+    std::optional<engine::ScriptPlayer> player;
+    if (!options.script.empty()) {
+        player.emplace();
+        if (!player->LoadFile(options.script))
+            return kExitScriptFailed;
+    }
+    engine::WorldScriptDriver driver(world, options.screenshotDir);
+    auto* input = world.GetSystem<engine::Input>();
+    auto* platform = world.GetSystem<engine::PlatformServices>();
+
+    std::int64_t frames = 0;
+    int status = kExitOk;
+    double last = Now();
+    double dt = 1.0 / 60.0;
+    while (!options.frames || frames < *options.frames) {
+        if (!window.PumpEvents(world, input))
+            platform->Quit();
+        if (platform->quitRequested())
+            break;
+        if (player) {
+            const auto s = player->BeforeFrame(world, driver);
+            if (s == engine::ScriptPlayer::Status::Failed) {
+                status = kExitScriptFailed;
+                break;
+            }
+            if (s == engine::ScriptPlayer::Status::Quit)
+                break;
+            if (s == engine::ScriptPlayer::Status::Finished && !options.frames)
+                break;
+        }
+        renderer.SetDrawableSize(window.drawableWidth(), window.drawableHeight());
+        world.Step(
+            static_cast<float>(std::min(dt, static_cast<double>(world.time().maximumDeltaTime))));
+        window.Swap();
+        ++frames;
+        if (platform->quitRequested())
+            break;
+        // Without vsync (Xvfb, some drivers) pace to 60 frames a second rather than spin.
+        double now = Now();
+        if (!window.vsync() && now - last < kPacedFrameSeconds) {
+            SDL_Delay(static_cast<Uint32>((kPacedFrameSeconds - (now - last)) * 1000.0));
+            now = Now();
+        }
+        dt = now - last;
+        last = now;
+    }
+
+    if (!options.dump.empty() && !engine::WriteStateDump(world, options.dump) && status == kExitOk)
+        status = kExitStartFailed;
+    engine::Log::Info("gunstand: scene {}, {} frames in a window, {:.3f} s of game time{}{}", scene,
+                      frames, world.time().time,
+                      options.screenshotDir.empty() ? std::string()
+                                                    : "; screenshots in " + options.screenshotDir,
+                      options.dump.empty() ? std::string() : "; state dump in " + options.dump);
+    return status;
+}
+
+} // namespace app
+
+#endif // GUNSTAND_HAS_WINDOW

@@ -1,0 +1,195 @@
+#include "engine/audio/sdl/sdl_mixer_device.h"
+
+#include "engine/core/log.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine::sdl {
+
+namespace {
+
+constexpr int kInitialChannels = 16;
+
+int MixVolume(float volume) {
+    return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+}
+
+} // namespace
+
+std::unique_ptr<SdlMixerDevice> SdlMixerDevice::Open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Info("audio: no sound device ({}); playing silently", SDL_GetError());
+        return nullptr;
+    }
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Log::Info("audio: the mixer did not open ({}); playing silently", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    Log::Info("audio: mixing at {} Hz, {} channels ({})", frequency, channels,
+              SDL_GetCurrentAudioDriver());
+    return std::unique_ptr<SdlMixerDevice>(new SdlMixerDevice(frequency, format, channels));
+}
+
+SdlMixerDevice::SdlMixerDevice(int frequency, std::uint16_t format, int channels)
+    : frequency_(frequency), format_(format), channels_(channels) {
+    allocated_ = Mix_AllocateChannels(kInitialChannels);
+    voices_.resize(static_cast<std::size_t>(allocated_));
+}
+
+SdlMixerDevice::~SdlMixerDevice() {
+    Mix_HaltChannel(-1);
+    for (auto& [clip, c] : chunks_)
+        if (c.chunk)
+            Mix_FreeChunk(c.chunk);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+SdlMixerDevice::Chunk* SdlMixerDevice::ChunkFor(const std::shared_ptr<const AudioClip>& clip) {
+    auto it = chunks_.find(clip.get());
+    if (it != chunks_.end())
+        return &it->second;
+    const auto& samples = clip->samples();
+    if (samples.empty() || clip->channels() < 1 || clip->channels() > 2)
+        return nullptr;
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip->channels()),
+                          clip->sampleRate(), format_, static_cast<Uint8>(channels_),
+                          frequency_) < 0) {
+        Log::Error("audio: clip {} cannot be converted for the device: {}", clip->name(),
+                   SDL_GetError());
+        return nullptr;
+    }
+    Chunk c;
+    c.clip = clip;
+    const auto bytes = samples.size() * sizeof(std::int16_t);
+    c.bytes.resize(bytes * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
+    std::memcpy(c.bytes.data(), samples.data(), bytes);
+    if (cvt.needed) {
+        cvt.buf = c.bytes.data();
+        cvt.len = static_cast<int>(bytes);
+        if (SDL_ConvertAudio(&cvt) != 0) {
+            Log::Error("audio: clip {} could not be converted: {}", clip->name(), SDL_GetError());
+            return nullptr;
+        }
+        c.bytes.resize(static_cast<std::size_t>(cvt.len_cvt));
+    }
+    c.chunk = Mix_QuickLoad_RAW(c.bytes.data(), static_cast<Uint32>(c.bytes.size()));
+    if (!c.chunk) {
+        Log::Error("audio: clip {} could not be loaded into the mixer: {}", clip->name(),
+                   Mix_GetError());
+        return nullptr;
+    }
+    return &chunks_.emplace(clip.get(), std::move(c)).first->second;
+}
+
+void SdlMixerDevice::EnsureChannels(VoiceId voice) {
+    const int needed = static_cast<int>(voice) + 1;
+    if (needed > allocated_) {
+        allocated_ = Mix_AllocateChannels(std::max(needed, allocated_ * 2));
+        voices_.resize(static_cast<std::size_t>(allocated_));
+    }
+}
+
+void SdlMixerDevice::Start(VoiceId voice) {
+    Voice& v = voices_[voice];
+    const int channel = static_cast<int>(voice);
+    if (Mix_PlayChannel(channel, v.chunk->chunk, v.loop ? -1 : 0) < 0) {
+        Log::Error("audio: clip {} did not start: {}", v.chunk->clip->name(), Mix_GetError());
+        v.active = false;
+        return;
+    }
+    v.startMs = SDL_GetTicks64();
+}
+
+void SdlMixerDevice::Play(VoiceId voice, const std::shared_ptr<const AudioClip>& clip, bool loop,
+                          float volume) {
+    if (!clip)
+        return;
+    EnsureChannels(voice);
+    if (static_cast<int>(voice) >= allocated_)
+        return;
+    Stop(voice);
+    const Chunk* chunk = ChunkFor(clip);
+    if (!chunk)
+        return;
+    Voice& v = voices_[voice];
+    v = Voice{chunk, loop, false, true, 0};
+    Mix_Volume(static_cast<int>(voice), MixVolume(volume));
+    Start(voice);
+}
+
+void SdlMixerDevice::Stop(VoiceId voice) {
+    if (static_cast<int>(voice) >= allocated_)
+        return;
+    Mix_HaltChannel(static_cast<int>(voice));
+    voices_[voice].active = false;
+    voices_[voice].paused = false;
+}
+
+void SdlMixerDevice::SetPaused(VoiceId voice, bool paused) {
+    if (static_cast<int>(voice) >= allocated_ || !voices_[voice].active)
+        return;
+    voices_[voice].paused = paused;
+    if (paused)
+        Mix_Pause(static_cast<int>(voice));
+    else
+        Mix_Resume(static_cast<int>(voice));
+}
+
+void SdlMixerDevice::SetVolume(VoiceId voice, float volume) {
+    if (static_cast<int>(voice) < allocated_)
+        Mix_Volume(static_cast<int>(voice), MixVolume(volume));
+}
+
+void SdlMixerDevice::SetLoop(VoiceId voice, bool loop) {
+    if (static_cast<int>(voice) >= allocated_)
+        return;
+    Voice& v = voices_[voice];
+    if (v.loop == loop)
+        return;
+    v.loop = loop;
+    if (!v.active || !v.chunk || !Mix_Playing(static_cast<int>(voice)))
+        return;
+    if (!loop) {
+        // The mixer cannot change a playing channel's loops: end it at the end of this pass.
+        const auto lengthMs = static_cast<std::uint64_t>(v.chunk->clip->length() * 1000.0f);
+        if (lengthMs > 0) {
+            const std::uint64_t into = (SDL_GetTicks64() - v.startMs) % lengthMs;
+            Mix_ExpireChannel(static_cast<int>(voice),
+                              static_cast<int>(std::max<std::uint64_t>(lengthMs - into, 1)));
+        }
+    }
+    // Looping switched on mid-pass: Update starts the next pass when this one ends.
+}
+
+bool SdlMixerDevice::IsPlaying(VoiceId voice) const {
+    if (static_cast<int>(voice) >= allocated_)
+        return false;
+    const Voice& v = voices_[voice];
+    return v.active && !v.paused && Mix_Playing(static_cast<int>(voice)) != 0;
+}
+
+void SdlMixerDevice::Update(const Time&) {
+    for (std::size_t i = 0; i < voices_.size(); ++i) {
+        Voice& v = voices_[i];
+        if (!v.active || v.paused)
+            continue;
+        if (!Mix_Playing(static_cast<int>(i))) {
+            if (v.loop && v.chunk)
+                Start(static_cast<VoiceId>(i));
+            else
+                v.active = false;
+        }
+    }
+}
+
+} // namespace engine::sdl

@@ -1,0 +1,66 @@
+// SdlMixerDevice: the AudioDevice on SDL2_mixer. Each voice is a mixer channel; clips are
+// converted once to the device's format and kept as chunks while any voice may play them.
+#pragma once
+
+#include "engine/audio/audio_device.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+struct Mix_Chunk;
+
+namespace engine::sdl {
+
+/// Mixer-backed voices. Open() starts SDL's audio; without a sound device use the headless one.
+class SdlMixerDevice final : public AudioDevice {
+public:
+    /// Opens the default sound device; null (one log line) when there is none, so the caller
+    /// falls back to the silent device and the game runs on.
+    static std::unique_ptr<SdlMixerDevice> Open();
+    ~SdlMixerDevice() override;
+    SdlMixerDevice(const SdlMixerDevice&) = delete;
+    SdlMixerDevice& operator=(const SdlMixerDevice&) = delete;
+
+    void Play(VoiceId voice, const std::shared_ptr<const AudioClip>& clip, bool loop,
+              float volume) override;
+    void Stop(VoiceId voice) override;
+    void SetPaused(VoiceId voice, bool paused) override;
+    void SetVolume(VoiceId voice, float volume) override;
+    void SetLoop(VoiceId voice, bool loop) override;
+    bool IsPlaying(VoiceId voice) const override;
+    void Update(const Time& time) override;
+
+    /// Chunks converted so far (one per distinct clip still in use).
+    std::size_t chunkCount() const { return chunks_.size(); }
+
+private:
+    SdlMixerDevice(int frequency, std::uint16_t format, int channels);
+
+    struct Chunk {
+        std::shared_ptr<const AudioClip> clip; // kept alive while the chunk may play
+        std::vector<std::uint8_t> bytes;       // the chunk's samples (the chunk does not own them)
+        Mix_Chunk* chunk = nullptr;
+    };
+    struct Voice {
+        const Chunk* chunk = nullptr;
+        bool loop = false;
+        bool paused = false;
+        bool active = false;       // between Play and Stop / end
+        std::uint64_t startMs = 0; // when the current pass started
+    };
+
+    Chunk* ChunkFor(const std::shared_ptr<const AudioClip>& clip);
+    void EnsureChannels(VoiceId voice);
+    void Start(VoiceId voice);
+
+    int frequency_;
+    std::uint16_t format_;
+    int channels_;
+    int allocated_ = 0;
+    std::unordered_map<const AudioClip*, Chunk> chunks_;
+    std::vector<Voice> voices_;
+};
+
+} // namespace engine::sdl

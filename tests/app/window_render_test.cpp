@@ -1,0 +1,291 @@
+// Window tests (Xvfb, Mesa's software GL): a fixture scene drawn by the GL renderer and saved
+// as a PNG — a lit box on a floor, a world sprite, a button with a label, a half-filled bar —
+// whose pixels are checked where each part stands; and the gunstand binary saving a shot.
+#include "engine/core/world.h"
+#include "engine/platform/sdl/sdl_window.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/sprite_renderer.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float kDt = 1.0f / 60.0f;
+const Color kClear{0.25f, 0.35f, 0.55f, 1.0f};
+
+fs::path TempDir(const std::string& name) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("gunstand-window-test-" + std::to_string(::getpid())) / name;
+    fs::create_directories(dir);
+    return dir;
+}
+
+int Brightness(glm::u8vec4 p) {
+    return p.r + p.g + p.b;
+}
+
+class WindowRenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // Explicit drivers: a silent fallback to another one must not hide a failure.
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        RegisterEngineTypes();
+    }
+
+    void SetUp() override {
+        sdl::WindowOptions options;
+        options.width = 640;
+        options.height = 360;
+        ASSERT_TRUE(window.Open(options))
+            << "no window: is there an X display (scripts/with-display)?";
+        world.screen() = Screen{window.drawableWidth(), window.drawableHeight()};
+        ui = &world.AddSystem<UiSystem>(world);
+        renderer = &world.AddSystemAs<Renderer, gl::GlRenderer>(
+            window.isGles() ? gl::GlDialect::Es30 : gl::GlDialect::Core33, 4);
+        ASSERT_TRUE(renderer->Init());
+        renderer->SetDrawableSize(window.drawableWidth(), window.drawableHeight());
+    }
+
+    void BuildFixture() {
+        SceneObject& camObj = world.CreateObject("Main Camera");
+        camObj.SetTag("MainCamera");
+        camObj.transform().SetLocalPosition({0.0f, 2.0f, -6.0f});
+        camObj.transform().LookAt({0.0f, 0.5f, 0.0f});
+        camera = &camObj.AddComponent<Camera>();
+        camera->clearColor = kClear;
+
+        SceneObject& sun = world.CreateObject("Sun");
+        // From the upper left, a little from the front: the box's left face takes the light.
+        sun.transform().SetLocalEulerAngles({40.0f, 70.0f, 0.0f});
+        Light& light = sun.AddComponent<Light>();
+        light.color = Color{1, 1, 1, 1};
+
+        SceneObject& floor = world.CreateObject("Floor");
+        floor.transform().SetLocalPosition({0.0f, -0.1f, 0.0f});
+        floor.transform().SetLocalScale({12.0f, 0.2f, 12.0f});
+        floor.AddComponent<MeshRenderer>().material().SetColor("_Color",
+                                                               Color{0.5f, 0.5f, 0.5f, 1});
+
+        SceneObject& boxObj = world.CreateObject("Box");
+        boxObj.transform().SetLocalPosition({0.0f, 0.5f, 0.0f});
+        boxObj.transform().SetLocalEulerAngles({0.0f, 45.0f, 0.0f});
+        box = &boxObj.AddComponent<MeshRenderer>();
+        box->material().SetColor("_Color", Color{0.9f, 0.15f, 0.1f, 1});
+
+        SceneObject& spriteObj = world.CreateObject("Marker");
+        spriteObj.transform().SetLocalPosition({-2.2f, 1.6f, 0.0f});
+        auto& sprite = spriteObj.AddComponent<SpriteRenderer>();
+        sprite.sprite = Sprite::Solid(60, 60, Color{0.1f, 0.9f, 0.2f, 1}, "test/green");
+
+        SceneObject& canvas = world.CreateObject("Canvas");
+        canvas.AddComponent<Canvas>();
+
+        SceneObject& button = world.CreateObject("FireButton", &canvas);
+        auto& buttonRect = button.AddComponent<RectTransform>();
+        buttonRect.SetAnchorMin({1.0f, 0.0f});
+        buttonRect.SetAnchorMax({1.0f, 0.0f});
+        buttonRect.SetPivot({1.0f, 0.0f});
+        buttonRect.SetAnchoredPosition({-60.0f, 60.0f});
+        buttonRect.SetSizeDelta({420.0f, 180.0f});
+        button.AddComponent<Image>().color = Color{0.95f, 0.95f, 0.95f, 1};
+        SceneObject& label = world.CreateObject("Text", &button);
+        label.AddComponent<RectTransform>().SetAnchorMax({1.0f, 1.0f});
+        label.GetComponent<RectTransform>()->SetAnchorMin({0.0f, 0.0f});
+        label.GetComponent<RectTransform>()->SetSizeDelta({0.0f, 0.0f});
+        auto& text = label.AddComponent<Text>();
+        text.text = "FIRE";
+        text.fontSize = 110;
+        text.alignment = TextAnchor::MiddleCenter;
+        text.color = Color{0.0f, 0.0f, 0.0f, 1};
+
+        SceneObject& barBack = world.CreateObject("BarBack", &canvas);
+        auto& backRect = barBack.AddComponent<RectTransform>();
+        backRect.SetAnchorMin({0.0f, 1.0f});
+        backRect.SetAnchorMax({0.0f, 1.0f});
+        backRect.SetPivot({0.0f, 1.0f});
+        backRect.SetAnchoredPosition({60.0f, -60.0f});
+        backRect.SetSizeDelta({800.0f, 80.0f});
+        barBack.AddComponent<Image>().color = Color{0.1f, 0.1f, 0.1f, 1};
+        SceneObject& bar = world.CreateObject("Bar", &barBack);
+        auto& barRect = bar.AddComponent<RectTransform>();
+        barRect.SetAnchorMin({0.0f, 0.0f});
+        barRect.SetAnchorMax({1.0f, 1.0f});
+        barRect.SetSizeDelta({0.0f, 0.0f});
+        auto& fill = bar.AddComponent<Image>();
+        fill.color = Color{1.0f, 0.85f, 0.0f, 1};
+        fill.fillMethod = FillMethod::Horizontal;
+        fill.fillAmount = 0.5f;
+    }
+
+    // The captured pixel at screen point `p` (origin bottom left, y up).
+    glm::u8vec4 At(const Sprite& shot, glm::vec2 p) const {
+        return shot.PixelAt(static_cast<int>(p.x), shot.height - 1 - static_cast<int>(p.y));
+    }
+
+    std::shared_ptr<Sprite> Capture(const std::string& name, int factor = 1) {
+        const fs::path file = TempDir("shots") / name;
+        EXPECT_TRUE(renderer->Capture(world, file.string(), factor));
+        std::string err;
+        auto shot = Sprite::FromPngFile(file.string(), err);
+        EXPECT_NE(shot, nullptr) << err;
+        std::cout << "screenshot: " << file.string() << "\n";
+        return shot;
+    }
+
+    sdl::SdlWindow window;
+    World world;
+    CurrentWorldScope scope{world};
+    UiSystem* ui = nullptr;
+    gl::GlRenderer* renderer = nullptr;
+    Camera* camera = nullptr;
+    MeshRenderer* box = nullptr;
+};
+
+TEST_F(WindowRenderTest, FixtureSceneDrawsEachPartWhereItStands) {
+    BuildFixture();
+    for (int i = 0; i < 3; ++i) {
+        world.Step(kDt);
+        window.Swap();
+    }
+    EXPECT_GT(renderer->stats().drawCalls, 4);
+    auto shot = Capture("fixture.png");
+    ASSERT_NE(shot, nullptr);
+    ASSERT_EQ(shot->width, world.screen().width);
+    ASSERT_EQ(shot->height, world.screen().height);
+    const Screen& screen = world.screen();
+
+    // Background: the top corners show the clear colour.
+    for (glm::vec2 corner :
+         {glm::vec2{3, screen.height - 3}, glm::vec2{screen.width * 0.8f, screen.height - 3}}) {
+        const glm::u8vec4 p = At(*shot, corner);
+        EXPECT_NEAR(p.r, kClear.r * 255, 2);
+        EXPECT_NEAR(p.g, kClear.g * 255, 2);
+        EXPECT_NEAR(p.b, kClear.b * 255, 2);
+    }
+
+    // The box: its two faces towards the camera are red, one lit and one in shade.
+    const Transform& bt = box->transform();
+    int faceBrightness[2] = {};
+    int seen = 0;
+    for (glm::vec3 n :
+         {glm::vec3{1, 0, 0}, glm::vec3{-1, 0, 0}, glm::vec3{0, 0, 1}, glm::vec3{0, 0, -1}}) {
+        const glm::vec3 centre = bt.TransformPoint(0.5f * n);
+        if (glm::dot(bt.TransformDirection(n), camera->transform().position() - centre) <= 0.0f)
+            continue;
+        const glm::vec3 sp = camera->WorldToScreenPoint(centre);
+        const glm::u8vec4 p = At(*shot, {sp.x, sp.y});
+        EXPECT_GT(p.r, p.g + 20) << "face at " << sp.x << "," << sp.y;
+        EXPECT_GT(p.r, p.b + 20);
+        ASSERT_LT(seen, 2);
+        faceBrightness[seen++] = Brightness(p);
+    }
+    ASSERT_EQ(seen, 2);
+    EXPECT_GT(std::abs(faceBrightness[0] - faceBrightness[1]), 30)
+        << "lit and shaded faces look alike";
+
+    // The world sprite: green at its centre.
+    const glm::vec3 sp = camera->WorldToScreenPoint({-2.2f, 1.6f, 0.0f});
+    const glm::u8vec4 green = At(*shot, {sp.x, sp.y});
+    EXPECT_GT(green.g, 180);
+    EXPECT_LT(green.r, 60);
+
+    // The bar: the left half yellow, the right half the dark background.
+    const Rect bar = ui->ScreenRect(*world.Find("BarBack"));
+    const float midY = bar.y + bar.height * 0.5f;
+    for (float f : {0.05f, 0.25f, 0.45f}) {
+        const glm::u8vec4 p = At(*shot, {bar.x + bar.width * f, midY});
+        EXPECT_GT(p.r, 230);
+        EXPECT_GT(p.g, 190);
+        EXPECT_LT(p.b, 40);
+    }
+    for (float f : {0.55f, 0.75f, 0.95f}) {
+        const glm::u8vec4 p = At(*shot, {bar.x + bar.width * f, midY});
+        EXPECT_LT(Brightness(p), 3 * 40) << "at " << f;
+    }
+
+    // The button: light, with dark text pixels in its middle and none near its edges.
+    const Rect button = ui->ScreenRect(*world.Find("FireButton"));
+    int dark = 0, total = 0, darkAtEdges = 0;
+    for (int y = static_cast<int>(button.y) + 2; y < static_cast<int>(button.y + button.height) - 2;
+         ++y)
+        for (int x = static_cast<int>(button.x) + 2;
+             x < static_cast<int>(button.x + button.width) - 2; ++x) {
+            const bool isDark = Brightness(At(*shot, {x, y})) < 3 * 80;
+            ++total;
+            dark += isDark;
+            const bool edge =
+                x < button.x + 0.1f * button.width || x > button.x + 0.9f * button.width;
+            darkAtEdges += isDark && edge;
+        }
+    EXPECT_GT(dark, total / 50) << "no text drawn on the button";
+    EXPECT_LT(dark, total / 2);
+    EXPECT_EQ(darkAtEdges, 0);
+}
+
+TEST_F(WindowRenderTest, CaptureScalesByTheFactorAndFailsCleanlyOnABadPath) {
+    BuildFixture();
+    world.Step(kDt);
+    auto shot = Capture("double.png", 2);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->width, 2 * world.screen().width);
+    EXPECT_EQ(shot->height, 2 * world.screen().height);
+    const glm::u8vec4 corner = shot->PixelAt(2, 2);
+    EXPECT_NEAR(corner.b, kClear.b * 255, 2);
+    EXPECT_FALSE(renderer->Capture(world, "/proc/no-such-folder/x.png", 1));
+}
+
+TEST_F(WindowRenderTest, DisabledAndInactivePartsAreNotDrawn) {
+    BuildFixture();
+    box->SetEnabled(false);
+    world.Find("Canvas")->SetActive(false);
+    world.Step(kDt);
+    auto shot = Capture("hidden.png");
+    ASSERT_NE(shot, nullptr);
+    const glm::vec3 centre = camera->WorldToScreenPoint(box->transform().position());
+    const glm::u8vec4 p = At(*shot, {centre.x, centre.y});
+    EXPECT_LT(p.r, p.g + 20) << "the disabled box was drawn";
+    EXPECT_EQ(renderer->frame().ui.size(), 0u);
+}
+
+// The binary: a window run with a script that takes a shot and quits.
+TEST(WindowRunTest, GunstandSavesTheScriptsShotAndQuits) {
+    const fs::path dir = TempDir("run");
+    const fs::path script = dir / "shot.txt";
+    std::ofstream(script) << "frames 3\nshot run.png\nquit\n";
+    const std::string command =
+        std::string("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_DATA_HOME=") +
+        (dir / "data").string() + " " GUNSTAND_BINARY_DIR "/gunstand --scene Demo --size 320x180" +
+        " --script " + script.string() + " --screenshot-dir " + (dir / "shots").string() + " > " +
+        (dir / "log.txt").string() + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << std::ifstream(dir / "log.txt").rdbuf();
+    std::string err;
+    auto shot = Sprite::FromPngFile((dir / "shots" / "run.png").string(), err);
+    ASSERT_NE(shot, nullptr) << err;
+    EXPECT_EQ(shot->width, 320);
+    EXPECT_EQ(shot->height, 180);
+}
+
+} // namespace
+} // namespace engine
