@@ -144,9 +144,25 @@ TEST_F(GunstandBinary, FramesAndFrameTimeSetTheClock) {
 }
 
 TEST_F(GunstandBinary, WithoutHeadlessSaysSoAndRunsHeadless) {
+    // A build with the window layer opens a window instead (SDL's offscreen driver needs no
+    // display); its own preferences go to a folder of this test's.
+    const bool window =
+        ReadText(binary_.parent_path() / "gunstand-features.txt").find("window=ON") !=
+        std::string::npos;
+    if (window) {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+    }
     const Result r = Run("--frames 2 --dump dump.json");
+    for (const char* name : {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "XDG_DATA_HOME"})
+        if (window)
+            ::unsetenv(name);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("the window is not built yet; running headless"), std::string::npos);
+    EXPECT_NE(r.out.find(window ? "2 frames in a window"
+                                : "the window is not built yet; running headless"),
+              std::string::npos)
+        << r.out;
     EXPECT_EQ(ReadJson("dump.json")["frame"], 2);
 }
 
