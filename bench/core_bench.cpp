@@ -1,8 +1,9 @@
 // Engine core costs: Find by name among many objects, walking a canvas's children by index,
 // instantiating and destroying a small template, and one frame with many behaviours.
 //
-// Heap use is counted with a replacement of the global operator new (this executable only), so
+// Heap use is counted with the executable's replaced operator new (bench/alloc_counter.h), so
 // the frame benchmarks report allocations per steady-state frame; the target is zero.
+#include "bench/alloc_counter.h"
 #include "engine/core/object_template.h"
 #include "engine/core/world.h"
 #include "engine/sequence/sequence.h"
@@ -10,52 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
-
-// g++ sees the replaced new and delete inline into each other and takes malloc/free as a
-// mismatch; they are this file's own pair.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-namespace {
-
-std::atomic<std::uint64_t> gAllocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -99,13 +56,13 @@ void FindByName(benchmark::State& state, int dupEvery) {
             names.push_back(all[static_cast<std::size_t>(i)]->name());
     world.Find(names[0]); // settles the order ranks once
     std::size_t i = 0;
-    const std::uint64_t allocsBefore = gAllocations.load();
+    const std::uint64_t allocsBefore = bench::AllocationCount();
     for (auto _ : state) {
         benchmark::DoNotOptimize(world.Find(names[i]));
         if (++i == names.size())
             i = 0;
     }
-    state.counters["allocs"] = static_cast<double>(gAllocations.load() - allocsBefore);
+    state.counters["allocs"] = static_cast<double>(bench::AllocationCount() - allocsBefore);
 }
 
 void BM_FindUnique(benchmark::State& state) {
@@ -200,10 +157,10 @@ void BM_Frame(benchmark::State& state) {
     }
     for (int i = 0; i < 120; ++i)
         world.Step(kDt); // past every Start; lists at full size
-    const std::uint64_t allocsBefore = gAllocations.load();
+    const std::uint64_t allocsBefore = bench::AllocationCount();
     for (auto _ : state)
         world.Step(kDt);
-    const std::uint64_t allocs = gAllocations.load() - allocsBefore;
+    const std::uint64_t allocs = bench::AllocationCount() - allocsBefore;
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
     if (behaviours > 0)

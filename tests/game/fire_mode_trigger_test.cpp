@@ -1,0 +1,166 @@
+// The fire triggers: the dispatcher's fire trigger by mode, the HUD fire control's press and
+// release through ButtonHandler, the minigun's barrel, and next/previous through ButtonHandler.
+#include "engine/platform/resources.h"
+#include "engine/ui/sprite.h"
+#include "game/weapons/fire_mode_selector.h"
+#include "game/weapons/minigun_barrel.h"
+#include "game/weapons/weapon_table.h"
+#include "tests/game/player_scene.h"
+
+namespace game::test {
+namespace {
+
+class FireModeTriggerTest : public PlayerFixture {
+protected:
+    /// Eleven guns, so that rack index 10 (the minigun) exists; its barrel starts still.
+    void BuildWithMinigun(GunSpec minigun) {
+        std::vector<GunSpec> specs(11);
+        specs[kMinigunIndex] = minigun;
+        Build(specs);
+        auto& barrelObject = Make("Barrel", guns[kMinigunIndex]);
+        barrel = &barrelObject.AddComponent<MinigunBarrel>();
+        barrel->SetEnabled(false);
+        auto* resources = world().GetSystem<engine::Resources>();
+        on = engine::Sprite::Solid(2, 2, {}, "Texture/FireButtonOn");
+        off = engine::Sprite::Solid(2, 2, {}, "Texture/FireButtonOff");
+        resources->Add("Texture/FireButtonOn", on);
+        resources->Add("Texture/FireButtonOff", off);
+        h().Step();
+        h().log().Clear();
+    }
+    /// The barrel's turn about z, in degrees.
+    float BarrelTurn() {
+        const glm::vec3 r = barrel->transform().right();
+        return glm::degrees(std::atan2(r.y, r.x));
+    }
+
+    MinigunBarrel* barrel = nullptr;
+    std::shared_ptr<engine::Sprite> on, off;
+};
+
+TEST_F(FireModeTriggerTest, FireTriggerByMode) {
+    struct Case {
+        const char* name;
+        bool single, semi, burst;
+        int ammoAtOnce; // right after the press
+        int ammoLater;  // once a burst interval has passed
+    };
+    const Case cases[] = {
+        {"single fires once", true, false, false, 14, 14},
+        {"burst starts a burst", false, false, true, 15, 10},
+        {"semi fires nothing", false, true, false, 15, 15},
+        {"no mode fires nothing", false, false, false, 15, 15},
+    };
+    BuildWithMinigun(GunSpec{});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player().burstRate = 0.05f;
+        player().ReloadChamber();
+        LetClipsEnd();
+        Variable::SetMode(c.single, c.semi, c.burst);
+        FireModeSelector::Fire1(*handler);
+        EXPECT_EQ(player().GetAmmo(), c.ammoAtOnce);
+        h().Advance(1.0f);
+        EXPECT_EQ(player().GetAmmo(), c.ammoLater);
+        EXPECT_FALSE(barrel->enabled()) << "the barrel is the minigun's only";
+    }
+    EXPECT_EQ(h().ErrorCount(), 0);
+}
+
+TEST_F(FireModeTriggerTest, MinigunTriggerSpinsTheBarrelForAMoment) {
+    BuildWithMinigun(GunSpec{.semi = true});
+    rack->ShowGun(kMinigunIndex);
+    h().Step();
+    for (bool single : {true, false}) {
+        SCOPED_TRACE(single ? "single" : "semi: fires nothing, still spins");
+        Variable::SetMode(single, !single, false);
+        FireModeSelector::Fire1(*handler);
+        EXPECT_TRUE(barrel->enabled());
+        h().Advance(0.6f);
+        EXPECT_TRUE(barrel->enabled());
+        const float turned = BarrelTurn();
+        EXPECT_GT(turned, 50.0f);
+        h().Advance(0.2f);
+        EXPECT_FALSE(barrel->enabled());
+        const float stopped = BarrelTurn();
+        h().Advance(0.5f);
+        EXPECT_NEAR(BarrelTurn(), stopped, 1e-4f);
+        barrel->transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    }
+    EXPECT_EQ(player(kMinigunIndex).GetAmmo(), 14);
+}
+
+TEST_F(FireModeTriggerTest, HoldingTheFireControlSpinsTheMinigunWhileHeld) {
+    BuildWithMinigun(GunSpec{.semi = true, .semiRate = 0.05f});
+    rack->ShowGun(kMinigunIndex);
+    Variable::SetMode(false, true, false);
+    h().Step();
+    handler->OnPointerDown();
+    EXPECT_FALSE(fireControl->interactable);
+    EXPECT_EQ(fireImage->sprite, on);
+    h().Advance(1.0f);
+    EXPECT_TRUE(barrel->enabled());
+    EXPECT_LT(player(kMinigunIndex).GetAmmo(), 15);
+    handler->OnPointerUp();
+    EXPECT_TRUE(fireControl->interactable);
+    EXPECT_EQ(fireImage->sprite, off);
+    EXPECT_FALSE(barrel->enabled());
+    const int left = player(kMinigunIndex).GetAmmo();
+    h().Advance(1.0f);
+    EXPECT_EQ(player(kMinigunIndex).GetAmmo(), left) << "released: no more shots";
+    EXPECT_EQ(h().ErrorCount(), 0);
+}
+
+TEST_F(FireModeTriggerTest, FireControlInSingleOrBurstOnlySwapsTheLook) {
+    BuildWithMinigun(GunSpec{.single = true, .semi = true, .burst = true, .semiRate = 0.05f});
+    rack->ShowGun(kMinigunIndex);
+    h().Step();
+    for (bool single : {true, false}) {
+        SCOPED_TRACE(single ? "single" : "burst");
+        Variable::SetMode(single, false, !single);
+        handler->OnPointerDown();
+        EXPECT_FALSE(fireControl->interactable);
+        EXPECT_EQ(fireImage->sprite, on);
+        EXPECT_FALSE(barrel->enabled());
+        h().Advance(0.5f);
+        EXPECT_EQ(player(kMinigunIndex).GetAmmo(), 15);
+        barrel->SetEnabled(true);
+        handler->OnPointerUp();
+        EXPECT_TRUE(fireControl->interactable);
+        EXPECT_EQ(fireImage->sprite, off);
+        EXPECT_FALSE(barrel->enabled()) << "a release stops the barrel in every mode";
+    }
+}
+
+TEST_F(FireModeTriggerTest, NextAndPreviousThroughButtonHandlerWrapAndKeepTheCount) {
+    BuildWithMinigun(GunSpec{});
+    Variable::SetMode(false, true, false);
+    rack->ShowGun(10);
+    h().Step();
+    player(10).Fire();
+    handler->NextGun();
+    EXPECT_EQ(GunHandler::index, 0) << "after the last gun comes the first";
+    handler->PreviousGun();
+    EXPECT_EQ(GunHandler::index, 10);
+    EXPECT_TRUE(guns[10]->activeSelf());
+    EXPECT_EQ(player(10).GetAmmo(), 14) << "ButtonHandler does not refill";
+    handler->Reload();
+    EXPECT_EQ(player(10).GetAmmo(), 15);
+}
+
+TEST_F(FireModeTriggerTest, TaggedPlayerFiresWhateverTheRackShows) {
+    BuildWithMinigun(GunSpec{});
+    guns[3]->SetTag("Player");
+    guns[3]->SetActive(true); // shown beside the rack's gun 0
+    h().Step();
+    Variable::SetMode(false, true, false);
+    FireModeSelector::FireTagged();
+    EXPECT_EQ(player(3).GetAmmo(), 14);
+    EXPECT_EQ(player(0).GetAmmo(), 15);
+    guns[3]->SetActive(false);
+    FireModeSelector::FireTagged();
+    EXPECT_EQ(h().ErrorCount(), 1);
+}
+
+} // namespace
+} // namespace game::test
