@@ -18,13 +18,48 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 
 #include <unistd.h>
+
+// Heap use is counted by replacing the global operator new in this executable only: the
+// steady-state frame test expects none from our code (the GL driver allocates with malloc).
+namespace {
+std::atomic<std::uint64_t> gAllocations{0};
+} // namespace
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace engine {
 namespace {
@@ -55,9 +90,18 @@ protected:
     }
 
     void SetUp() override {
+        // The full-scene test measures at the size the figures are quoted for.
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        if (name.find("Steady") != std::string::npos)
+            Open(1280, 720);
+        else
+            Open(640, 360);
+    }
+
+    void Open(int width, int height) {
         sdl::WindowOptions options;
-        options.width = 640;
-        options.height = 360;
+        options.width = width;
+        options.height = height;
         ASSERT_TRUE(window.Open(options))
             << "no window: is there an X display (scripts/with-display)?";
         world.screen() = Screen{window.drawableWidth(), window.drawableHeight()};
@@ -267,6 +311,64 @@ TEST_F(WindowRenderTest, DisabledAndInactivePartsAreNotDrawn) {
     const glm::u8vec4 p = At(*shot, {centre.x, centre.y});
     EXPECT_LT(p.r, p.g + 20) << "the disabled box was drawn";
     EXPECT_EQ(renderer->frame().ui.size(), 0u);
+}
+
+TEST_F(WindowRenderTest, SteadyFramesOfAFullSceneAllocateNothing) {
+    BuildFixture();
+    const auto measure = [&](int frames) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i) {
+            world.Step(kDt);
+            window.Swap();
+        }
+        return frames /
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    measure(5);
+    std::cout << "fixture scene at " << world.screen().width << "x" << world.screen().height << ": "
+              << measure(20) << " frames/s\n";
+    // 200 meshes and 50 UI elements in all, some of them text.
+    const PrimitiveKind kinds[] = {PrimitiveKind::Box, PrimitiveKind::Cylinder, PrimitiveKind::Cone,
+                                   PrimitiveKind::Sphere};
+    for (int i = 0; i < 198; ++i) {
+        SceneObject& o = world.CreateObject("Part" + std::to_string(i));
+        o.transform().SetLocalPosition(
+            {static_cast<float>(i % 20) * 0.5f - 5.0f, 0.2f, 2.0f + static_cast<float>(i / 20)});
+        o.transform().SetLocalScale(glm::vec3(0.3f));
+        auto& r = o.AddComponent<MeshRenderer>();
+        r.mesh = kinds[i % 4];
+        if (i % 10 == 0)
+            r.material().shader = ShaderKind::Effect;
+    }
+    SceneObject* canvas = world.Find("Canvas");
+    for (int i = 0; i < 46; ++i) {
+        SceneObject& o = world.CreateObject("Ui" + std::to_string(i), canvas);
+        o.AddComponent<RectTransform>().SetAnchoredPosition(
+            {static_cast<float>(i * 36 - 800), -300.0f});
+        o.GetComponent<RectTransform>()->SetSizeDelta({30.0f, 30.0f});
+        if (i % 5 == 0)
+            o.AddComponent<Text>().text = "x 15";
+        else
+            o.AddComponent<Image>().color = Color{0.2f, 0.6f, 1.0f, 0.8f};
+    }
+    measure(10);
+    ASSERT_EQ(renderer->stats().meshes, 200);
+    ASSERT_EQ(renderer->stats().uiElements, 50);
+    const int frames = 30;
+    double cpu = 0.0;
+    const std::uint64_t before = gAllocations.load();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+        world.Step(kDt);
+        window.Swap();
+        cpu += renderer->stats().cpuSeconds;
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(gAllocations.load() - before, 0u) << "steady frames allocated on the heap";
+    std::cout << "full scene at " << world.screen().width << "x" << world.screen().height << ": "
+              << frames / seconds << " frames/s, renderer CPU " << 1000.0 * cpu / frames
+              << " ms/frame, " << renderer->stats().drawCalls << " draw calls\n";
 }
 
 // The binary: a window run with a script that takes a shot and quits.
