@@ -33,6 +33,8 @@ namespace {
 void AddSystems(engine::World& world, const std::string& contentDir, const std::string& prefsDir) {
     engine::WorldSetup setup;
     setup.assetFolders = {contentDir};
+    setup.sceneFolders = {contentDir + "/scenes"};
+    setup.templateFolders = {contentDir + "/templates"};
     setup.prefsDir = prefsDir;
     engine::AddStandardSystems(world, std::move(setup));
 }

@@ -9,8 +9,11 @@
 #include "engine/platform/headless_platform.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/resources.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/sequence/sequence_scheduler.h"
 #include "engine/ui/ui_system.h"
+
+#include <filesystem>
 
 namespace engine {
 
@@ -34,6 +37,16 @@ void AddStandardSystems(World& world, WorldSetup setup) {
     world.AddSystem<SequenceScheduler>();
     world.AddSystem<AnimationSystem>();
     world.AddSystem<AudioSystem>(std::move(setup.audioDevice));
+    // Last: scene swaps happen at the end of the frame, after everything else has run.
+    auto& scenes = world.AddSystem<SceneManager>(world);
+    for (std::string& folder : setup.sceneFolders)
+        scenes.AddSceneFolder(std::move(folder));
+    // A build may ship no templates yet; only a folder that exists is read.
+    for (const std::string& folder : setup.templateFolders) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(folder, ec))
+            scenes.templates().LoadFolder(folder);
+    }
 }
 
 } // namespace engine

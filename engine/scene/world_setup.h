@@ -17,6 +17,9 @@ class World;
 struct WorldSetup {
     /// Where scenes, templates, clips and generated assets are found (asset folders, in order).
     std::vector<std::string> assetFolders;
+    /// Folders of scene files ("<Name>.json") and of template files, searched in order.
+    std::vector<std::string> sceneFolders;
+    std::vector<std::string> templateFolders;
     /// The preferences folder.
     std::string prefsDir;
     /// Adds the platform services (default: the headless backend with the first asset folder as
@@ -27,7 +30,7 @@ struct WorldSetup {
 };
 
 /// Adds Input, UiSystem, PlatformServices, Preferences, Resources, PhysicsWorld,
-/// SequenceScheduler, AnimationSystem and AudioSystem to `world`, in frame order.
+/// SequenceScheduler, AnimationSystem, AudioSystem and SceneManager to `world`, in frame order.
 void AddStandardSystems(World& world, WorldSetup setup);
 
 } // namespace engine

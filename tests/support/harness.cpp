@@ -48,6 +48,8 @@ Harness::Harness(Systems systems) : log_(AttachedSink()), current_(world_), driv
 
     WorldSetup setup;
     setup.assetFolders = {GUNSTAND_SOURCE_DIR "/content"};
+    setup.sceneFolders = {GUNSTAND_SOURCE_DIR "/content/scenes"};
+    setup.templateFolders = {GUNSTAND_SOURCE_DIR "/content/templates"};
     setup.prefsDir = prefsDir_;
     AddStandardSystems(world_, std::move(setup));
 }
@@ -112,6 +114,15 @@ bool Harness::Key(std::string_view name) {
 }
 bool Harness::Axis(std::string_view name, float value) {
     return Play(fmt::format("axis {} {}", name, value));
+}
+
+bool Harness::LoadScene(std::string_view text, std::string_view name) {
+    SceneManager* manager = scenes();
+    if (!manager) {
+        Log::Error("Harness::LoadScene: this harness has no scene manager");
+        return false;
+    }
+    return manager->LoadFromText(name, text);
 }
 
 SceneObject* Harness::Find(std::string_view path) {

@@ -13,6 +13,7 @@
 #include "engine/input/input.h"
 #include "engine/input/script_player.h"
 #include "engine/platform/headless_platform.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/reflect/field_codec.h"
 
 #include <memory>
@@ -77,6 +78,12 @@ public:
     bool Key(std::string_view name);
     /// Holds a named axis at `value` (takes effect at the next frame; runs no frame).
     bool Axis(std::string_view name, float value);
+
+    /// Builds a scene from `text` now, replacing every object not kept (a fixture scene);
+    /// false when the text is bad (the error is in the log).
+    bool LoadScene(std::string_view text, std::string_view name = "Fixture");
+    /// The scene manager (null with Systems::None).
+    SceneManager* scenes() { return world_.GetSystem<SceneManager>(); }
 
     /// The object at a path of names from a root ("Canvas/Panel/Fire"), active or not, or null.
     SceneObject* Find(std::string_view path);
