@@ -96,6 +96,8 @@ int RunWindow(const Options& options, const std::string& executablePath) {
 
     engine::WorldSetup setup;
     setup.assetFolders = {contentDir};
+    setup.sceneFolders = {contentDir + "/scenes"};
+    setup.templateFolders = {contentDir + "/templates"};
     setup.prefsDir = prefsDir;
     setup.addPlatform = [&](engine::World& w) {
         auto& platform =
