@@ -161,3 +161,32 @@ void BM_PhysicsRaycast(benchmark::State& state) {
 BENCHMARK(BM_PhysicsRaycast)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+namespace {
+
+// One fixed step of a still scene: 500 static colliders three levels deep (props on shelves on
+// racks) and nothing moving — the cost of keeping colliders in step with their transforms.
+void BM_PhysicsStillSceneStep(benchmark::State& state) {
+    World world;
+    world.AddSystem<PhysicsWorld>();
+    for (int r = 0; r < 10; ++r) {
+        SceneObject& rack = world.CreateObject("Rack");
+        rack.transform().SetLocalPosition({static_cast<float>(r) * 4.0f, 0, 0});
+        for (int s = 0; s < 5; ++s) {
+            SceneObject& shelf = world.CreateObject("Shelf", &rack);
+            shelf.transform().SetLocalPosition({0, static_cast<float>(s), 0});
+            shelf.transform().SetLocalEulerAngles({0, 10.0f * static_cast<float>(s), 0});
+            for (int p = 0; p < 10; ++p) {
+                SceneObject& prop = world.CreateObject("Prop", &shelf);
+                prop.transform().SetLocalPosition({static_cast<float>(p) * 0.3f, 0.2f, 0});
+                prop.AddComponent<BoxCollider>().SetSize({0.2f, 0.2f, 0.2f});
+            }
+        }
+    }
+    world.Step(kFrame);
+    for (auto _ : state)
+        world.Step(kFrame);
+}
+BENCHMARK(BM_PhysicsStillSceneStep)->Unit(benchmark::kMicrosecond);
+
+} // namespace

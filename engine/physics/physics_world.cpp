@@ -18,6 +18,14 @@ namespace engine {
 using bullet::ToBt;
 using bullet::ToGlm;
 
+/// A scene object's world pose as the physics sees it (internal).
+struct WorldPose {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+    std::uint64_t ancestry = 0; // hash of the parent chain, to notice re-parenting
+};
+
 namespace {
 
 // userIndex of a Bullet object says what its userPointer is.
@@ -42,13 +50,42 @@ std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
     return (std::uint64_t{a} << 32) | b;
 }
 
-std::uint64_t AncestryHash(const SceneObject& object) {
+// One walk up the parents gives what Transform's position(), rotation() and lossyScale() each
+// walk for. Every pose the physics compares comes from here, so rounding never differs.
+WorldPose PoseOf(const SceneObject& object) {
+    constexpr int kMaxDepth = 32;
+    const SceneObject* chain[kMaxDepth];
+    int depth = 0;
+    bool deep = false;
+    WorldPose pose;
     std::uint64_t h = 1469598103934665603ull;
     for (const SceneObject* o = &object; o; o = o->parent()) {
         h ^= reinterpret_cast<std::uintptr_t>(o);
         h *= 1099511628211ull;
+        if (depth < kMaxDepth)
+            chain[depth++] = o;
+        else
+            deep = true;
     }
-    return h;
+    pose.ancestry = h;
+    if (deep) {
+        const Transform& t = object.transform();
+        pose.position = t.position();
+        pose.rotation = t.rotation();
+        pose.scale = t.lossyScale();
+        return pose;
+    }
+    const Transform& root = chain[depth - 1]->transform();
+    pose.position = root.localPosition();
+    pose.rotation = root.localRotation();
+    pose.scale = root.localScale();
+    for (int i = depth - 2; i >= 0; --i) {
+        const Transform& level = chain[i]->transform();
+        pose.position += pose.rotation * (pose.scale * level.localPosition());
+        pose.rotation = glm::normalize(pose.rotation * level.localRotation());
+        pose.scale *= level.localScale();
+    }
+    return pose;
 }
 
 std::uint32_t SerialOf(const btCollisionObject* o) {
@@ -251,15 +288,14 @@ void PhysicsWorld::Sync(float step) {
 
 void PhysicsWorld::SyncCollider(Collider& c) {
     const SceneObject& object = c.gameObject();
-    const std::uint64_t ancestry = AncestryHash(object);
-    if (ancestry != c.ancestry_ || c.ownerEpoch_ != bodyEpoch_) {
-        c.ancestry_ = ancestry;
+    const WorldPose pose = PoseOf(object);
+    if (pose.ancestry != c.ancestry_ || c.ownerEpoch_ != bodyEpoch_) {
+        c.ancestry_ = pose.ancestry;
         c.ownerEpoch_ = bodyEpoch_;
         SetOwner(c, FindOwner(object));
     }
 
-    const Transform& t = object.transform();
-    const glm::vec3 scale = t.lossyScale();
+    const glm::vec3 scale = pose.scale;
     bool shapeChanged = false;
     if (c.dirty_ || scale != c.lastScale_ || !c.shape_) {
         ShapeKey key = c.MakeShape(scale);
@@ -290,7 +326,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     }
 
     if (!c.owner_ || c.isTrigger_) {
-        SyncOwnObject(c, shapeChanged);
+        SyncOwnObject(c, pose, shapeChanged);
         return;
     }
     RemoveOwnObject(c);
@@ -299,11 +335,10 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     glm::vec3 relPos = c.center_ * scale;
     glm::quat relRot(1.0f, 0.0f, 0.0f, 0.0f);
     if (&bodyObject != &object) {
-        const Transform& bt = bodyObject.transform();
-        const glm::quat inv = glm::inverse(bt.rotation());
-        const glm::quat rot = t.rotation();
-        relRot = inv * rot;
-        relPos = inv * (t.position() + rot * relPos - bt.position());
+        const WorldPose body = PoseOf(bodyObject);
+        const glm::quat inv = glm::inverse(body.rotation);
+        relRot = inv * pose.rotation;
+        relPos = inv * (pose.position + pose.rotation * relPos - body.position);
     }
     if (!c.poseKnown_ || relPos != c.lastPos_ || relRot != c.lastRot_) {
         c.lastPos_ = relPos;
@@ -313,12 +348,11 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     }
 }
 
-void PhysicsWorld::SyncOwnObject(Collider& c, bool shapeChanged) {
+void PhysicsWorld::SyncOwnObject(Collider& c, const WorldPose& pose, bool shapeChanged) {
     if (c.object_ && shapeChanged)
         RemoveOwnObject(c);
-    const Transform& t = c.gameObject().transform();
-    const glm::quat rot = t.rotation();
-    const glm::vec3 pos = t.position() + rot * (c.center_ * c.lastScale_);
+    const glm::quat rot = pose.rotation;
+    const glm::vec3 pos = pose.position + rot * (c.center_ * c.lastScale_);
     if (!c.object_) {
         c.object_ = std::make_unique<btCollisionObject>();
         c.object_->setCollisionShape(c.shape_);
@@ -412,9 +446,9 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
     if (!kinematic)
         shape->calculateLocalInertia(mass, inertia);
 
-    const Transform& t = b.transform();
-    const glm::vec3 pos = t.position();
-    const glm::quat rot = t.rotation();
+    const WorldPose world = PoseOf(b.gameObject());
+    const glm::vec3 pos = world.position;
+    const glm::quat rot = world.rotation;
     const btTransform pose = ToBt(pos + rot * com, rot);
     if (!b.body_) {
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
@@ -471,9 +505,9 @@ void PhysicsWorld::SyncBody(Rigidbody& b, float step) {
         RebuildBody(b);
         return;
     }
-    const Transform& t = b.transform();
-    const glm::vec3 pos = t.position();
-    const glm::quat rot = t.rotation();
+    const WorldPose pose = PoseOf(b.gameObject());
+    const glm::vec3 pos = pose.position;
+    const glm::quat rot = pose.rotation;
     const bool moved = pos != b.lastPos_ || rot != b.lastRot_;
     if (b.isKinematic_) {
         if (moved) {
@@ -552,14 +586,10 @@ void PhysicsWorld::WriteBack() {
         const glm::vec3 pos = ToGlm(pose.getOrigin()) - rot * b->comOffset_;
         Transform& t = b->transform();
         t.SetPositionAndRotation(pos, rot);
-        if (t.parent()) {
-            // Read back what the transform holds, so rounding is not mistaken for a move.
-            b->lastPos_ = t.position();
-            b->lastRot_ = t.rotation();
-        } else {
-            b->lastPos_ = t.localPosition();
-            b->lastRot_ = t.localRotation();
-        }
+        // Read back what the transform holds, so rounding is not mistaken for a move.
+        const WorldPose held = PoseOf(b->gameObject());
+        b->lastPos_ = held.position;
+        b->lastRot_ = held.rotation;
     }
 }
 

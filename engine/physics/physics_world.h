@@ -33,6 +33,7 @@ namespace engine {
 class Collider;
 class Rigidbody;
 class SceneObject;
+struct WorldPose;
 
 /// Whether a ray cast reports trigger colliders.
 enum class TriggerHits { Ignore, Hit };
@@ -98,7 +99,7 @@ private:
 
     void Sync(float step);
     void SyncCollider(Collider& c);
-    void SyncOwnObject(Collider& c, bool shapeChanged);
+    void SyncOwnObject(Collider& c, const WorldPose& pose, bool shapeChanged);
     void SyncBody(Rigidbody& b, float step);
     void RebuildBody(Rigidbody& b);
     void SetOwner(Collider& c, Rigidbody* owner);
