@@ -87,7 +87,7 @@ TEST_F(GunstandBinary, PlaysTheDemoAndWritesTheDump) {
     EXPECT_NE(r.out.find("gunstand: scene Demo"), std::string::npos) << r.out;
     const Json d = ReadJson("dump.json");
     ASSERT_TRUE(d.is_object());
-    EXPECT_EQ(d["frame"], 160); // the script quits before --frames
+    EXPECT_EQ(d["frame"], 162); // 10 + 1.5 s + a click + 60: the script quits before --frames
     const Json* box = Named(d, "Box");
     ASSERT_NE(box, nullptr);
     ASSERT_NE(Named(d, "Stand"), nullptr);
