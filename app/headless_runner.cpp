@@ -34,7 +34,7 @@ void AddSystems(engine::World& world, const std::string& contentDir, const std::
     engine::WorldSetup setup;
     setup.assetFolders = {contentDir};
     setup.sceneFolders = {contentDir + "/scenes"};
-    setup.templateFolders = {contentDir + "/templates"};
+    setup.templateFolders = {contentDir + "/templates", contentDir + "/guns"};
     setup.prefsDir = prefsDir;
     engine::AddStandardSystems(world, std::move(setup));
 }

@@ -97,7 +97,7 @@ int RunWindow(const Options& options, const std::string& executablePath) {
     engine::WorldSetup setup;
     setup.assetFolders = {contentDir};
     setup.sceneFolders = {contentDir + "/scenes"};
-    setup.templateFolders = {contentDir + "/templates"};
+    setup.templateFolders = {contentDir + "/templates", contentDir + "/guns"};
     setup.prefsDir = prefsDir;
     setup.addPlatform = [&](engine::World& w) {
         auto& platform =

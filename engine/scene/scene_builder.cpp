@@ -5,7 +5,11 @@
 #include "engine/core/world.h"
 #include "engine/platform/resources.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_template.h"
 #include "engine/scene/template_library.h"
+
+#include <algorithm>
+#include <typeindex>
 
 #include <fmt/format.h>
 
@@ -86,19 +90,109 @@ private:
     const TemplateLibrary* templates_;
 };
 
-} // namespace
+// The first component of `type` (or of a type registered on it as base) on `o`.
+Component* FirstOfType(SceneObject& o, const TypeInfo& type) {
+    const TypeRegistry& registry = TypeRegistry::Instance();
+    for (const auto& c : o.components()) {
+        const Component& component = *c;
+        for (const TypeInfo* t = registry.Find(std::type_index(typeid(component))); t; t = t->base)
+            if (t == &type)
+                return c.get();
+    }
+    return nullptr;
+}
 
-SceneObject* BuildRecipe(World& world, const SceneRecipe& recipe, SceneObject* parent,
-                         const TemplateLibrary* templates, int* referenceErrors) {
-    if (referenceErrors)
-        *referenceErrors = 0;
+std::string Chain(const std::vector<const SceneRecipe*>& building, std::string_view last) {
+    std::string out;
+    for (const SceneRecipe* r : building)
+        if (r->kind == RecipeKind::Template)
+            out += r->name + " -> ";
+    out += last;
+    return out;
+}
+
+// One field value read into `c`; a failure is counted and logged once per recipe field.
+void ReadField(Component& c, const FieldRecipe& f, const TypeInfo& type, SceneObject& o,
+               BuildResolver& resolver, const std::string& file, int& failed, std::string& err) {
+    err.clear();
+    if (f.field->read(c, f.value, &resolver, err))
+        return;
+    ++failed;
+    if (f.reported)
+        return;
+    f.reported = true;
+    Log::Error(FormatFileError(
+        file, f.pos,
+        fmt::format("{}.{} on \"{}\": {}", type.name, f.field->name, ObjectPath(o), err)));
+}
+
+// `building` holds the recipes whose build is under way, outermost first, so a template that
+// (through others) contains itself is caught instead of recursing without end.
+SceneObject* Build(World& world, const SceneRecipe& recipe, SceneObject* parent,
+                   const TemplateLibrary* templates, int& failed,
+                   std::vector<const SceneRecipe*>& building);
+
+// The template's tree in place of entry `r`, or a plain stand-in object (one error line) when
+// the template is unknown or contains itself. The entry's own keys replace the root's.
+SceneObject* BuildInstance(World& world, const SceneRecipe& recipe, const ObjectRecipe& r,
+                           SceneObject* under, const TemplateLibrary* templates, int& failed,
+                           std::vector<const SceneRecipe*>& building, bool& ok) {
+    const SceneTemplate* tmpl = templates ? templates->Find(r.templateName) : nullptr;
+    SceneObject* root = nullptr;
+    ok = false;
+    if (!tmpl) {
+        Log::Error(FormatFileError(recipe.file, r.templatePos,
+                                   fmt::format("unknown template \"{}\": no template file of that "
+                                               "name is loaded; an empty object stands in",
+                                               r.templateName)));
+    } else if (std::find(building.begin(), building.end(), &tmpl->recipe()) != building.end()) {
+        Log::Error(FormatFileError(
+            recipe.file, r.templatePos,
+            fmt::format("template \"{}\" is used inside itself ({}); an empty object stands in",
+                        r.templateName, Chain(building, r.templateName))));
+    } else {
+        root = Build(world, tmpl->recipe(), under, templates, failed, building);
+        ok = root != nullptr;
+    }
+    if (!root) {
+        ++failed;
+        root = &world.CreateObject(r.given & kInstanceName ? r.name : r.templateName, under);
+    }
+    if (r.given & kInstanceName)
+        root->SetName(r.name);
+    if ((r.given & kInstanceTag) && r.tag != root->tag())
+        root->SetTag(r.tag);
+    if (r.given & kInstanceActive)
+        root->SetActive(r.active);
+    Transform& t = root->transform();
+    if (r.given & kInstancePosition)
+        t.SetLocalPosition(r.position);
+    if (r.given & kInstanceRotation)
+        t.SetLocalRotation(r.rotation);
+    if (r.given & kInstanceScale)
+        t.SetLocalScale(r.scale);
+    return root;
+}
+
+SceneObject* Build(World& world, const SceneRecipe& recipe, SceneObject* parent,
+                   const TemplateLibrary* templates, int& failed,
+                   std::vector<const SceneRecipe*>& building) {
     if (recipe.objects.empty())
         return nullptr;
+    building.push_back(&recipe);
     world.BeginBatch();
     std::vector<SceneObject*> made(recipe.objects.size(), nullptr);
+    // Instances whose template was built; overrides of a stand-in would only repeat the error.
+    std::vector<bool> instanceOk(recipe.objects.size(), false);
     for (std::size_t i = 0; i < recipe.objects.size(); ++i) {
         const ObjectRecipe& r = recipe.objects[i];
         SceneObject* under = r.parent < 0 ? parent : made[static_cast<std::size_t>(r.parent)];
+        if (!r.templateName.empty()) {
+            bool ok = false;
+            made[i] = BuildInstance(world, recipe, r, under, templates, failed, building, ok);
+            instanceOk[i] = ok;
+            continue;
+        }
         SceneObject& o = world.CreateObject(r.name, under);
         made[i] = &o;
         if (r.tag != o.tag())
@@ -116,33 +210,50 @@ SceneObject* BuildRecipe(World& world, const SceneRecipe& recipe, SceneObject* p
         }
     }
     BuildResolver resolver(world, recipe, made, parent, templates);
-    int failed = 0;
     std::string err;
     for (std::size_t i = 0; i < recipe.objects.size(); ++i) {
         const ObjectRecipe& r = recipe.objects[i];
         SceneObject& o = *made[i];
         resolver.self = &o;
         // Components of this recipe sit at the front of the object's list, in order: nothing
-        // else could add one while the batch is open.
+        // else could add one while the batch is open. (An instance has none of its own.)
         for (std::size_t k = 0; k < r.components.size(); ++k) {
             Component& c = *o.components()[k];
-            for (const FieldRecipe& f : r.components[k].fields) {
-                err.clear();
-                if (f.field->read(c, f.value, &resolver, err))
-                    continue;
+            for (const FieldRecipe& f : r.components[k].fields)
+                ReadField(c, f, *r.components[k].type, o, resolver, recipe.file, failed, err);
+        }
+        if (!instanceOk[i])
+            continue;
+        for (const OverrideRecipe& ov : r.overrides) {
+            Component* c = FirstOfType(o, *ov.type);
+            if (!c) {
                 ++failed;
-                if (f.reported)
-                    continue;
-                f.reported = true;
-                Log::Error(
-                    FormatFileError(recipe.file, f.pos,
-                                    fmt::format("{}.{} on \"{}\": {}", r.components[k].type->name,
-                                                f.field->name, ObjectPath(o), err)));
+                if (!ov.reported) {
+                    ov.reported = true;
+                    Log::Error(FormatFileError(
+                        recipe.file, ov.pos,
+                        fmt::format("overrides: \"{}\" (template \"{}\") has no {} component",
+                                    ObjectPath(o), r.templateName, ov.type->name)));
+                }
+                continue;
             }
+            for (const FieldRecipe& f : ov.fields)
+                ReadField(*c, f, *ov.type, o, resolver, recipe.file, failed, err);
         }
     }
     SceneObject* root = made.front();
     world.EndBatch();
+    building.pop_back();
+    return root;
+}
+
+} // namespace
+
+SceneObject* BuildRecipe(World& world, const SceneRecipe& recipe, SceneObject* parent,
+                         const TemplateLibrary* templates, int* referenceErrors) {
+    int failed = 0;
+    std::vector<const SceneRecipe*> building;
+    SceneObject* root = Build(world, recipe, parent, templates, failed, building);
     if (referenceErrors)
         *referenceErrors = failed;
     return root;

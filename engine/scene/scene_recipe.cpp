@@ -131,14 +131,17 @@ private:
             if (it.key() == "position") {
                 if (!Vec3(*it, p, o.position))
                     return false;
+                o.given |= kInstancePosition;
             } else if (it.key() == "rotation") {
                 glm::vec3 euler{0.0f};
                 if (!Vec3(*it, p, euler))
                     return false;
                 o.rotation = EulerToQuat(euler);
+                o.given |= kInstanceRotation;
             } else if (it.key() == "scale") {
                 if (!Vec3(*it, p, o.scale))
                     return false;
+                o.given |= kInstanceScale;
             } else {
                 return Fail(p, true,
                             fmt::format("unknown key \"{}\" in a transform (expected {})", it.key(),
@@ -158,42 +161,67 @@ private:
             o.parent = parent;
             o.pos = doc_.PosOf(ptr);
         }
+        auto tmpl = j.find("template");
+        if (tmpl != j.end()) {
+            const std::string p = Member(ptr, "template");
+            if (!tmpl->is_string() || tmpl->get_ref<const std::string&>().empty())
+                return Fail(p, false, "expected a template name text");
+            out_.objects[index].templateName = tmpl->get<std::string>();
+            out_.objects[index].templatePos = doc_.PosOf(p);
+        }
+        const bool instance = tmpl != j.end();
         auto name = j.find("name");
-        if (name == j.end())
+        if (name == j.end() && !instance)
             return Fail(ptr, false, "an object needs a \"name\"");
-        if (!name->is_string())
-            return Fail(Member(ptr, "name"), false, "expected a name text");
-        out_.objects[index].name = name->get<std::string>();
+        if (name != j.end()) {
+            if (!name->is_string())
+                return Fail(Member(ptr, "name"), false, "expected a name text");
+            out_.objects[index].name = name->get<std::string>();
+            out_.objects[index].given |= kInstanceName;
+        }
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
             const std::string p = Member(ptr, key);
             ObjectRecipe& o = out_.objects[index]; // re-fetched: children grow the vector
-            if (key == "name") {
+            if (key == "name" || key == "template") {
                 continue;
             } else if (key == "tag") {
                 if (!it->is_string() || it->get_ref<const std::string&>().empty())
                     return Fail(p, false, "expected a non-empty tag text");
                 o.tag = it->get<std::string>();
+                o.given |= kInstanceTag;
             } else if (key == "active") {
                 if (!it->is_boolean())
                     return Fail(p, false, "expected true or false");
                 o.active = it->get<bool>();
+                o.given |= kInstanceActive;
             } else if (key == "transform") {
                 if (!Transform(*it, p, o))
                     return false;
-            } else if (key == "components") {
+            } else if (key == "components" && !instance) {
                 if (!it->is_array())
                     return Fail(p, false, "expected a list of components");
                 for (std::size_t i = 0; i < it->size(); ++i)
                     if (!Component((*it)[i], p + "/" + std::to_string(i), index))
                         return false;
+            } else if (key == "components") {
+                return Fail(p, true,
+                            "an object made from a template takes its components from it; set "
+                            "their fields with \"overrides\"");
+            } else if (key == "overrides" && instance) {
+                if (!Overrides(*it, p, index))
+                    return false;
+            } else if (key == "overrides") {
+                return Fail(p, true,
+                            "\"overrides\" belongs to an object made from a template; add "
+                            "\"template\": \"<Name>\"");
             } else if (key == "children") {
                 // Children are compiled after the loop, so an object's own keys come first.
             } else {
                 return Fail(p, true,
                             fmt::format("unknown key \"{}\" in an object (expected {})", key,
                                         KeyList({"name", "tag", "active", "transform", "components",
-                                                 "children"})));
+                                                 "children", "template", "overrides"})));
             }
         }
         if (auto children = j.find("children"); children != j.end()) {
@@ -203,6 +231,28 @@ private:
             for (std::size_t i = 0; i < children->size(); ++i)
                 if (!Object((*children)[i], p + "/" + std::to_string(i), index))
                     return false;
+        }
+        return true;
+    }
+
+    // {"<ComponentType>": {"<field>": value, ...}, ...}: checked like a component's fields.
+    bool Overrides(const Json& j, const std::string& ptr, int objectIndex) {
+        if (!j.is_object())
+            return Fail(ptr, false, "expected {\"<ComponentType>\": {\"<field>\": value, ...}}");
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string p = Member(ptr, it.key());
+            const TypeInfo* type = TypeRegistry::Instance().Find(it.key());
+            if (!type)
+                return Fail(p, true,
+                            fmt::format("unknown component type \"{}\" in overrides", it.key()));
+            if (!it->is_object())
+                return Fail(p, false, "expected {\"<field>\": value, ...}");
+            OverrideRecipe ov;
+            ov.type = type;
+            ov.pos = doc_.KeyPosOf(p);
+            if (!Fields(*it, p, *type, {}, ov.fields))
+                return false;
+            out_.objects[objectIndex].overrides.push_back(std::move(ov));
         }
         return true;
     }
@@ -227,37 +277,49 @@ private:
         ComponentRecipe c;
         c.type = type;
         c.pos = doc_.PosOf(ptr);
-        std::unique_ptr<engine::Component> sample = type->create();
+        if (auto en = j.find("enabled"); en != j.end()) {
+            const std::string p = Member(ptr, "enabled");
+            if (!en->is_boolean())
+                return Fail(p, false, "expected true or false");
+            c.enabled = en->get<bool>();
+            if (!c.enabled && !type->create()->IsBehaviour())
+                return Fail(p, true,
+                            fmt::format("{} has no enabled flag (only behaviours do)", typeName));
+        }
+        if (!Fields(j, ptr, *type, {"type", "enabled"}, c.fields))
+            return false;
+        out_.objects[objectIndex].components.push_back(std::move(c));
+        return true;
+    }
+
+    // Every key of `j` but `skip` is a field of `type` with a value of the right form; the
+    // fields come out in the order written, so a setter that depends on an earlier field sees
+    // it, and errors come in file order.
+    bool Fields(const Json& j, const std::string& ptr, const TypeInfo& type,
+                std::initializer_list<std::string_view> skip, std::vector<FieldRecipe>& out) {
+        if (!type.create)
+            return Fail(
+                ptr, false,
+                fmt::format("component type \"{}\" cannot be created from a file", type.name));
+        std::unique_ptr<engine::Component> sample = type.create();
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
+            if (std::find(skip.begin(), skip.end(), key) != skip.end())
+                continue;
             const std::string p = Member(ptr, key);
-            if (key == "type")
-                continue;
-            if (key == "enabled") {
-                if (!it->is_boolean())
-                    return Fail(p, false, "expected true or false");
-                c.enabled = it->get<bool>();
-                if (!c.enabled && !sample->IsBehaviour())
-                    return Fail(
-                        p, true,
-                        fmt::format("{} has no enabled flag (only behaviours do)", typeName));
-                continue;
-            }
-            const FieldInfo* field = type->FindField(key);
+            const FieldInfo* field = type.FindField(key);
             if (!field)
-                return Fail(p, true, UnknownField(*type, key));
+                return Fail(p, true, UnknownField(type, key));
             ProbeResolver probe;
             std::string err;
             if (!field->read(*sample, *it, &probe, err) && !probe.asked)
-                return Fail(p, false, fmt::format("{}.{}: {}", typeName, key, err));
-            c.fields.push_back({field, *it, doc_.PosOf(p)});
+                return Fail(p, false, fmt::format("{}.{}: {}", type.name, key, err));
+            out.push_back({field, *it, doc_.PosOf(p)});
         }
-        // The JSON object keeps keys sorted; read fields in the order they are written, so a
-        // setter that depends on an earlier field sees it, and errors come in file order.
-        std::sort(c.fields.begin(), c.fields.end(), [](const FieldRecipe& x, const FieldRecipe& y) {
+        // The JSON object keeps keys sorted.
+        std::sort(out.begin(), out.end(), [](const FieldRecipe& x, const FieldRecipe& y) {
             return x.pos.line != y.pos.line ? x.pos.line < y.pos.line : x.pos.column < y.pos.column;
         });
-        out_.objects[objectIndex].components.push_back(std::move(c));
         return true;
     }
 

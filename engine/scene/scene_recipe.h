@@ -35,6 +35,26 @@ struct ComponentRecipe {
     std::vector<FieldRecipe> fields;
 };
 
+/// Fields set on the first component of `type` of a template instance's root; read in the file
+/// that holds the instance, so paths resolve there.
+struct OverrideRecipe {
+    const TypeInfo* type = nullptr;
+    SourcePos pos;
+    std::vector<FieldRecipe> fields;
+    /// Set once a missing component was logged (a template's instance logs it once).
+    mutable bool reported = false;
+};
+
+/// Which keys of a template instance's entry replace the template root's own.
+enum InstanceKey : unsigned {
+    kInstanceName = 1u << 0,
+    kInstanceTag = 1u << 1,
+    kInstanceActive = 1u << 2,
+    kInstancePosition = 1u << 3,
+    kInstanceRotation = 1u << 4,
+    kInstanceScale = 1u << 5,
+};
+
 /// One object; the objects of a recipe are stored depth first, parents before children.
 struct ObjectRecipe {
     std::string name;
@@ -47,6 +67,15 @@ struct ObjectRecipe {
     int parent = -1;
     SourcePos pos;
     std::vector<ComponentRecipe> components;
+    /// Non-empty: this object is the named template's tree, built in place (its root becomes
+    /// this object); `given` says which of the keys above replace the root's, `overrides` set
+    /// fields of its components, and the children here are added after the template's own.
+    std::string templateName;
+    /// Position of the "template" value, for messages.
+    SourcePos templatePos;
+    /// InstanceKey bits of the keys the entry wrote.
+    unsigned given = 0;
+    std::vector<OverrideRecipe> overrides;
 };
 
 /// Which kind of file a recipe came from.

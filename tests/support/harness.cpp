@@ -49,7 +49,8 @@ Harness::Harness(Systems systems) : log_(AttachedSink()), current_(world_), driv
     WorldSetup setup;
     setup.assetFolders = {GUNSTAND_SOURCE_DIR "/content"};
     setup.sceneFolders = {GUNSTAND_SOURCE_DIR "/content/scenes"};
-    setup.templateFolders = {GUNSTAND_SOURCE_DIR "/content/templates"};
+    setup.templateFolders = {GUNSTAND_SOURCE_DIR "/content/templates",
+                             GUNSTAND_SOURCE_DIR "/content/guns"};
     setup.prefsDir = prefsDir_;
     AddStandardSystems(world_, std::move(setup));
 }
