@@ -1,0 +1,244 @@
+// The shipped "GamePlay" scene played headless along the road of one weapon selection and shot:
+// main menu → weaponry → a category → "Weapon3" → fire until empty → reload → next gun → mode
+// control, with the state dump and the log checked at every step.
+#include "engine/core/log.h"
+#include "engine/scene/scene_manager.h"
+#include "tests/content/gameplay_content.h"
+#include "tests/game/game_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace game::test {
+namespace {
+
+using engine::Json;
+
+// The scene's one known error: the main menu's ad-controller template is left unset until the
+// ad controller exists, and its delayed creation says so once, 5 s after the menu starts.
+constexpr std::string_view kNoAdController = "admobController";
+
+class GamePlayRoadTest : public GameFixture {
+protected:
+    void SetUp() override {
+        if (const std::string missing = MissingGameplayContent(world()); !missing.empty())
+            GTEST_SKIP() << "not built yet: " << missing;
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(world().GetSystem<engine::SceneManager>()->LoadSceneNow("GamePlay"));
+        loadMs_ =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        h().Step(2);
+        dump_ = h().Dump();
+    }
+
+    // Error lines other than the known one.
+    std::string Errors() {
+        std::string out;
+        for (const auto& line : h().log().Entries())
+            if (line.level == engine::LogLevel::Error &&
+                line.text.find(kNoAdController) == std::string::npos)
+                out += line.text + "\n";
+        return out;
+    }
+    // A tap on a control, then time for its press sequence (two waits) and the next frame.
+    void Tap(std::string_view control, float settle = 1.1f) {
+        ASSERT_TRUE(h().Click(control)) << control;
+        h().Advance(settle);
+        dump_ = h().Dump();
+        ASSERT_EQ(Errors(), "") << "after tapping " << control;
+    }
+    // The dumped object at a path of names from a root; null when there is none.
+    const Json* Object(std::string_view path) const {
+        const Json* level = &dump_["objects"];
+        const Json* found = nullptr;
+        std::stringstream parts{std::string(path)};
+        for (std::string name; std::getline(parts, name, '/');) {
+            found = nullptr;
+            for (const Json& o : *level)
+                if (o["name"] == name) {
+                    found = &o;
+                    break;
+                }
+            if (!found)
+                return nullptr;
+            level = &(*found)["children"];
+        }
+        return found;
+    }
+    bool Active(std::string_view path) const {
+        const Json* o = Object(path);
+        return o && (*o)["active"].get<bool>();
+    }
+    const Json* Component(std::string_view path, std::string_view type) const {
+        if (const Json* o = Object(path))
+            for (const Json& c : (*o)["components"])
+                if (c["type"] == type)
+                    return &c;
+        return nullptr;
+    }
+    std::string TextOf(std::string_view path) const {
+        const Json* c = Component(path, "Text");
+        return c ? (*c)["text"].get<std::string>() : "<no Text at " + std::string(path) + ">";
+    }
+    const Json& Registry(std::string_view name) const { return dump_["registries"][name]; }
+    int Roots(std::string_view name) const {
+        int n = 0;
+        for (const Json& o : dump_["objects"])
+            n += o["name"] == name ? 1 : 0;
+        return n;
+    }
+    static std::string GunPath(int rackIndex) {
+        const int n = rackIndex + 1;
+        return std::string("Gorlin/GunHolder/Rack/Gun") + (n < 10 ? "0" : "") + std::to_string(n);
+    }
+    int Chamber(int rackIndex) const {
+        const Json* player = Component(GunPath(rackIndex), "Player");
+        return player ? (*player)["chamber"].get<int>() : -1;
+    }
+
+    static constexpr const char* kHud = "Canvas/HudPanel";
+    double loadMs_ = 0.0;
+    Json dump_;
+};
+
+TEST_F(GamePlayRoadTest, StartsOnTheMainMenuWithoutErrors) {
+    EXPECT_EQ(Errors(), "");
+    std::cout << "GamePlay loads in " << loadMs_ << " ms\n";
+    EXPECT_TRUE(Active("BackCanvas/MainMenuPanel"));
+    for (const char* panel :
+         {"BackCanvas/SettingPanel", "BackCanvas/ExitPanel", "BackCanvas/SelectWeaponPanel",
+          "BackCanvas/GamePlayPanel", "Canvas/HudPanel", "Canvas/LoadingPanel", "Gorlin/GunHolder"})
+        EXPECT_FALSE(Active(panel)) << panel;
+    EXPECT_TRUE(Active("ButtonHandler/MediumCamera"));
+    EXPECT_FALSE(Active("ButtonHandler/CloseCamera"));
+}
+
+// The road of the Overview, step by step.
+TEST_F(GamePlayRoadTest, SelectFireEmptyReloadNextGunAndMode) {
+    Tap("WeaponaryButton");
+    EXPECT_TRUE(Active("BackCanvas/SelectWeaponPanel"));
+    EXPECT_FALSE(Active("BackCanvas/MainMenuPanel"));
+    EXPECT_EQ(Registry("GameStatus")["CurrentScreen"], "SelectWeaponPanel");
+
+    Tap("RifleCategoryButton");
+    EXPECT_TRUE(Active("BackCanvas/SelectWeaponPanel/CategoryPanel4"));
+    EXPECT_FALSE(Active("BackCanvas/SelectWeaponPanel/CategoryList"));
+    EXPECT_EQ(TextOf("BackCanvas/SelectWeaponPanel/CategoryPanel4/Weapon3/Text"),
+              "SUPPRESSED AK 47");
+
+    Tap("Weapon3");
+    EXPECT_EQ(Registry("GunHandler")["index"], 2);
+    EXPECT_EQ(Registry("GameStatus")["CurrentScreen"], "HudPanel");
+    EXPECT_TRUE(Active(kHud));
+    EXPECT_TRUE(Active("BackCanvas/GamePlayPanel"));
+    EXPECT_TRUE(Active("Gorlin/GunHolder"));
+    EXPECT_FALSE((*Component("Gorlin/GunHolder", "Rotator"))["enabled"].get<bool>());
+    for (int i = 0; i < 17; ++i)
+        EXPECT_EQ(Active(GunPath(i)), i == 2) << GunPath(i);
+    EXPECT_TRUE(Active("ButtonHandler/MediumCamera"));
+    EXPECT_EQ(TextOf("Canvas/HudPanel/SingleSemiButton/Text"), "SINGLE");
+    EXPECT_EQ(Registry("Variable")["Single"], true);
+
+    const int chamber = Chamber(2);
+    ASSERT_GT(chamber, 0);
+    EXPECT_EQ(TextOf("Canvas/HudPanel/BulletHolder/Ammo"), "x " + std::to_string(chamber));
+    for (int k = 0; k < 15; ++k)
+        EXPECT_EQ(Active("Canvas/HudPanel/BulletHolder/Bullet" + std::to_string(k + 1)),
+                  k < chamber)
+            << k;
+
+    // Fire until empty: each tap is one shot in single mode.
+    for (int left = chamber - 1; left >= 0; --left) {
+        const int fired = h().log().Count("Fired");
+        ASSERT_TRUE(h().Click("FireButton"));
+        h().Advance(0.45f);
+        dump_ = h().Dump();
+        ASSERT_EQ(Errors(), "");
+        ASSERT_EQ(h().log().Count("Fired"), fired + 1) << "shot " << chamber - left;
+        EXPECT_EQ(TextOf("Canvas/HudPanel/BulletHolder/Ammo"), "x " + std::to_string(left));
+        if (left == chamber - 1) {
+            // The first shot's effects are in the world.
+            EXPECT_EQ(Roots("Casing"), 1);
+            EXPECT_EQ(Roots("BulletHole"), 1) << "the shot's ray hit nothing";
+        }
+        if (left > 0) {
+            EXPECT_TRUE(Active("Canvas/HudPanel/BulletHolder/Bullet" + std::to_string(left)));
+        }
+        if (left < 15) {
+            EXPECT_FALSE(Active("Canvas/HudPanel/BulletHolder/Bullet" + std::to_string(left + 1)));
+        }
+        h().Advance(0.6f); // the fire kick ends before the next single shot
+    }
+    dump_ = h().Dump();
+    EXPECT_TRUE(Active("Canvas/HudPanel/ReloadButton"));
+    EXPECT_FALSE(Active("Canvas/HudPanel/SingleSemiButton"));
+    EXPECT_FALSE(Active("Canvas/HudPanel/BulletHolder"));
+    EXPECT_FALSE((*Component("Canvas/HudPanel/FireButton", "Image"))["enabled"].get<bool>());
+
+    // Reload: the gun is full again and the fire controls return.
+    Tap("ReloadButton", 3.0f);
+    EXPECT_FALSE(Active("Canvas/HudPanel/ReloadButton"));
+    EXPECT_TRUE(Active("Canvas/HudPanel/SingleSemiButton"));
+    EXPECT_TRUE(Active("Canvas/HudPanel/BulletHolder"));
+    EXPECT_EQ(TextOf("Canvas/HudPanel/BulletHolder/Ammo"), "x " + std::to_string(chamber));
+
+    // Next gun: gun 3 shows, full.
+    Tap("NextGunButton");
+    EXPECT_EQ(Registry("GunHandler")["index"], 3);
+    EXPECT_TRUE(Active(GunPath(3)));
+    EXPECT_FALSE(Active(GunPath(2)));
+    EXPECT_EQ(TextOf("Canvas/HudPanel/BulletHolder/Ammo"), "x " + std::to_string(Chamber(3)));
+
+    // The mode control steps to the next mode the gun allows, or stays.
+    const Json& player = *Component(GunPath(3), "Player");
+    const std::string before = TextOf("Canvas/HudPanel/SingleSemiButton/Text");
+    Tap("SingleSemiButton");
+    const std::string after = TextOf("Canvas/HudPanel/SingleSemiButton/Text");
+    const std::string expected = player["semi"].get<bool>()    ? "SEMI"
+                                 : player["burst"].get<bool>() ? "BURST"
+                                                               : before;
+    EXPECT_EQ(before, "SINGLE");
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(Registry("Variable")["Semi"], expected == "SEMI");
+    EXPECT_EQ(Registry("Variable")["Burst"], expected == "BURST");
+    EXPECT_EQ(Errors(), "");
+}
+
+} // namespace
+} // namespace game::test
+
+namespace game::test {
+namespace {
+
+engine::Json ReadContent(const std::string& relative) {
+    std::ifstream in(std::string(GUNSTAND_SOURCE_DIR "/content/") + relative);
+    return engine::Json::parse(in, nullptr, false, true);
+}
+
+// The store links are per-build settings: the scene's Link carries config/app.json's values.
+TEST(GamePlayConfigTest, TheLinkCarriesTheConfiguredStoreLinks) {
+    const engine::Json config = ReadContent("config/app.json");
+    const engine::Json scene = ReadContent("scenes/GamePlay.json");
+    ASSERT_TRUE(config.is_object());
+    ASSERT_TRUE(scene.is_object());
+    const engine::Json* link = nullptr;
+    for (const engine::Json& o : scene["objects"])
+        if (o.contains("components"))
+            for (const engine::Json& c : o["components"])
+                if (c["type"] == "Link")
+                    link = &c;
+    ASSERT_NE(link, nullptr) << "no Link in the scene";
+    EXPECT_EQ((*link)["rate"], config["rateUrl"]);
+    EXPECT_EQ((*link)["more"], config["moreUrl"]);
+    EXPECT_EQ((*link)["goPlayStore"], config["goPlayStore"]);
+    EXPECT_FALSE(config["companyName"].get<std::string>().empty());
+}
+
+} // namespace
+} // namespace game::test
