@@ -49,8 +49,11 @@ Harness::Harness(Systems systems) : log_(AttachedSink()), current_(world_), driv
     WorldSetup setup;
     setup.assetFolders = {GUNSTAND_SOURCE_DIR "/content"};
     setup.sceneFolders = {GUNSTAND_SOURCE_DIR "/content/scenes"};
-    setup.templateFolders = {GUNSTAND_SOURCE_DIR "/content/templates",
-                             GUNSTAND_SOURCE_DIR "/content/guns"};
+    // The shipped templates are made of the game's components: a world with only the engine's
+    // types (the engine tests) would report each of them as an unknown type.
+    if (TypeRegistry::Instance().Find("Player"))
+        setup.templateFolders = {GUNSTAND_SOURCE_DIR "/content/templates",
+                                 GUNSTAND_SOURCE_DIR "/content/guns"};
     setup.prefsDir = prefsDir_;
     AddStandardSystems(world_, std::move(setup));
 }
