@@ -2,6 +2,8 @@
 // the presets sit inside the source tree, so walking up from the executable finds it.
 #include "app/content_dir.h"
 
+#include "engine/core/log.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -35,6 +37,29 @@ std::string FindContentDir(const std::string& override, const std::string& execu
         dir = parent;
     }
     return {};
+}
+
+std::string FindAssetsDir(const std::string& override, const std::string& executablePath) {
+    namespace fs = std::filesystem;
+    if (!override.empty())
+        return override;
+    if (const char* env = std::getenv("GUNSTAND_ASSETS_DIR"); env && *env)
+        return env;
+    std::error_code ec;
+    const fs::path dir =
+        fs::weakly_canonical(fs::absolute(executablePath, ec), ec).parent_path() / "assets";
+    return fs::is_directory(dir, ec) ? dir.string() : std::string();
+}
+
+std::vector<std::string> AssetFolders(const std::string& contentDir, const std::string& assetsDir) {
+    std::vector<std::string> folders = {contentDir};
+    if (assetsDir.empty())
+        engine::Log::Error("gunstand: no generated assets folder beside the executable; sprites "
+                           "and sounds will be missing (build the gunstand_assets target, or pass "
+                           "--assets DIR or set GUNSTAND_ASSETS_DIR)");
+    else
+        folders.push_back(assetsDir);
+    return folders;
 }
 
 } // namespace app

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -9,5 +10,13 @@ namespace app {
 /// "content" folder holding scenes/ found beside the executable or up to three folders above it
 /// (build/<preset>/gunstand inside the source tree). Empty when none is found.
 std::string FindContentDir(const std::string& override, const std::string& executablePath);
+
+/// The generated assets folder (sprites and sounds the build makes): `override` when given, else
+/// $GUNSTAND_ASSETS_DIR, else "assets" beside the executable. Empty when none is found.
+std::string FindAssetsDir(const std::string& override, const std::string& executablePath);
+
+/// The asset folders to search: the content folder, then the generated assets when found (an
+/// error line says when they are not: sprites and sounds would be missing).
+std::vector<std::string> AssetFolders(const std::string& contentDir, const std::string& assetsDir);
 
 } // namespace app

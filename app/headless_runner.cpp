@@ -30,9 +30,10 @@ namespace {
 
 // The frame-order systems, added in the order the world calls them: input first, so every
 // later OnInput (the UI's hit testing) sees this frame's events.
-void AddSystems(engine::World& world, const std::string& contentDir, const std::string& prefsDir) {
+void AddSystems(engine::World& world, const std::string& contentDir, const std::string& assetsDir,
+                const std::string& prefsDir) {
     engine::WorldSetup setup;
-    setup.assetFolders = {contentDir};
+    setup.assetFolders = AssetFolders(contentDir, assetsDir);
     setup.sceneFolders = {contentDir + "/scenes"};
     setup.templateFolders = {contentDir + "/templates", contentDir + "/guns"};
     setup.prefsDir = prefsDir;
@@ -70,7 +71,8 @@ const char* Describe(engine::ScriptPlayer::Status status) {
     return "?";
 }
 
-int RunWorld(const Options& options, const std::string& contentDir, const std::string& prefsDir);
+int RunWorld(const Options& options, const std::string& contentDir, const std::string& assetsDir,
+             const std::string& prefsDir);
 
 } // namespace
 
@@ -87,7 +89,8 @@ int RunHeadless(const Options& options, const std::string& executablePath) {
     }
 
     const std::string prefsDir = HeadlessPrefsDir();
-    int status = RunWorld(options, contentDir, prefsDir);
+    const std::string assetsDir = FindAssetsDir(options.assetsDir, executablePath);
+    int status = RunWorld(options, contentDir, assetsDir, prefsDir);
     std::error_code ec;
     std::filesystem::remove_all(prefsDir, ec);
     return status;
@@ -95,14 +98,15 @@ int RunHeadless(const Options& options, const std::string& executablePath) {
 
 namespace {
 
-int RunWorld(const Options& options, const std::string& contentDir, const std::string& prefsDir) {
+int RunWorld(const Options& options, const std::string& contentDir, const std::string& assetsDir,
+             const std::string& prefsDir) {
     engine::World world;
     engine::CurrentWorldScope current(world);
     world.screen().width = options.width;
     world.screen().height = options.height;
     if (options.seed)
         world.random().Seed(*options.seed);
-    AddSystems(world, contentDir, prefsDir);
+    AddSystems(world, contentDir, assetsDir, prefsDir);
 
     const std::string scene = options.scene.empty() ? FirstSceneName(contentDir) : options.scene;
     if (!LoadStartScene(world, contentDir, scene))

@@ -40,6 +40,8 @@ std::string UsageText() {
            "  --fullscreen          open the window full screen\n"
            "  --content DIR         content folder (default: found next to the executable or\n"
            "                        in the source tree; also GUNSTAND_CONTENT_DIR)\n"
+           "  --assets DIR          generated sprites and sounds (default: assets/ beside the\n"
+           "                        executable; also GUNSTAND_ASSETS_DIR)\n"
            "  --help                show this text\n"
            "exit status: 0 done, 1 start-up failed, 2 the script failed\n";
 }
@@ -76,6 +78,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
                 return false;
         } else if (a == "--content") {
             if (!value(out.contentDir))
+                return false;
+        } else if (a == "--assets") {
+            if (!value(out.assetsDir))
                 return false;
         } else if (a == "--frames") {
             if (!value(v))

@@ -29,6 +29,8 @@ struct Options {
     std::string screenshotDir;
     /// Content folder; empty: found from the executable's location or the source tree.
     std::string contentDir;
+    /// Generated assets folder; empty: "assets" beside the executable.
+    std::string assetsDir;
     /// Window or headless frame size in pixels.
     int width = 1920;
     int height = 1080;

@@ -95,7 +95,7 @@ int RunWindow(const Options& options, const std::string& executablePath) {
         world.random().Seed(*options.seed);
 
     engine::WorldSetup setup;
-    setup.assetFolders = {contentDir};
+    setup.assetFolders = AssetFolders(contentDir, FindAssetsDir(options.assetsDir, executablePath));
     setup.sceneFolders = {contentDir + "/scenes"};
     setup.templateFolders = {contentDir + "/templates", contentDir + "/guns"};
     setup.prefsDir = prefsDir;

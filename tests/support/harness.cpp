@@ -47,7 +47,8 @@ Harness::Harness(Systems systems) : log_(AttachedSink()), current_(world_), driv
     fs::remove_all(prefsDir_, ec);
 
     WorldSetup setup;
-    setup.assetFolders = {GUNSTAND_SOURCE_DIR "/content"};
+    // Content first, then the sprites and sounds the build generates.
+    setup.assetFolders = {GUNSTAND_SOURCE_DIR "/content", GUNSTAND_BINARY_DIR "/assets"};
     setup.sceneFolders = {GUNSTAND_SOURCE_DIR "/content/scenes"};
     // The shipped templates are made of the game's components: a world with only the engine's
     // types (the engine tests) would report each of them as an unknown type.

@@ -13,8 +13,8 @@
 #include "engine/input/input.h"
 #include "engine/input/script_player.h"
 #include "engine/platform/headless_platform.h"
-#include "engine/scene/scene_manager.h"
 #include "engine/reflect/field_codec.h"
+#include "engine/scene/scene_manager.h"
 
 #include <memory>
 #include <string>
@@ -28,7 +28,8 @@ public:
     /// Which systems the world starts with.
     enum class Systems {
         /// What the app runs headless, in frame order: Input, PlatformServices (headless),
-        /// Preferences (in a fresh temporary folder), Resources (content/), PhysicsWorld,
+        /// Preferences (in a fresh temporary folder), Resources (content/, then the build's
+        /// generated assets/), PhysicsWorld,
         /// SequenceScheduler.
         Standard,
         /// None: the test adds its own.

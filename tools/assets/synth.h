@@ -1,0 +1,57 @@
+// Sound synthesis helpers for the generator: a mono buffer at 44.1 kHz, deterministic noise,
+// envelopes and simple filters, and a 16-bit PCM WAV writer that normalises without clipping.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+/// Samples per second of every generated sound.
+inline constexpr int kSampleRate = 44100;
+
+/// A mono buffer of float samples (any scale; normalised when written).
+struct Sound {
+    std::vector<float> samples;
+
+    /// A silent sound `seconds` long.
+    static Sound Silence(float seconds);
+    /// Length in seconds.
+    float seconds() const { return static_cast<float>(samples.size()) / kSampleRate; }
+    /// Adds `other` × `gain`, starting `at` seconds in (clipped at this sound's end).
+    void Mix(const Sound& other, float at, float gain);
+};
+
+/// A deterministic white-noise source in −1..1.
+class Noise {
+public:
+    explicit Noise(std::uint32_t seed) : state_(seed * 747796405u + 2891336453u) {}
+    float Next();
+
+private:
+    std::uint32_t state_;
+};
+
+/// White noise `seconds` long shaped by exp(−t / decay) after an `attack`-second rise.
+Sound NoiseBurst(float seconds, float attack, float decay, std::uint32_t seed);
+/// A sine at `freq` Hz gliding to `endFreq` (exponentially), decaying by exp(−t / decay).
+Sound Tone(float seconds, float freq, float endFreq, float decay);
+/// Inharmonic partials: frequency `freq` × ratios[i], amplitudes 1/(i+1), decays shortening
+/// with height; a struck-metal ring.
+Sound Ring(float seconds, float freq, const std::vector<float>& ratios, float decay);
+
+/// One-pole low-pass at `cutoff` Hz, applied in place (`passes` times for a steeper slope).
+void LowPass(Sound& s, float cutoff, int passes = 1);
+/// One-pole high-pass at `cutoff` Hz, in place.
+void HighPass(Sound& s, float cutoff);
+/// Band-pass (a resonant biquad) centred on `freq` Hz with quality `q`, in place.
+void BandPass(Sound& s, float freq, float q);
+/// Fades the last `seconds` out linearly (no click at the end).
+void FadeOut(Sound& s, float seconds);
+
+/// Writes `s` as 16-bit PCM mono WAV at kSampleRate, scaled so its peak is at `peak` of full
+/// scale; false (after printing why) when the file cannot be written or the sound is silent.
+bool WriteWav(const Sound& s, const std::string& path, float peak = 0.89f);
+
+} // namespace tools
