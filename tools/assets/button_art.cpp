@@ -1,6 +1,7 @@
 // Button bodies and the control list reader.
 #include "tools/assets/button_art.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -49,7 +50,7 @@ struct Layout {
     float glyphScale = 72.0f;
 };
 
-Layout LayoutFor(const ControlSpec& c) {
+Layout LayoutFor(const ControlEntry& c) {
     Layout l;
     switch (c.shape) {
     case ButtonShape::Round:
@@ -84,7 +85,7 @@ bool IsPalette(const std::string& name) {
     return FindPalette(name, p);
 }
 
-bool ReadControls(const std::string& path, std::vector<ControlSpec>& out, std::string& error) {
+bool ReadControls(const std::string& path, std::vector<ControlEntry>& out, std::string& error) {
     std::ifstream in(path);
     if (!in)
         return error = path + ": cannot read the control list", false;
@@ -99,7 +100,7 @@ bool ReadControls(const std::string& path, std::vector<ControlSpec>& out, std::s
         const std::string where = path + ":" + std::to_string(lineNo) + ": ";
         if (!(words >> glyph >> shape >> palette) || (words >> extra))
             return error = where + "expected \"Name glyph shape palette\"", false;
-        ControlSpec c;
+        ControlEntry c;
         c.name = name;
         if (!GlyphByName(glyph, c.glyph))
             return error = where + "unknown glyph \"" + glyph + "\"", false;
@@ -115,7 +116,7 @@ bool ReadControls(const std::string& path, std::vector<ControlSpec>& out, std::s
         if (!IsPalette(palette))
             return error = where + "unknown palette \"" + palette + "\"", false;
         c.palette = palette;
-        for (const ControlSpec& seen : out)
+        for (const ControlEntry& seen : out)
             if (seen.name == name)
                 return error = where + "\"" + name + "\" is listed twice", false;
         out.push_back(std::move(c));
@@ -123,7 +124,7 @@ bool ReadControls(const std::string& path, std::vector<ControlSpec>& out, std::s
     return true;
 }
 
-Canvas DrawButton(const ControlSpec& control, bool on) {
+Canvas DrawButton(const ControlEntry& control, bool on) {
     const Layout l = LayoutFor(control);
     Palette pal;
     FindPalette(control.palette, pal);
@@ -198,11 +199,17 @@ Canvas DrawButton(const ControlSpec& control, bool on) {
         const vec2 u((p.x - gc.x) / s, (gc.y - p.y) / s);
         return GlyphDistance(control.glyph, u) * s;
     };
+    // Pictograms stay within their unit box (gun silhouettes within half its height), so only
+    // that box, grown by the glow's reach, is visited.
+    const float reach = 16.0f;
+    const float extentY = IsGunGlyph(control.glyph) ? 0.5f : 1.0f;
+    const PixelBox near{
+        static_cast<int>(gc.x - s - reach), static_cast<int>(gc.y - s * extentY - reach),
+        static_cast<int>(gc.x + s + reach) + 1, static_cast<int>(gc.y + s * extentY + reach) + 1};
     if (on) {
         // Glow around the lit pictogram.
-        const float reach = 16.0f;
-        for (int y = 0; y < canvas.height(); ++y)
-            for (int x = 0; x < canvas.width(); ++x) {
+        for (int y = std::max(0, near.y0); y < std::min(canvas.height(), near.y1); ++y)
+            for (int x = std::max(0, near.x0); x < std::min(canvas.width(), near.x1); ++x) {
                 const vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
                 const float d = glyph(p);
                 if (d > 0.0f && d < reach && body(p, -5.0f) < 0.0f) {
@@ -212,12 +219,12 @@ Canvas DrawButton(const ControlSpec& control, bool on) {
             }
     } else {
         Fill(
-            canvas, all, [&](vec2 p) { return glyph(p - vec2(0.0f, 3.0f)); },
+            canvas, near, [&](vec2 p) { return glyph(p - vec2(0.0f, 3.0f)); },
             [&](vec2) { return vec4(0.0f, 0.0f, 0.0f, 0.45f); });
     }
     const vec4 ink = on ? pal.accent : vec4(0.97f, 0.97f, 0.95f, 1.0f);
     const vec4 inkLow = on ? Shade(pal.accent, -0.1f) : vec4(0.82f, 0.84f, 0.86f, 1.0f);
-    Fill(canvas, all, glyph,
+    Fill(canvas, near, glyph,
          [&](vec2 p) { return Mix(ink, inkLow, (p.y - (gc.y - s)) / (2.0f * s)); });
     return canvas;
 }

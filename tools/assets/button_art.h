@@ -16,7 +16,7 @@ namespace tools {
 enum class ButtonShape { Round, Square, Wide };
 
 /// One line of the control list: the control's object name and how its sprites look.
-struct ControlSpec {
+struct ControlEntry {
     std::string name;
     Glyph glyph = Glyph::None;
     ButtonShape shape = ButtonShape::Square;
@@ -25,10 +25,10 @@ struct ControlSpec {
 
 /// Reads the control list ("Name glyph shape palette" a line, `#` comments); false with
 /// "file:line: reason" in `error` at the first bad line.
-bool ReadControls(const std::string& path, std::vector<ControlSpec>& out, std::string& error);
+bool ReadControls(const std::string& path, std::vector<ControlEntry>& out, std::string& error);
 /// True when `name` is a palette DrawButton knows.
 bool IsPalette(const std::string& name);
 /// Draws the control's On (pressed) or Off (resting) sprite.
-Canvas DrawButton(const ControlSpec& control, bool on);
+Canvas DrawButton(const ControlEntry& control, bool on);
 
 } // namespace tools

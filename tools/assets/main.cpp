@@ -9,6 +9,8 @@
 #include "tools/assets/raster.h"
 #include "tools/assets/sound_recipes.h"
 
+#include <stb_image_write.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -123,7 +125,7 @@ int main(int argc, char** argv) {
                              "--sounds FILE [--sheet PNG]\n");
         return 2;
     }
-    std::vector<tools::ControlSpec> controls;
+    std::vector<tools::ControlEntry> controls;
     std::string error;
     if (!tools::ReadControls(args.controls, controls, error)) {
         std::fprintf(stderr, "gunstand-assets: %s\n", error.c_str());
@@ -164,7 +166,7 @@ int main(int argc, char** argv) {
         });
     };
     for (std::size_t i = 0; i < controls.size(); ++i) {
-        const tools::ControlSpec& c = controls[i];
+        const tools::ControlEntry& c = controls[i];
         sprite(i * 2, "Texture/" + c.name + "Off",
                [&c] { return std::optional<Canvas>(tools::DrawButton(c, false)); });
         sprite(i * 2 + 1, "Texture/" + c.name + "On",
@@ -186,6 +188,10 @@ int main(int argc, char** argv) {
         });
     }
 
+    // Fast PNG settings (one filter, light deflate): the files grow a little, but writing them
+    // no longer dominates the run.
+    stbi_write_png_compression_level = 3;
+    stbi_write_force_png_filter = 4;
     std::atomic<std::size_t> next{0};
     std::atomic<bool> ok{true};
     auto worker = [&] {

@@ -237,7 +237,7 @@ struct CheckWorld {
         engine::WorldSetup setup;
         setup.assetFolders = options.assetFolders;
         setup.sceneFolders = {options.contentDir + "/scenes"};
-        setup.templateFolders = {options.contentDir + "/templates"};
+        setup.templateFolders = {options.contentDir + "/templates", options.contentDir + "/guns"};
         setup.prefsDir = prefsDir;
         engine::AddStandardSystems(world, std::move(setup));
     }
@@ -317,10 +317,11 @@ std::vector<BindingSpriteRule> DefaultBindingRules() {
 CheckReport CheckContent(const CheckOptions& options) {
     CheckReport report;
     const fs::path content(options.contentDir);
-    for (const fs::path& t : JsonFiles(content / "templates")) {
-        ++report.templates;
-        CheckTemplate(t, options, report);
-    }
+    for (const char* folder : {"templates", "guns"})
+        for (const fs::path& t : JsonFiles(content / folder)) {
+            ++report.templates;
+            CheckTemplate(t, options, report);
+        }
     for (const fs::path& s : JsonFiles(content / "scenes")) {
         ++report.scenes;
         CheckScene(s, options, report);

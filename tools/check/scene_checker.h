@@ -39,7 +39,7 @@ struct BindingSpriteRule {
 
 /// What to check and where resources come from.
 struct CheckOptions {
-    /// Holds scenes/ and templates/.
+    /// Holds scenes/, templates/ and guns/ (gun templates).
     std::string contentDir;
     /// Resource search folders, in order (the content folder and the generated assets).
     std::vector<std::string> assetFolders;
@@ -60,7 +60,7 @@ struct CheckReport {
 /// "Texture/<control>On" and "Texture/<control>Off" when pressed.
 std::vector<BindingSpriteRule> DefaultBindingRules();
 
-/// Checks every <contentDir>/templates/*.json and <contentDir>/scenes/*.json (in file-name
+/// Checks every <contentDir>/templates/*.json, guns/*.json and scenes/*.json (in file-name
 /// order), each in a fresh world. Types must be registered; static registries are reset
 /// before each file. Main thread; logs nothing of its own (the loader's lines are captured).
 CheckReport CheckContent(const CheckOptions& options);
