@@ -71,7 +71,7 @@ Layout LayoutFor(const ControlEntry& c) {
         } else {
             // Pictogram on the left; the scene's label text fills the rest.
             l.glyphCentre = vec2(84.0f, 76.0f);
-            l.glyphScale = 44.0f;
+            l.glyphScale = 56.0f;
         }
         break;
     }
@@ -183,7 +183,7 @@ Canvas DrawButton(const ControlEntry& control, bool on) {
         // A darker medallion behind the pictogram, and a groove before the label area.
         const vec2 mc = l.glyphCentre + vec2(0.0f, on ? 4.0f : 0.0f);
         Fill(
-            canvas, all, [&](vec2 p) { return SdCircle(p, mc, 50.0f); },
+            canvas, all, [&](vec2 p) { return SdCircle(p, mc, 54.0f); },
             [&](vec2) { return vec4(0.0f, 0.0f, 0.0f, on ? 0.3f : 0.22f); });
         Fill(
             canvas, all,
