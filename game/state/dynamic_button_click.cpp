@@ -156,11 +156,14 @@ Player* CurrentPlayer() {
     return player;
 }
 
-void RefillCurrentGun() {
-    if (Player* player = CurrentPlayer()) {
-        player->ClearChamber();
-        player->ReloadChamber();
-    }
+// True when the current gun was refilled.
+bool RefillCurrentGun() {
+    Player* player = CurrentPlayer();
+    if (!player)
+        return false;
+    player->ClearChamber();
+    player->ReloadChamber();
+    return true;
 }
 
 // The HUD's firing state: mode, fire and count controls shown, the reload control hidden.
@@ -325,7 +328,10 @@ void DynamicButtonClick::RunAction(std::string_view control, engine::SceneObject
             rack->NextGun();
         else
             rack->PreviousGun();
-        RefillCurrentGun();
+        // The new gun is full: a reload state left by the old gun (empty, or hidden mid staged
+        // reload) would hide the fire controls until a needless reload press.
+        if (RefillCurrentGun())
+            ShowFireControls(GameStatus::GetChild("Canvas", ScreenList::HUD));
     } else if (const WeaponRow* row = FindWeaponRow(control)) {
         ++GameStatus::GamePlayVisits;
         SelectGun(*row);
@@ -373,6 +379,12 @@ void DynamicButtonClick::Update() {
     engine::Image* bar = nullptr;
     if (engine::SceneObject* value = DirectChild(DirectChild(panel, "LoadingBarHolder"), "Value"))
         bar = value->GetComponent<engine::Image>();
+    if (!bar && !barReported_) {
+        // Once: this runs every frame of the loading screen; the load goes on without the bar.
+        engine::Log::Error("DynamicButtonClick: no Image on \"LoadingPanel/LoadingBarHolder/"
+                           "Value\"; the loading bar is not drawn");
+        barReported_ = true;
+    }
     if (percentage < 100.0f) {
         const float speed = w->random().Range(5.0f, 30.0f);
         percentage += speed * w->time().deltaTime;

@@ -79,6 +79,8 @@ private:
                    const std::shared_ptr<const engine::Sprite>& on,
                    const std::shared_ptr<const engine::Sprite>& off);
     void SelectGun(const WeaponRow& row);
+
+    bool barReported_ = false;
 };
 
 } // namespace game

@@ -7,10 +7,14 @@
 
 namespace game {
 
-GunHandler* GunHandler::Find() {
+GunHandler* GunHandler::FindQuiet() {
     engine::World* w = engine::World::Current();
     engine::SceneObject* o = w ? w->Find("Gorlin") : nullptr;
-    auto* rack = o ? o->GetComponent<GunHandler>() : nullptr;
+    return o ? o->GetComponent<GunHandler>() : nullptr;
+}
+
+GunHandler* GunHandler::Find() {
+    GunHandler* rack = FindQuiet();
     if (!rack)
         engine::Log::Error("No gun rack: no active \"Gorlin\" with a GunHandler");
     return rack;
@@ -72,6 +76,12 @@ engine::SceneObject* GunHandler::CurrentGun() const {
     if (!gun)
         engine::Log::Error("GunHandler: gun {} of the rack is empty", index);
     return gun;
+}
+
+engine::SceneObject* GunHandler::CurrentGunQuiet() const {
+    if (index < 0 || index >= static_cast<int>(guns.size()))
+        return nullptr;
+    return guns[static_cast<std::size_t>(index)].get();
 }
 
 Player* GunHandler::CurrentPlayer() const {

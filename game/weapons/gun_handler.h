@@ -27,6 +27,9 @@ public:
     /// The rack on the active object "Gorlin", found anew on every call; null (and one error
     /// line) when missing.
     static GunHandler* Find();
+    /// Find() without the error line, for per-frame callers that report a missing rack once
+    /// themselves (a line every frame would bury the log).
+    static GunHandler* FindQuiet();
 
     /// Deactivates every gun, then activates gun 0; `index` is left as it is.
     void Start() override;
@@ -38,6 +41,8 @@ public:
     void PreviousGun();
     /// guns[index], or null (one error line) when the index is outside the rack.
     engine::SceneObject* CurrentGun() const;
+    /// CurrentGun() without the error lines (per-frame callers).
+    engine::SceneObject* CurrentGunQuiet() const;
     /// `index`.
     int GetCurrentGunIndex() const { return index; }
     /// Does nothing.

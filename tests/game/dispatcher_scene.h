@@ -17,6 +17,7 @@
 #include "game/weapons/hud/hud_panel.h"
 #include "game/weapons/player.h"
 #include "game/weapons/rotator.h"
+#include "tests/game/control_parts.h"
 #include "tests/game/game_fixture.h"
 
 #include <string>
@@ -83,16 +84,7 @@ protected:
 
     /// A control: button, image and a child "Text", with its on and off sprites in memory.
     engine::SceneObject& MakeControl(const std::string& name, engine::SceneObject* parent) {
-        auto& o = Make(name, parent);
-        o.AddComponent<engine::Image>();
-        o.AddComponent<engine::Button>();
-        Make("Text", &o).AddComponent<engine::Text>();
-        auto* resources = world().GetSystem<engine::Resources>();
-        for (const char* state : {"On", "Off"}) {
-            const std::string path = "Texture/" + name + state;
-            resources->Add(path, engine::Sprite::Solid(1, 1, {}, path));
-        }
-        return o;
+        return EquipControl(world(), Make(name, parent));
     }
 
     engine::SceneObject* Control(std::string_view name) { return world().Find(name); }

@@ -4,6 +4,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/weapons/reload.h"
 #include "tests/game/player_scene.h"
+#include "tests/game/staged_reload_parts.h"
 
 #include <string>
 #include <vector>
@@ -12,42 +13,15 @@ namespace game::test {
 namespace {
 
 constexpr float kDt = 1.0f / 16.0f;
-constexpr float kStartClip = 0.5f;
-constexpr float kFinishClip = 0.5f;
 
-class ReloadTest : public PlayerFixture {
+class ReloadTest : public PlayerFixture, public StagedReloadParts {
 protected:
     // Gun 0 gets the staged reload (disabled, as in the scenes), a "Shell" and six revolver
     // cartridges; gun 1 is a plain second gun. The HUD is put into its reload state.
     void BuildStaged(int chamber, float loadingClip, bool revolver) {
         h().SetDt(kDt);
         Build({GunSpec{.chamber = chamber}, GunSpec{}});
-        engine::SceneObject& gun = *guns[0];
-        startClip = MakeClip("ReloadStart", kStartClip, false);
-        loadClip = MakeClip("ReloadLoad", loadingClip, true);
-        finishClip = MakeClip("ReloadFinish", kFinishClip, false);
-        stagedIdle = MakeClip("ReloadIdle", 1.0f, false);
-        animation().clips = {startClip, loadClip, finishClip, stagedIdle};
-
-        auto& shellObject = Make("ShellInHand", &gun);
-        shellObject.SetTag("Shell");
-        shellMesh = &shellObject.AddComponent<engine::MeshRenderer>();
-        shellMesh->SetEnabled(false);
-
-        reload = &gun.AddComponent<Reload>();
-        reload->SetEnabled(false);
-        reload->idle = stagedIdle;
-        reload->start = startClip;
-        reload->reloading = loadClip;
-        reload->finished = finishClip;
-        reload->reloadingAudio = loadSound;
-        reload->finishedAudio = finishSound;
-        reload->isRevolver = revolver;
-        for (int k = 0; k < 6; ++k) {
-            auto& cartridge = Make("Cartridge" + std::to_string(k), &gun);
-            cartridges.push_back(&cartridge.AddComponent<engine::MeshRenderer>());
-            reload->bullets.emplace_back(&cartridge);
-        }
+        AddStagedReload(world(), *guns[0], animation(), loadingClip, revolver);
         modeButton->SetActive(false);
         fireImage->SetEnabled(false);
         bulletHolder->SetActive(false);
@@ -103,22 +77,6 @@ protected:
         }
         return s;
     }
-    static std::shared_ptr<engine::AnimationClip> MakeClip(std::string name, float length,
-                                                           bool loop) {
-        auto clip = std::make_shared<engine::AnimationClip>();
-        clip->name = std::move(name);
-        clip->length = length;
-        clip->loop = loop;
-        return clip;
-    }
-
-public:
-    std::shared_ptr<engine::AnimationClip> startClip, loadClip, finishClip, stagedIdle;
-    std::shared_ptr<engine::AudioClip> loadSound = engine::AudioClip::Silent("Loading", 0.3f);
-    std::shared_ptr<engine::AudioClip> finishSound = engine::AudioClip::Silent("Finish", 0.4f);
-    engine::MeshRenderer* shellMesh = nullptr;
-    std::vector<engine::MeshRenderer*> cartridges;
-    Reload* reload = nullptr;
 };
 
 TEST_F(ReloadTest, StageLengths) {

@@ -61,10 +61,21 @@ void HudPanel::WriteCount(engine::SceneObject& hud) {
         Report(kNoAmmoText, "no Text on \"HudPanel/BulletHolder/Ammo\"; the count is not shown");
         return;
     }
-    GunHandler* rack = GunHandler::Find();
-    engine::SceneObject* gun = rack ? rack->CurrentGun() : nullptr;
-    if (!gun)
-        return; // the rack has said what is missing
+    // The quiet lookups: this runs every frame, so a missing rack or gun is one line, not 60 a
+    // second.
+    GunHandler* rack = GunHandler::FindQuiet();
+    if (!rack) {
+        Report(kNoRack, "no gun rack: no active \"Gorlin\" with a GunHandler; the count is not "
+                        "shown");
+        return;
+    }
+    Found(kNoRack);
+    engine::SceneObject* gun = rack->CurrentGunQuiet();
+    if (!gun) {
+        Report(kNoGun, "the rack has no gun at its index; the count is not shown");
+        return;
+    }
+    Found(kNoGun);
     std::optional<int> count = GunAmmo(*gun);
     if (!count) {
         Report(kNoPlayer, "the current gun has no Player; the count is not shown");

@@ -31,13 +31,16 @@ public:
 
 private:
     /// Things that can be missing; each is reported once per component lifetime, since the
-    /// step that needs them runs every frame.
+    /// step that needs them runs every frame (the rack and its gun: once until found again).
     enum Missing : std::uint32_t {
         kNoHud = 1u << 0,
         kNoAmmoText = 1u << 1,
         kNoPlayer = 1u << 2,
+        kNoRack = 1u << 3,
+        kNoGun = 1u << 4,
     };
     void Report(Missing what, const char* line);
+    void Found(Missing what) { reported_ &= ~static_cast<std::uint32_t>(what); }
     void WriteCount(engine::SceneObject& hud);
 
     bool reload = true;
