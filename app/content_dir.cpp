@@ -2,7 +2,10 @@
 // the presets sit inside the source tree, so walking up from the executable finds it.
 #include "app/content_dir.h"
 
+#include "app/options.h"
 #include "engine/core/log.h"
+#include "engine/reflect/type_registry.h"
+#include "game/game_types.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +63,17 @@ std::vector<std::string> AssetFolders(const std::string& contentDir, const std::
     else
         folders.push_back(assetsDir);
     return folders;
+}
+
+std::string PrepareRun(const Options& options, const std::string& executablePath) {
+    engine::RegisterEngineTypes();
+    game::RegisterGameTypes();
+    engine::TypeRegistry::Instance().ResetStatics();
+    std::string contentDir = FindContentDir(options.contentDir, executablePath);
+    if (contentDir.empty())
+        engine::Log::Error("gunstand: no content folder found next to the executable or in the "
+                           "source tree (pass --content DIR or set GUNSTAND_CONTENT_DIR)");
+    return contentDir;
 }
 
 } // namespace app

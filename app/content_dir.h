@@ -6,6 +6,12 @@
 
 namespace app {
 
+struct Options;
+
+/// Registers every engine and game type, resets the static registries and finds the content
+/// folder; empty (one error line said why) when there is none.
+std::string PrepareRun(const Options& options, const std::string& executablePath);
+
 /// The content folder: `override` when given, else $GUNSTAND_CONTENT_DIR, else the first
 /// "content" folder holding scenes/ found beside the executable or up to three folders above it
 /// (build/<preset>/gunstand inside the source tree). Empty when none is found.

@@ -32,12 +32,9 @@ namespace {
 // later OnInput (the UI's hit testing) sees this frame's events.
 void AddSystems(engine::World& world, const std::string& contentDir, const std::string& assetsDir,
                 const std::string& prefsDir) {
-    engine::WorldSetup setup;
-    setup.assetFolders = AssetFolders(contentDir, assetsDir);
-    setup.sceneFolders = {contentDir + "/scenes"};
-    setup.templateFolders = {contentDir + "/templates", contentDir + "/guns"};
-    setup.prefsDir = prefsDir;
-    engine::AddStandardSystems(world, std::move(setup));
+    engine::AddStandardSystems(
+        world,
+        engine::WorldSetup::ForContent(contentDir, AssetFolders(contentDir, assetsDir), prefsDir));
 }
 
 // Headless runs keep their preferences in a fresh folder of their own, so that a run neither
@@ -77,16 +74,9 @@ int RunWorld(const Options& options, const std::string& contentDir, const std::s
 } // namespace
 
 int RunHeadless(const Options& options, const std::string& executablePath) {
-    engine::RegisterEngineTypes();
-    game::RegisterGameTypes();
-    engine::TypeRegistry::Instance().ResetStatics();
-
-    const std::string contentDir = FindContentDir(options.contentDir, executablePath);
-    if (contentDir.empty()) {
-        engine::Log::Error("gunstand: no content folder found next to the executable or in the "
-                           "source tree (pass --content DIR or set GUNSTAND_CONTENT_DIR)");
+    const std::string contentDir = PrepareRun(options, executablePath);
+    if (contentDir.empty())
         return kExitStartFailed;
-    }
 
     const std::string prefsDir = HeadlessPrefsDir();
     const std::string assetsDir = FindAssetsDir(options.assetsDir, executablePath);

@@ -61,16 +61,9 @@ double Now() {
 } // namespace
 
 int RunWindow(const Options& options, const std::string& executablePath) {
-    engine::RegisterEngineTypes();
-    game::RegisterGameTypes();
-    engine::TypeRegistry::Instance().ResetStatics();
-
-    const std::string contentDir = FindContentDir(options.contentDir, executablePath);
-    if (contentDir.empty()) {
-        engine::Log::Error("gunstand: no content folder found next to the executable or in the "
-                           "source tree (pass --content DIR or set GUNSTAND_CONTENT_DIR)");
+    const std::string contentDir = PrepareRun(options, executablePath);
+    if (contentDir.empty())
         return kExitStartFailed;
-    }
 
     engine::sdl::SdlWindow window;
     engine::sdl::WindowOptions windowOptions;
@@ -94,11 +87,9 @@ int RunWindow(const Options& options, const std::string& executablePath) {
     if (options.seed)
         world.random().Seed(*options.seed);
 
-    engine::WorldSetup setup;
-    setup.assetFolders = AssetFolders(contentDir, FindAssetsDir(options.assetsDir, executablePath));
-    setup.sceneFolders = {contentDir + "/scenes"};
-    setup.templateFolders = {contentDir + "/templates", contentDir + "/guns"};
-    setup.prefsDir = prefsDir;
+    engine::WorldSetup setup = engine::WorldSetup::ForContent(
+        contentDir, AssetFolders(contentDir, FindAssetsDir(options.assetsDir, executablePath)),
+        prefsDir);
     setup.addPlatform = [&](engine::World& w) {
         auto& platform =
             w.AddSystemAs<engine::PlatformServices, engine::sdl::SdlPlatform>(w, &window);

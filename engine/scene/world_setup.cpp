@@ -17,6 +17,16 @@
 
 namespace engine {
 
+WorldSetup WorldSetup::ForContent(const std::string& contentDir,
+                                  std::vector<std::string> assetFolders, std::string prefsDir) {
+    WorldSetup setup;
+    setup.assetFolders = std::move(assetFolders);
+    setup.sceneFolders = {contentDir + "/scenes"};
+    setup.templateFolders = {contentDir + "/templates", contentDir + "/guns"};
+    setup.prefsDir = std::move(prefsDir);
+    return setup;
+}
+
 void AddStandardSystems(World& world, WorldSetup setup) {
     // Input first, so the UI's hit testing in its own OnInput sees this frame's events.
     world.AddSystem<Input>();

@@ -15,6 +15,11 @@ class World;
 
 /// What differs between the app's runs and the tests.
 struct WorldSetup {
+    /// The layout of a content folder: its scenes/, templates/ and guns/, searched after
+    /// `assetFolders` for resources.
+    static WorldSetup ForContent(const std::string& contentDir,
+                                 std::vector<std::string> assetFolders, std::string prefsDir);
+
     /// Where scenes, templates, clips and generated assets are found (asset folders, in order).
     std::vector<std::string> assetFolders;
     /// Folders of scene files ("<Name>.json") and of template files, searched in order.

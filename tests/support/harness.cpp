@@ -46,16 +46,14 @@ Harness::Harness(Systems systems) : log_(AttachedSink()), current_(world_), driv
                     .string();
     fs::remove_all(prefsDir_, ec);
 
-    WorldSetup setup;
     // Content first, then the sprites and sounds the build generates.
-    setup.assetFolders = {GUNSTAND_SOURCE_DIR "/content", GUNSTAND_BINARY_DIR "/assets"};
-    setup.sceneFolders = {GUNSTAND_SOURCE_DIR "/content/scenes"};
+    WorldSetup setup = WorldSetup::ForContent(
+        GUNSTAND_SOURCE_DIR "/content",
+        {GUNSTAND_SOURCE_DIR "/content", GUNSTAND_BINARY_DIR "/assets"}, prefsDir_);
     // The shipped templates are made of the game's components: a world with only the engine's
     // types (the engine tests) would report each of them as an unknown type.
-    if (TypeRegistry::Instance().Find("Player"))
-        setup.templateFolders = {GUNSTAND_SOURCE_DIR "/content/templates",
-                                 GUNSTAND_SOURCE_DIR "/content/guns"};
-    setup.prefsDir = prefsDir_;
+    if (!TypeRegistry::Instance().Find("Player"))
+        setup.templateFolders.clear();
     AddStandardSystems(world_, std::move(setup));
 }
 
