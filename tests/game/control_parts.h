@@ -46,9 +46,10 @@ inline void MakeScreenCanvas(engine::SceneObject& root) {
     root.AddComponent<engine::RectTransform>();
 }
 
-/// Binds `event` of `control` to `method` of `component` on the object `target`.
-inline void Bind(engine::UiEvent& event, engine::SceneObject& target, const char* component,
-                 const char* method, const engine::MethodArg& arg = engine::MethodArg()) {
+/// Binds `event` of a control to `method` of `component` on the object `target`.
+inline void BindControlEvent(engine::UiEvent& event, engine::SceneObject& target,
+                             const char* component, const char* method,
+                             const engine::MethodArg& arg = engine::MethodArg()) {
     engine::UiBinding binding;
     std::string err;
     if (!engine::UiBinding::Make(binding, &target, component, method, arg, err)) {
@@ -68,8 +69,8 @@ inline void PlaceAndBind(engine::SceneObject& control, glm::vec2 position,
         rect = &control.AddComponent<engine::RectTransform>();
     rect->SetAnchoredPosition(position);
     rect->SetSizeDelta({200.0f, 100.0f});
-    Bind(control.GetComponent<engine::Button>()->onClick, dispatcher, "DynamicButtonClick", "Click",
-         engine::MethodArg::Text(control.name()));
+    BindControlEvent(control.GetComponent<engine::Button>()->onClick, dispatcher,
+                     "DynamicButtonClick", "Click", engine::MethodArg::Text(control.name()));
 }
 
 } // namespace game::test

@@ -53,8 +53,9 @@ protected:
         };
         control(*modeButton, {-600.0f, -300.0f}, true);
         control(*fireButton, {600.0f, -300.0f}, false);
-        Bind(fireControl->onPointerDown, handlerObject, "ButtonHandler", "OnPointerDown");
-        Bind(fireControl->onPointerUp, handlerObject, "ButtonHandler", "OnPointerUp");
+        BindControlEvent(fireControl->onPointerDown, handlerObject, "ButtonHandler",
+                         "OnPointerDown");
+        BindControlEvent(fireControl->onPointerUp, handlerObject, "ButtonHandler", "OnPointerUp");
         control(*reloadButton, {300.0f, -300.0f}, false);
         control(Make("NextGunButton", hud), {600.0f, 300.0f}, false);
         control(Make("PreviousGunButton", hud), {300.0f, 300.0f}, false);
