@@ -167,7 +167,7 @@ TEST_F(GamePlayRoadTest, SelectFireEmptyReloadNextGunAndMode) {
             EXPECT_EQ(Roots("Casing"), 1);
             EXPECT_EQ(Roots("BulletHole"), 1) << "the shot's ray hit nothing";
         }
-        if (left > 0) {
+        if (left > 0 && left <= 15) { // fifteen icons: a bigger magazine shows them all at first
             EXPECT_TRUE(Active("Canvas/HudPanel/BulletHolder/Bullet" + std::to_string(left)));
         }
         if (left < 15) {
@@ -196,7 +196,7 @@ TEST_F(GamePlayRoadTest, SelectFireEmptyReloadNextGunAndMode) {
     EXPECT_EQ(TextOf("Canvas/HudPanel/BulletHolder/Ammo"), "x " + std::to_string(Chamber(3)));
 
     // The mode control steps to the next mode the gun allows, or stays.
-    const Json& player = *Component(GunPath(3), "Player");
+    const Json player = *Component(GunPath(3), "Player"); // a copy: Tap replaces the dump
     const std::string before = TextOf("Canvas/HudPanel/SingleSemiButton/Text");
     Tap("SingleSemiButton");
     const std::string after = TextOf("Canvas/HudPanel/SingleSemiButton/Text");
