@@ -55,17 +55,10 @@ constexpr GunRow kGuns[] = {
 };
 static_assert(std::size(kGuns) == kWeaponTable.size());
 
-// Sounds are generated into the build's asset folder, which the headless harness may not search;
-// a missing sound (and a gun's report of it) is the only error a gun may log here.
-bool AllowedError(const std::string& line) {
-    return line.find("Sound/") != std::string::npos ||
-           line.find(" sound is not set") != std::string::npos;
-}
-
-std::vector<std::string> UnexpectedErrors(engine::test::Harness& h) {
+std::vector<std::string> Errors(engine::test::Harness& h) {
     std::vector<std::string> out;
     for (const auto& e : h.log().Entries())
-        if (e.level == engine::LogLevel::Error && !AllowedError(e.text))
+        if (e.level == engine::LogLevel::Error)
             out.push_back(e.text);
     return out;
 }
@@ -132,7 +125,7 @@ TEST_F(GunsTest, EveryGunLoadsAndBuildsWithoutErrors) {
         ASSERT_NE(Build(row.name), nullptr) << "no template " << row.name;
     }
     h().Step(2);
-    const auto errors = UnexpectedErrors(h());
+    const auto errors = Errors(h());
     EXPECT_TRUE(errors.empty()) << errors.size() << " errors, the first: " << errors.front();
 }
 
