@@ -26,8 +26,7 @@ constexpr std::string_view kNoAdController = "admobController";
 class GamePlayRoadTest : public GameFixture {
 protected:
     void SetUp() override {
-        if (const std::string missing = MissingGameplayContent(world()); !missing.empty())
-            GTEST_SKIP() << "not built yet: " << missing;
+        ASSERT_EQ(MissingGameplayContent(world()), "");
         const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(world().GetSystem<engine::SceneManager>()->LoadSceneNow("GamePlay"));
         loadMs_ =

@@ -22,8 +22,7 @@ namespace {
 class GamePlayTemplatesTest : public GameFixture {
 protected:
     void SetUp() override {
-        if (const std::string missing = MissingGameplayContent(world(), false); !missing.empty())
-            GTEST_SKIP() << "not built yet: " << missing;
+        ASSERT_EQ(MissingGameplayContent(world()), "");
         // A floor to land on, as the gameplay scene has.
         ASSERT_TRUE(h().LoadScene(R"({"scene": "Fixture", "objects": [
             {"name": "Floor", "transform": {"position": [0, -0.5, 0]},

@@ -41,13 +41,6 @@ TEST_F(SceneCheckerTest, EveryShippedSceneAndTemplatePasses) {
     options.bindingRules = tools::DefaultBindingRules();
     tools::CheckReport report = tools::CheckContent(options);
     EXPECT_GE(report.scenes, 1);
-    // The gun templates land apart from the scene that holds their instances; until
-    // content/guns/ exists, those instances are the one fault let through.
-    std::error_code ec;
-    if (!fs::is_directory(options.contentDir + "/guns", ec))
-        std::erase_if(report.problems, [](const tools::ContentProblem& p) {
-            return p.reason.starts_with("unknown template \"Gun");
-        });
     EXPECT_TRUE(report.ok()) << Report(report);
 }
 
