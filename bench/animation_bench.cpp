@@ -49,4 +49,4 @@ void BM_AnimationFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_AnimationFrame)->Arg(17)->Arg(1000);
 
-}  // namespace
+} // namespace

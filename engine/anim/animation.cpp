@@ -147,4 +147,4 @@ void Animation::Register(TypeRegistry& r) {
         .Method("Stop", &Animation::Stop);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -68,8 +68,8 @@ private:
 
     mutable std::vector<std::unique_ptr<AnimationState>> states_;
     mutable std::unordered_map<std::string, std::uint32_t, StringHash, std::equal_to<>> byName_;
-    mutable std::vector<const AnimationClip*> synced_;  // `clips` as last indexed
+    mutable std::vector<const AnimationClip*> synced_; // `clips` as last indexed
     bool reportedNoSystem_ = false;
 };
 
-}  // namespace engine
+} // namespace engine

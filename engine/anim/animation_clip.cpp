@@ -21,7 +21,7 @@ KeySpan FindSpan(const std::vector<float>& times, float t) {
     return {lo, blend};
 }
 
-}  // namespace
+} // namespace
 
 glm::vec3 AnimationTrack::SampleVector(float seconds) const {
     if (vectors.empty())
@@ -45,4 +45,4 @@ glm::quat AnimationTrack::SampleRotation(float seconds) const {
     return glm::normalize(glm::slerp(rotations[s.index], rotations[s.index + 1], s.blend));
 }
 
-}  // namespace engine
+} // namespace engine

@@ -46,4 +46,4 @@ public:
     std::vector<AnimationTrack> tracks;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -109,7 +109,7 @@ bool ReadClip(const Json& j, AnimationClip& clip, std::string& err) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<AnimationClip> ParseAnimationClip(std::string_view text,
                                                   std::string_view fileName) {
@@ -145,4 +145,4 @@ std::shared_ptr<AnimationClip> LoadAnimationClipFile(const std::string& filePath
     return ParseAnimationClip(text.str(), filePath);
 }
 
-}  // namespace engine
+} // namespace engine

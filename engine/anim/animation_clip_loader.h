@@ -15,4 +15,4 @@ std::shared_ptr<AnimationClip> ParseAnimationClip(std::string_view text, std::st
 /// Reads and parses the clip file at `filePath` (the Resources loader for "anim.json").
 std::shared_ptr<AnimationClip> LoadAnimationClipFile(const std::string& filePath);
 
-}  // namespace engine
+} // namespace engine

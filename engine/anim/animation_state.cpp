@@ -13,10 +13,10 @@ namespace {
 // The scheduler's tolerance, so a clip ends in the frame in which a Wait of its length resumes.
 constexpr double kTimeEpsilon = 1e-6;
 
-}  // namespace
+} // namespace
 
 void AnimationState::Start(SceneObject& root, std::string_view who, double now) {
-    bindings_.clear();  // keeps its capacity: a replay allocates nothing
+    bindings_.clear(); // keeps its capacity: a replay allocates nothing
     startTime_ = now;
     playing = clip != nullptr;
     if (!clip)
@@ -82,4 +82,4 @@ bool AnimationState::Sample(World& world, double now) {
     return playing;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -52,7 +52,7 @@ public:
 private:
     std::vector<AnimationBinding> bindings_;
     double startTime_ = 0.0;
-    bool reportedMissing_ = false;  // a missing track target was logged
+    bool reportedMissing_ = false; // a missing track target was logged
 };
 
-}  // namespace engine
+} // namespace engine

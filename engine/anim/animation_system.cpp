@@ -21,7 +21,7 @@ void AnimationSystem::OnAnimate(World& world) {
         const Entry e = playing_[i];
         Object* o = world.Resolve(e.owner);
         if (!o)
-            continue;  // owner destroyed; its state went with it
+            continue; // owner destroyed; its state went with it
         AnimationState& s = *e.state;
         const auto* owner = static_cast<const Behaviour*>(static_cast<const Component*>(o));
         // A disabled or inactive owner holds its pose: no time passes for it.
@@ -41,4 +41,4 @@ void AnimationSystem::OnAnimate(World& world) {
     playing_.resize(kept);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -29,9 +29,9 @@ public:
 private:
     struct Entry {
         Handle owner;
-        AnimationState* state;  // lives as long as its owner; read only after the owner resolves
+        AnimationState* state; // lives as long as its owner; read only after the owner resolves
     };
     std::vector<Entry> playing_;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -20,4 +20,4 @@ void RegisterAnimationTypes() {
                               [](const std::string& file) { return LoadAnimationClipFile(file); });
 }
 
-}  // namespace engine
+} // namespace engine

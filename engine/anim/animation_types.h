@@ -7,4 +7,4 @@ namespace engine {
 /// from RegisterEngineTypes().
 void RegisterAnimationTypes();
 
-}  // namespace engine
+} // namespace engine

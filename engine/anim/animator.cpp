@@ -40,4 +40,4 @@ void Animator::Register(TypeRegistry& r) {
     r.Component<Animator>("Animator").Field("clip", &Animator::clip);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -34,4 +34,4 @@ private:
     bool reportedNoSystem_ = false;
 };
 
-}  // namespace engine
+} // namespace engine

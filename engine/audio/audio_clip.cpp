@@ -30,4 +30,4 @@ std::shared_ptr<AudioClip> AudioClip::Tone(std::string name, float hertz, float 
     return std::make_shared<AudioClip>(std::move(name), sampleRate, 1, std::move(s));
 }
 
-}  // namespace engine
+} // namespace engine

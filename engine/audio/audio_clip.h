@@ -47,4 +47,4 @@ private:
     float length_ = 0.0f;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -37,4 +37,4 @@ public:
     virtual void Update(const Time& time) = 0;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -94,4 +94,4 @@ void AudioSource::Register(TypeRegistry& r) {
         .Method("UnPause", &AudioSource::UnPause);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -68,4 +68,4 @@ private:
     bool reportedNoSystem_ = false;
 };
 
-}  // namespace engine
+} // namespace engine

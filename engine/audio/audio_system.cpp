@@ -69,4 +69,4 @@ void AudioSystem::OnInput(World& world) {
     device_->Update(world.time());
 }
 
-}  // namespace engine
+} // namespace engine

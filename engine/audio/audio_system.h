@@ -39,13 +39,13 @@ public:
 
 private:
     struct Voice {
-        Handle source;  // null: free
+        Handle source; // null: free
         float volume = 1.0f;
         bool loop = false;
     };
     std::unique_ptr<AudioDevice> device_;
-    std::vector<Voice> voices_;  // indexed by VoiceId
+    std::vector<Voice> voices_; // indexed by VoiceId
     std::vector<VoiceId> free_;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -18,4 +18,4 @@ void RegisterAudioTypes() {
                               [](const std::string& file) { return LoadWavFile(file); });
 }
 
-}  // namespace engine
+} // namespace engine

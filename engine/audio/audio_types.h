@@ -7,4 +7,4 @@ namespace engine {
 /// RegisterEngineTypes().
 void RegisterAudioTypes();
 
-}  // namespace engine
+} // namespace engine

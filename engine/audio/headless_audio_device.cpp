@@ -11,7 +11,7 @@ namespace {
 // The sequence scheduler's tolerance, so a sound ends in the frame a Wait of its length resumes.
 constexpr double kTimeEpsilon = 1e-6;
 
-}  // namespace
+} // namespace
 
 HeadlessAudioDevice::Voice* HeadlessAudioDevice::Find(VoiceId voice) {
     return voice < voices_.size() ? &voices_[voice] : nullptr;
@@ -99,4 +99,4 @@ int HeadlessAudioDevice::PlayCount(VoiceId voice) const {
     return v ? v->plays : 0;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -31,7 +31,7 @@ public:
 private:
     struct Voice {
         std::shared_ptr<const AudioClip> clip;
-        double start = 0.0;  // clock time of the current pass's start (moved on while paused)
+        double start = 0.0; // clock time of the current pass's start (moved on while paused)
         float volume = 1.0f;
         int plays = 0;
         bool paused = false;
@@ -39,8 +39,8 @@ private:
     };
     Voice* Find(VoiceId voice);
     const Voice* Find(VoiceId voice) const;
-    std::vector<Voice> voices_;  // indexed by voice id
-    double now_ = 0.0;           // scaled clock at the last Update
+    std::vector<Voice> voices_; // indexed by voice id
+    double now_ = 0.0;          // scaled clock at the last Update
 };
 
-}  // namespace engine
+} // namespace engine

@@ -75,7 +75,7 @@ std::string Parse(const std::uint8_t* data, std::size_t size, int& rate, int& ch
             pcm = data + body;
             pcmBytes = chunkSize;
         }
-        pos = body + chunkSize + (chunkSize & 1);  // chunks are padded to even sizes
+        pos = body + chunkSize + (chunkSize & 1); // chunks are padded to even sizes
     }
     if (!haveFmt)
         return "no fmt chunk";
@@ -114,7 +114,7 @@ std::string Parse(const std::uint8_t* data, std::size_t size, int& rate, int& ch
     return "";
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<AudioClip> ParseWav(const std::uint8_t* data, std::size_t size,
                                     std::string_view fileName) {
@@ -140,4 +140,4 @@ std::shared_ptr<AudioClip> LoadWavFile(const std::string& filePath) {
     return ParseWav(bytes.data(), bytes.size(), filePath);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -18,4 +18,4 @@ std::shared_ptr<AudioClip> ParseWav(const std::uint8_t* data, std::size_t size,
 /// Reads and parses the WAV file at `filePath` (the Resources loader for "wav").
 std::shared_ptr<AudioClip> LoadWavFile(const std::string& filePath);
 
-}  // namespace engine
+} // namespace engine

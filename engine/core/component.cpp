@@ -6,22 +6,28 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
 std::string_view Component::typeName() const {
     return type_ ? std::string_view(type_->name) : std::string_view("Component");
 }
 
-const std::string& Component::tag() const { return owner_->tag(); }
+const std::string& Component::tag() const {
+    return owner_->tag();
+}
 
 bool Component::isActiveAndEnabled() const {
     return owner_ && owner_->activeInHierarchy() && SelfEnabled() && !IsDestroying();
 }
 
 void Behaviour::SetEnabled(bool on) {
-    if (enabled_ == on) return;
+    if (enabled_ == on)
+        return;
     enabled_ = on;
-    if (!gameObject().inBatch_) world().NotifyComponent(*this);
+    if (!gameObject().inBatch_)
+        world().NotifyComponent(*this);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -59,7 +59,7 @@ private:
     SceneObject* owner_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool awoken_ = false;
-    bool enabledNotified_ = false;  // OnEnable was the last of OnEnable/OnDisable sent
+    bool enabledNotified_ = false; // OnEnable was the last of OnEnable/OnDisable sent
 };
 
 /// A component with an `enabled` flag and the per-frame hooks.
@@ -101,7 +101,7 @@ private:
     bool enabled_ = true;
     bool started_ = false;
     bool startQueued_ = false;
-    std::uint32_t updateIndex_ = 0;  // position in the world's update list
+    std::uint32_t updateIndex_ = 0; // position in the world's update list
 };
 
-}  // namespace engine
+} // namespace engine

@@ -18,7 +18,7 @@ LogState& State() {
     return state;
 }
 
-}  // namespace
+} // namespace
 
 void ConsoleSink::Write(LogLevel level, std::string_view line) {
     std::FILE* out = level == LogLevel::Error ? stderr : stdout;
@@ -30,12 +30,15 @@ void ConsoleSink::Write(LogLevel level, std::string_view line) {
 FileSink::FileSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {}
 
 FileSink::~FileSink() {
-    if (file_) std::fclose(file_);
+    if (file_)
+        std::fclose(file_);
 }
 
 void FileSink::Write(LogLevel level, std::string_view line) {
-    if (!file_) return;
-    if (level == LogLevel::Error) std::fputs("error: ", file_);
+    if (!file_)
+        return;
+    if (level == LogLevel::Error)
+        std::fputs("error: ", file_);
     std::fwrite(line.data(), 1, line.size(), file_);
     std::fputc('\n', file_);
     std::fflush(file_);
@@ -51,13 +54,14 @@ std::vector<MemorySink::Entry> MemorySink::Entries() const {
     return entries_;
 }
 
-bool MemorySink::Contains(std::string_view text) const { return Count(text) > 0; }
+bool MemorySink::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 bool MemorySink::ContainsPart(std::string_view part) const {
     std::lock_guard lock(mutex_);
-    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
-        return e.text.find(part) != std::string::npos;
-    });
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const Entry& e) { return e.text.find(part) != std::string::npos; });
 }
 
 int MemorySink::Count(std::string_view text) const {
@@ -68,8 +72,9 @@ int MemorySink::Count(std::string_view text) const {
 
 int MemorySink::ErrorCount() const {
     std::lock_guard lock(mutex_);
-    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
-                                          [](const Entry& e) { return e.level == LogLevel::Error; }));
+    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) {
+        return e.level == LogLevel::Error;
+    }));
 }
 
 void MemorySink::Clear() {
@@ -77,14 +82,19 @@ void MemorySink::Clear() {
     entries_.clear();
 }
 
-void Log::Info(std::string_view line) { Write(LogLevel::Info, line); }
+void Log::Info(std::string_view line) {
+    Write(LogLevel::Info, line);
+}
 
-void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
+void Log::Error(std::string_view line) {
+    Write(LogLevel::Error, line);
+}
 
 void Log::Write(LogLevel level, std::string_view line) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
-    for (auto& sink : s.sinks) sink->Write(level, line);
+    for (auto& sink : s.sinks)
+        sink->Write(level, line);
 }
 
 void Log::AddSink(std::shared_ptr<LogSink> sink) {
@@ -111,8 +121,10 @@ void Log::UseConsole(bool on) {
     auto it = std::find_if(s.sinks.begin(), s.sinks.end(), [](const auto& sink) {
         return dynamic_cast<ConsoleSink*>(sink.get()) != nullptr;
     });
-    if (on && it == s.sinks.end()) s.sinks.push_back(std::make_shared<ConsoleSink>());
-    if (!on && it != s.sinks.end()) s.sinks.erase(it);
+    if (on && it == s.sinks.end())
+        s.sinks.push_back(std::make_shared<ConsoleSink>());
+    if (!on && it != s.sinks.end())
+        s.sinks.erase(it);
 }
 
-}  // namespace engine
+} // namespace engine

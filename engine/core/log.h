@@ -102,4 +102,4 @@ private:
     static void Write(LogLevel level, std::string_view line);
 };
 
-}  // namespace engine
+} // namespace engine

@@ -19,10 +19,12 @@ public:
     void Drain() {
         {
             std::lock_guard lock(mutex_);
-            if (pending_.empty()) return;
+            if (pending_.empty())
+                return;
             running_.swap(pending_);
         }
-        for (auto& work : running_) work();
+        for (auto& work : running_)
+            work();
         running_.clear();
     }
 
@@ -32,4 +34,4 @@ private:
     std::vector<std::function<void()>> running_;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -39,4 +39,4 @@ private:
     bool destroying_ = false;
 };
 
-}  // namespace engine
+} // namespace engine

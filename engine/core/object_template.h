@@ -19,4 +19,4 @@ public:
     virtual SceneObject* Build(World& world, SceneObject* parent) const = 0;
 };
 
-}  // namespace engine
+} // namespace engine

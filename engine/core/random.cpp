@@ -9,11 +9,12 @@ float Random::Range(float a, float b) {
 }
 
 int Random::Range(int a, int b) {
-    if (b <= a) return a;
+    if (b <= a)
+        return a;
     const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(b) - a);
     // Multiply-shift keeps the mapping identical across standard libraries.
     const std::uint64_t draw = (static_cast<std::uint64_t>(engine_()) * span) >> 32;
     return static_cast<int>(a + static_cast<std::int64_t>(draw));
 }
 
-}  // namespace engine
+} // namespace engine

@@ -22,4 +22,4 @@ private:
     std::mt19937 engine_{5489u};
 };
 
-}  // namespace engine
+} // namespace engine

@@ -18,7 +18,8 @@ class Ref {
 public:
     Ref() = default;
     /// Refers to `target` (null gives an empty reference).
-    Ref(T* target) : handle_(target ? static_cast<const Object*>(target)->handle() : Handle{}) {}  // NOLINT
+    Ref(T* target)
+        : handle_(target ? static_cast<const Object*>(target)->handle() : Handle{}) {} // NOLINT
     /// The target, or null once it has been destroyed.
     T* get() const { return static_cast<T*>(ResolveHandle(handle_)); }
     T* operator->() const { return get(); }
@@ -38,4 +39,4 @@ private:
 /// A weak reference to a scene object.
 using ObjectRef = Ref<SceneObject>;
 
-}  // namespace engine
+} // namespace engine

@@ -9,23 +9,27 @@ SceneObject::SceneObject(std::string name) : name_(std::move(name)), transform_(
 SceneObject::~SceneObject() = default;
 
 void SceneObject::SetName(std::string name) {
-    if (name == name_) return;
+    if (name == name_)
+        return;
     std::string old = std::move(name_);
     name_ = std::move(name);
     world().OnRenamed(*this, old);
 }
 
 void SceneObject::SetTag(std::string tag) {
-    if (tag == tag_) return;
+    if (tag == tag_)
+        return;
     std::string old = std::move(tag_);
     tag_ = std::move(tag);
     world().OnRetagged(*this, old);
 }
 
 void SceneObject::SetActive(bool active) {
-    if (activeSelf_ == active) return;
+    if (activeSelf_ == active)
+        return;
     activeSelf_ = active;
-    if (inBatch_) return;
+    if (inBatch_)
+        return;
     world().RefreshActive(*this, parent_ ? parent_->activeInHierarchy_ : true);
 }
 
@@ -34,14 +38,16 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
 }
 
 SceneObject* SceneObject::GetChild(int index) const {
-    if (index < 0 || index >= static_cast<int>(children_.size())) return nullptr;
+    if (index < 0 || index >= static_cast<int>(children_.size()))
+        return nullptr;
     return children_[static_cast<std::size_t>(index)].get();
 }
 
 int SceneObject::GetSiblingIndex() const {
     const auto& siblings = parent_ ? parent_->children_ : world().roots();
     for (std::size_t i = 0; i < siblings.size(); ++i)
-        if (siblings[i].get() == this) return static_cast<int>(i);
+        if (siblings[i].get() == this)
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -56,9 +62,11 @@ SceneObject* SceneObject::FindDescendant(std::string_view path) const {
                 next = c.get();
                 break;
             }
-        if (!next) return nullptr;
+        if (!next)
+            return nullptr;
         at = next;
-        if (slash == std::string_view::npos) break;
+        if (slash == std::string_view::npos)
+            break;
         path.remove_prefix(slash + 1);
     }
     return const_cast<SceneObject*>(at);
@@ -72,4 +80,4 @@ Component& SceneObject::AttachComponent(std::unique_ptr<Component> component) {
     return c;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -67,7 +67,8 @@ public:
     T* GetComponent() const {
         for (const auto& c : components_)
             if (!c->IsDestroying())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    return t;
         return nullptr;
     }
     /// Every component of type T (or derived from it).
@@ -76,32 +77,40 @@ public:
         std::vector<T*> out;
         for (const auto& c : components_)
             if (!c->IsDestroying())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    out.push_back(t);
         return out;
     }
     /// The first component of type T on this object or a descendant, depth first.
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy_) return nullptr;
-        if (T* t = GetComponent<T>()) return t;
+        if (!includeInactive && !activeInHierarchy_)
+            return nullptr;
+        if (T* t = GetComponent<T>())
+            return t;
         for (const auto& child : children_)
-            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+            if (T* t = child->GetComponentInChildren<T>(includeInactive))
+                return t;
         return nullptr;
     }
     /// Every component of type T on this object and its descendants, depth first.
     template <typename T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy_) return;
+        if (!includeInactive && !activeInHierarchy_)
+            return;
         for (const auto& c : components_)
             if (!c->IsDestroying())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (const auto& child : children_) child->GetComponentsInChildren<T>(out, includeInactive);
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    out.push_back(t);
+        for (const auto& child : children_)
+            child->GetComponentsInChildren<T>(out, includeInactive);
     }
     /// The first component of type T on this object or an ancestor.
     template <typename T>
     T* GetComponentInParent() const {
         for (const SceneObject* o = this; o; o = o->parent_)
-            if (T* t = o->GetComponent<T>()) return t;
+            if (T* t = o->GetComponent<T>())
+                return t;
         return nullptr;
     }
     /// The components in the order they were added.
@@ -120,12 +129,12 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;  // set by the world when the object enters it
+    bool activeInHierarchy_ = false; // set by the world when the object enters it
     bool kept_ = false;
-    bool inBatch_ = false;  // created in an open construction batch; no hooks yet
+    bool inBatch_ = false; // created in an open construction batch; no hooks yet
     std::uint32_t sceneId_ = 0;
-    std::uint32_t order_ = 0;        // preorder rank, refreshed lazily by the world
-    std::uint32_t deactivations_ = 0;  // bumped each time it leaves the active hierarchy
+    std::uint32_t order_ = 0;         // preorder rank, refreshed lazily by the world
+    std::uint32_t deactivations_ = 0; // bumped each time it leaves the active hierarchy
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
@@ -136,4 +145,4 @@ public:
     std::uint32_t deactivationCount() const { return deactivations_; }
 };
 
-}  // namespace engine
+} // namespace engine

@@ -25,4 +25,4 @@ struct Time {
     float maximumDeltaTime = 0.1f;
 };
 
-}  // namespace engine
+} // namespace engine

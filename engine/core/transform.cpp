@@ -12,12 +12,14 @@ namespace {
 
 float Wrap360(float degrees) {
     float d = std::fmod(degrees, 360.0f);
-    if (d < 0.0f) d += 360.0f;
-    if (d >= 360.0f - 1e-4f) d = 0.0f;
+    if (d < 0.0f)
+        d += 360.0f;
+    if (d >= 360.0f - 1e-4f)
+        d = 0.0f;
     return d;
 }
 
-}  // namespace
+} // namespace
 
 glm::quat EulerToQuat(const glm::vec3& degrees) {
     const glm::vec3 r = glm::radians(degrees);
@@ -49,11 +51,13 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-void Transform::SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+void Transform::SetLocalRotation(const glm::quat& q) {
+    localRotation_ = glm::normalize(q);
+}
 
 glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
     const Transform* p = parent();
     return p ? p->localToWorldMatrix() * local : local;
 }
@@ -88,9 +92,15 @@ glm::vec3 Transform::lossyScale() const {
     return p ? p->lossyScale() * localScale_ : localScale_;
 }
 
-glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
-glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
-glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 Transform::forward() const {
+    return rotation() * glm::vec3(0, 0, 1);
+}
+glm::vec3 Transform::up() const {
+    return rotation() * glm::vec3(0, 1, 0);
+}
+glm::vec3 Transform::right() const {
+    return rotation() * glm::vec3(1, 0, 0);
+}
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
     return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.0f));
@@ -100,7 +110,9 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
     return glm::vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(p, 1.0f));
 }
 
-glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return rotation() * d; }
+glm::vec3 Transform::TransformDirection(const glm::vec3& d) const {
+    return rotation() * d;
+}
 
 glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const {
     return glm::inverse(rotation()) * d;
@@ -121,7 +133,8 @@ void Transform::Rotate(const glm::vec3& eulerDegrees, Space space) {
 }
 
 void Transform::Rotate(const glm::vec3& axis, float degrees, Space space) {
-    if (glm::length(axis) < 1e-8f) return;
+    if (glm::length(axis) < 1e-8f)
+        return;
     const glm::quat turn = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
     if (space == Space::Self) {
         SetLocalRotation(localRotation_ * turn);
@@ -132,11 +145,14 @@ void Transform::Rotate(const glm::vec3& axis, float degrees, Space space) {
 
 void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
     const glm::vec3 dir = target - position();
-    if (glm::length(dir) < 1e-8f) return;
+    if (glm::length(dir) < 1e-8f)
+        return;
     const glm::vec3 f = glm::normalize(dir);
     glm::vec3 r = glm::cross(worldUp, f);
-    if (glm::length(r) < 1e-6f) r = glm::cross(glm::vec3(0, 0, 1), f);
-    if (glm::length(r) < 1e-6f) r = glm::vec3(1, 0, 0);
+    if (glm::length(r) < 1e-6f)
+        r = glm::cross(glm::vec3(0, 0, 1), f);
+    if (glm::length(r) < 1e-6f)
+        r = glm::vec3(1, 0, 0);
     r = glm::normalize(r);
     const glm::vec3 u = glm::cross(f, r);
     SetRotation(glm::quat_cast(glm::mat3(r, u, f)));
@@ -146,7 +162,9 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
     owner_->SetParent(newParent ? &newParent->gameObject() : nullptr, keepWorldPose);
 }
 
-int Transform::childCount() const { return owner_->childCount(); }
+int Transform::childCount() const {
+    return owner_->childCount();
+}
 
 Transform* Transform::GetChild(int index) const {
     SceneObject* c = owner_->GetChild(index);
@@ -156,11 +174,14 @@ Transform* Transform::GetChild(int index) const {
 Transform* Transform::FindChild(std::string_view name) const {
     for (int i = 0; i < owner_->childCount(); ++i) {
         SceneObject* c = owner_->GetChild(i);
-        if (c->name() == name) return &c->transform();
+        if (c->name() == name)
+            return &c->transform();
     }
     return nullptr;
 }
 
-int Transform::GetSiblingIndex() const { return owner_->GetSiblingIndex(); }
+int Transform::GetSiblingIndex() const {
+    return owner_->GetSiblingIndex();
+}
 
-}  // namespace engine
+} // namespace engine

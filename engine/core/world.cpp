@@ -26,7 +26,7 @@ std::uint32_t NextWorldId() {
 constexpr int kMaxDrainRounds = 16;
 constexpr int kMaxFixedStepsPerFrame = 8;
 
-}  // namespace
+} // namespace
 
 Object* ResolveHandle(const Handle& handle) {
     const World* w = World::Current();
@@ -34,7 +34,8 @@ Object* ResolveHandle(const Handle& handle) {
 }
 
 World::World() : id_(NextWorldId()) {
-    if (!Current()) SetCurrent(this);
+    if (!Current())
+        SetCurrent(this);
 }
 
 World::~World() {
@@ -44,14 +45,19 @@ World::~World() {
     Clear();
     systemIndex_.clear();
     // Systems go last and in reverse, so none outlives one that it may call.
-    while (!systems_.empty()) systems_.pop_back();
+    while (!systems_.empty())
+        systems_.pop_back();
     // Never leave a destroyed world current: the next world created takes its place.
     SetCurrent(previous == this ? nullptr : previous);
 }
 
-World* World::Current() { return CurrentSlot(); }
+World* World::Current() {
+    return CurrentSlot();
+}
 
-void World::SetCurrent(World* world) { CurrentSlot() = world; }
+void World::SetCurrent(World* world) {
+    CurrentSlot() = world;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Handles
@@ -73,16 +79,20 @@ void World::Register(Object& object) {
 
 void World::Unregister(Object& object) {
     const Handle h = object.handle_;
-    if (h.world != id_ || h.index >= slots_.size()) return;
+    if (h.world != id_ || h.index >= slots_.size())
+        return;
     Slot& slot = slots_[h.index];
-    if (slot.object != &object) return;
+    if (slot.object != &object)
+        return;
     slot.object = nullptr;
-    if (++slot.generation == 0) slot.generation = 1;
+    if (++slot.generation == 0)
+        slot.generation = 1;
     freeSlots_.push_back(h.index);
 }
 
 Object* World::Resolve(const Handle& handle) const {
-    if (handle.world != id_ || handle.index >= slots_.size()) return nullptr;
+    if (handle.world != id_ || handle.index >= slots_.size())
+        return nullptr;
     const Slot& slot = slots_[handle.index];
     return slot.generation == handle.generation ? slot.object : nullptr;
 }
@@ -109,7 +119,8 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
     IndexAdd(byTag_, o.tag_, &o);
     if (batchDepth_ > 0) {
         o.inBatch_ = true;
-        if (!parent || !parent->inBatch_) batchRoots_.push_back(&o);
+        if (!parent || !parent->inBatch_)
+            batchRoots_.push_back(&o);
     } else {
         o.activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
     }
@@ -118,13 +129,15 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
 
 void World::IndexAdd(NameIndex& index, const std::string& key, SceneObject* o) {
     auto it = index.find(std::string_view(key));
-    if (it == index.end()) it = index.emplace(key, std::vector<SceneObject*>{}).first;
+    if (it == index.end())
+        it = index.emplace(key, std::vector<SceneObject*>{}).first;
     it->second.push_back(o);
 }
 
 void World::IndexRemove(NameIndex& index, const std::string& key, SceneObject* o) {
     auto it = index.find(std::string_view(key));
-    if (it == index.end()) return;
+    if (it == index.end())
+        return;
     auto& v = it->second;
     v.erase(std::remove(v.begin(), v.end(), o), v.end());
     // Keep the emptied entry: names come back (pooled effects, renames), and erasing would
@@ -147,42 +160,55 @@ void World::RefreshOrder() {
         std::uint32_t& rank;
         void Visit(SceneObject& o) {
             o.order_ = rank++;
-            for (auto& c : o.children_) Visit(*c);
+            for (auto& c : o.children_)
+                Visit(*c);
         }
     } walker{rank};
-    for (auto& r : roots_) walker.Visit(*r);
+    for (auto& r : roots_)
+        walker.Visit(*r);
     nextOrder_ = rank;
     orderDirty_ = false;
 }
 
 SceneObject* World::FirstActive(const NameIndex& index, std::string_view key) {
     auto it = index.find(key);
-    if (it == index.end()) return nullptr;
+    if (it == index.end())
+        return nullptr;
     SceneObject* best = nullptr;
     for (SceneObject* o : it->second) {
-        if (!o->activeInHierarchy_) continue;
+        if (!o->activeInHierarchy_)
+            continue;
         if (!best) {
             best = o;
             continue;
         }
-        if (orderDirty_) RefreshOrder();
-        if (o->order_ < best->order_) best = o;
+        if (orderDirty_)
+            RefreshOrder();
+        if (o->order_ < best->order_)
+            best = o;
     }
     return best;
 }
 
-SceneObject* World::Find(std::string_view name) { return FirstActive(byName_, name); }
+SceneObject* World::Find(std::string_view name) {
+    return FirstActive(byName_, name);
+}
 
-SceneObject* World::FindWithTag(std::string_view tag) { return FirstActive(byTag_, tag); }
+SceneObject* World::FindWithTag(std::string_view tag) {
+    return FirstActive(byTag_, tag);
+}
 
 std::vector<SceneObject*> World::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<SceneObject*> out;
     auto it = byTag_.find(tag);
-    if (it == byTag_.end()) return out;
+    if (it == byTag_.end())
+        return out;
     for (SceneObject* o : it->second)
-        if (o->activeInHierarchy_) out.push_back(o);
+        if (o->activeInHierarchy_)
+            out.push_back(o);
     if (out.size() > 1) {
-        if (orderDirty_) RefreshOrder();
+        if (orderDirty_)
+            RefreshOrder();
         std::sort(out.begin(), out.end(),
                   [](const SceneObject* a, const SceneObject* b) { return a->order_ < b->order_; });
     }
@@ -198,12 +224,14 @@ SceneObject* World::Instantiate(const ObjectTemplate& recipe, const glm::vec3& p
         root->transform_.SetLocalRotation(rotation);
     }
     EndBatch();
-    if (!root) Log::Error("Instantiate: template \"{}\" could not be built", recipe.name());
+    if (!root)
+        Log::Error("Instantiate: template \"{}\" could not be built", recipe.name());
     return root;
 }
 
 void World::Destroy(SceneObject* object, float delay) {
-    if (!object || object->destroying_) return;
+    if (!object || object->destroying_)
+        return;
     if (delay > 0.0f) {
         delayedDestroy_.push_back({object->handle(), time_.time + delay});
         return;
@@ -213,7 +241,8 @@ void World::Destroy(SceneObject* object, float delay) {
 }
 
 void World::Destroy(Component* component, float delay) {
-    if (!component || component->destroying_) return;
+    if (!component || component->destroying_)
+        return;
     if (delay > 0.0f) {
         delayedDestroy_.push_back({component->handle(), time_.time + delay});
         return;
@@ -223,28 +252,35 @@ void World::Destroy(Component* component, float delay) {
 }
 
 void World::DontDestroyOnLoad(SceneObject* object) {
-    if (!object) return;
+    if (!object)
+        return;
     SceneObject* root = object;
-    while (root->parent_) root = root->parent_;
+    while (root->parent_)
+        root = root->parent_;
     root->kept_ = true;
 }
 
 void World::DestroyScenesExcept(std::uint32_t keepSceneId) {
     std::vector<SceneObject*> doomed;
     for (auto& r : roots_)
-        if (!r->kept_ && r->sceneId_ != keepSceneId) doomed.push_back(r.get());
-    for (SceneObject* o : doomed) DestroyNow(*o);
+        if (!r->kept_ && r->sceneId_ != keepSceneId)
+            doomed.push_back(r.get());
+    for (SceneObject* o : doomed)
+        DestroyNow(*o);
 }
 
 void World::DestroyScene(std::uint32_t sceneId) {
     std::vector<SceneObject*> doomed;
     for (auto& r : roots_)
-        if (!r->kept_ && r->sceneId_ == sceneId) doomed.push_back(r.get());
-    for (SceneObject* o : doomed) DestroyNow(*o);
+        if (!r->kept_ && r->sceneId_ == sceneId)
+            doomed.push_back(r.get());
+    for (SceneObject* o : doomed)
+        DestroyNow(*o);
 }
 
 void World::Clear() {
-    while (!roots_.empty()) DestroyNow(*roots_.back());
+    while (!roots_.empty())
+        DestroyNow(*roots_.back());
     pendingDestroy_.clear();
     delayedDestroy_.clear();
     startQueue_.clear();
@@ -254,17 +290,21 @@ void World::Clear() {
 // Hierarchy and hooks
 
 void World::EndBatch() {
-    if (batchDepth_ <= 0) return;
-    if (--batchDepth_ > 0) return;
+    if (batchDepth_ <= 0)
+        return;
+    if (--batchDepth_ > 0)
+        return;
     std::vector<SceneObject*> roots;
     roots.swap(batchRoots_);
     struct Clearer {
         void Visit(SceneObject& o) {
             o.inBatch_ = false;
-            for (auto& c : o.children_) Visit(*c);
+            for (auto& c : o.children_)
+                Visit(*c);
         }
     } clearer;
-    for (SceneObject* r : roots) clearer.Visit(*r);
+    for (SceneObject* r : roots)
+        clearer.Visit(*r);
     // Every part is active before the first Awake, so a part finds the others; no hook runs
     // until NotifyMarked, so the raw pointers above stay valid.
     const std::size_t from = activation_.size();
@@ -275,25 +315,29 @@ void World::EndBatch() {
 
 void World::OnComponentAttached(Component& c) {
     Register(c);
-    if (!c.type_) c.type_ = TypeRegistry::Instance().Find(std::type_index(typeid(c)));
+    if (!c.type_)
+        c.type_ = TypeRegistry::Instance().Find(std::type_index(typeid(c)));
     if (c.IsBehaviour()) {
         auto& b = static_cast<Behaviour&>(c);
         b.updateIndex_ = static_cast<std::uint32_t>(behaviours_.size());
         behaviours_.push_back(&b);
         ++behaviourCount_;
     }
-    if (!c.owner_->inBatch_) NotifyComponent(c);
+    if (!c.owner_->inBatch_)
+        NotifyComponent(c);
 }
 
 void World::NotifyComponent(Component& c) {
     SceneObject& o = *c.owner_;
-    if (o.inBatch_) return;
+    if (o.inBatch_)
+        return;
     if (o.activeInHierarchy_ && !c.awoken_ && !c.destroying_) {
         c.awoken_ = true;
         c.Awake();
     }
     const bool want = o.activeInHierarchy_ && c.awoken_ && c.SelfEnabled() && !c.destroying_;
-    if (want == c.enabledNotified_) return;
+    if (want == c.enabledNotified_)
+        return;
     c.enabledNotified_ = want;
     if (want) {
         c.OnEnable();
@@ -321,9 +365,11 @@ void World::MarkActive(SceneObject& o, bool parentActive) {
     if (o.inBatch_)
         return; // its batch's end brings it in
     const bool now = parentActive && o.activeSelf_;
-    if (now == o.activeInHierarchy_) return;
+    if (now == o.activeInHierarchy_)
+        return;
     o.activeInHierarchy_ = now;
-    if (!now) ++o.deactivations_;
+    if (!now)
+        ++o.deactivations_;
     activation_.push_back(o.handle());
     for (auto& c : o.children_)
         MarkActive(*c, now);
@@ -345,11 +391,12 @@ void World::NotifyMarked(std::size_t from) {
 }
 
 void World::Reparent(SceneObject& o, SceneObject* parent, bool keepWorldPose) {
-    if (parent == o.parent_) return;
+    if (parent == o.parent_)
+        return;
     for (SceneObject* p = parent; p; p = p->parent_) {
         if (p == &o) {
-            Log::Error("SetParent: \"{}\" cannot become a child of its own descendant \"{}\"", o.name_,
-                       parent->name_);
+            Log::Error("SetParent: \"{}\" cannot become a child of its own descendant \"{}\"",
+                       o.name_, parent->name_);
             return;
         }
     }
@@ -357,7 +404,8 @@ void World::Reparent(SceneObject& o, SceneObject* parent, bool keepWorldPose) {
     const glm::quat rot = o.transform_.rotation();
     const glm::vec3 scale = o.transform_.lossyScale();
     std::unique_ptr<SceneObject> owned = Detach(o);
-    if (!owned) return;
+    if (!owned)
+        return;
     o.parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(std::move(owned));
     if (keepWorldPose) {
@@ -366,7 +414,8 @@ void World::Reparent(SceneObject& o, SceneObject* parent, bool keepWorldPose) {
         glm::vec3 local = scale;
         if (parent) {
             const glm::vec3 ps = parent->transform_.lossyScale();
-            for (int i = 0; i < 3; ++i) local[i] = std::abs(ps[i]) > 1e-12f ? scale[i] / ps[i] : scale[i];
+            for (int i = 0; i < 3; ++i)
+                local[i] = std::abs(ps[i]) > 1e-12f ? scale[i] / ps[i] : scale[i];
         }
         o.transform_.SetLocalScale(local);
     }
@@ -383,8 +432,10 @@ void World::Reparent(SceneObject& o, SceneObject* parent, bool keepWorldPose) {
 
 std::unique_ptr<SceneObject> World::Detach(SceneObject& o) {
     auto& siblings = o.parent_ ? o.parent_->children_ : roots_;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &o; });
-    if (it == siblings.end()) return nullptr;
+    auto it = std::find_if(siblings.begin(), siblings.end(),
+                           [&](const auto& p) { return p.get() == &o; });
+    if (it == siblings.end())
+        return nullptr;
     std::unique_ptr<SceneObject> owned = std::move(*it);
     siblings.erase(it);
     o.parent_ = nullptr;
@@ -399,7 +450,8 @@ void World::TearDown(SceneObject& o) {
     if (o.inBatch_)
         batchRoots_.erase(std::remove(batchRoots_.begin(), batchRoots_.end(), &o),
                           batchRoots_.end());
-    if (o.activeInHierarchy_) ++o.deactivations_;
+    if (o.activeInHierarchy_)
+        ++o.deactivations_;
     o.activeInHierarchy_ = false;
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
@@ -412,7 +464,8 @@ void World::TearDown(SceneObject& o) {
             c.OnDestroy();
         }
     }
-    for (std::size_t i = 0; i < o.children_.size(); ++i) TearDown(*o.children_[i]);
+    for (std::size_t i = 0; i < o.children_.size(); ++i)
+        TearDown(*o.children_[i]);
     for (auto& c : o.components_) {
         c->destroying_ = true;
         if (c->IsBehaviour()) {
@@ -458,7 +511,8 @@ void World::DestroyComponentNow(Component& c) {
     Unregister(c);
     auto it = std::find_if(o.components_.begin(), o.components_.end(),
                            [&](const auto& p) { return p.get() == &c; });
-    if (it != o.components_.end()) o.components_.erase(it);
+    if (it != o.components_.end())
+        o.components_.erase(it);
 }
 
 void World::ProcessDestruction() {
@@ -482,7 +536,8 @@ void World::ProcessDestruction() {
         destroying_.swap(pendingDestroy_);
         for (const Handle& h : destroying_) {
             Object* obj = Resolve(h);
-            if (!obj) continue;
+            if (!obj)
+                continue;
             if (auto* so = dynamic_cast<SceneObject*>(obj)) {
                 DestroyNow(*so);
             } else if (auto* c = dynamic_cast<Component*>(obj)) {
@@ -501,9 +556,11 @@ void World::RunStarts() {
         startRunning_.swap(startQueue_);
         for (const Handle& h : startRunning_) {
             auto* b = static_cast<Behaviour*>(Resolve(h));
-            if (!b) continue;
+            if (!b)
+                continue;
             b->startQueued_ = false;
-            if (b->started_ || !b->isActiveAndEnabled()) continue;
+            if (b->started_ || !b->isActiveAndEnabled())
+                continue;
             b->started_ = true;
             b->Start();
         }
@@ -515,13 +572,15 @@ void World::RunUpdates() {
     const std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->enabled_ && b->owner_->activeInHierarchy_) b->Update();
+        if (b && b->started_ && b->enabled_ && b->owner_->activeInHierarchy_)
+            b->Update();
     }
     if (behavioursHoles_) {
         std::size_t out = 0;
         for (std::size_t i = 0; i < behaviours_.size(); ++i) {
             Behaviour* b = behaviours_[i];
-            if (!b) continue;
+            if (!b)
+                continue;
             b->updateIndex_ = static_cast<std::uint32_t>(out);
             behaviours_[out++] = b;
         }
@@ -532,7 +591,8 @@ void World::RunUpdates() {
 
 void World::Step(float dt) {
     CurrentWorldScope scope(*this);
-    if (dt < 0.0f) dt = 0.0f;
+    if (dt < 0.0f)
+        dt = 0.0f;
     time_.unscaledDeltaTime = dt;
     time_.deltaTime = dt * time_.timeScale;
     time_.unscaledTime += dt;
@@ -555,7 +615,8 @@ void World::Step(float dt) {
             for (std::size_t i = 0; i < systems_.size(); ++i)
                 systems_[i]->OnFixedStep(*this, static_cast<float>(step));
     }
-    if (fixedAccumulator_ < 0.0) fixedAccumulator_ = 0.0;
+    if (fixedAccumulator_ < 0.0)
+        fixedAccumulator_ = 0.0;
 
     RunUpdates();
     for (std::size_t i = 0; i < systems_.size(); ++i)
@@ -570,4 +631,4 @@ void World::Step(float dt) {
         systems_[i]->OnPresent(*this);
 }
 
-}  // namespace engine
+} // namespace engine

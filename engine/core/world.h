@@ -67,7 +67,8 @@ public:
     T* FindObjectOfType() {
         T* found = nullptr;
         VisitActive([&](SceneObject& o) {
-            if (!found) found = o.GetComponent<T>();
+            if (!found)
+                found = o.GetComponent<T>();
             return found == nullptr;
         });
         return found;
@@ -77,7 +78,8 @@ public:
     std::vector<T*> FindObjectsOfType() {
         std::vector<T*> out;
         VisitActive([&](SceneObject& o) {
-            for (T* t : o.GetComponents<T>()) out.push_back(t);
+            for (T* t : o.GetComponents<T>())
+                out.push_back(t);
             return true;
         });
         return out;
@@ -146,7 +148,8 @@ public:
     /// The system of type T, added on first use.
     template <typename T>
     T& GetOrAddSystem() {
-        if (T* s = GetSystem<T>()) return *s;
+        if (T* s = GetSystem<T>())
+            return *s;
         return AddSystem<T>();
     }
 
@@ -169,7 +172,8 @@ public:
     template <typename F>
     void VisitActive(F&& visit) {
         for (std::size_t i = 0; i < roots_.size(); ++i)
-            if (!VisitActiveFrom(*roots_[i], visit)) return;
+            if (!VisitActiveFrom(*roots_[i], visit))
+                return;
     }
 
 private:
@@ -190,10 +194,13 @@ private:
 
     template <typename F>
     static bool VisitActiveFrom(SceneObject& o, F& visit) {
-        if (!o.activeInHierarchy_) return true;
-        if (!visit(o)) return false;
+        if (!o.activeInHierarchy_)
+            return true;
+        if (!visit(o))
+            return false;
         for (std::size_t i = 0; i < o.children_.size(); ++i)
-            if (!VisitActiveFrom(*o.children_[i], visit)) return false;
+            if (!VisitActiveFrom(*o.children_[i], visit))
+                return false;
         return true;
     }
 
@@ -234,7 +241,7 @@ private:
     std::vector<Handle> activation_; // objects whose active state just changed, hooks pending
     std::uint32_t activeSceneId_ = 0;
 
-    std::vector<Behaviour*> behaviours_;  // Update order; null entries are compacted each frame
+    std::vector<Behaviour*> behaviours_; // Update order; null entries are compacted each frame
     std::size_t behaviourCount_ = 0;
     bool behavioursHoles_ = false;
     std::vector<Handle> startQueue_;
@@ -257,7 +264,9 @@ private:
 /// Makes a world current for a scope and restores the previous one after.
 class CurrentWorldScope {
 public:
-    explicit CurrentWorldScope(World& world) : previous_(World::Current()) { World::SetCurrent(&world); }
+    explicit CurrentWorldScope(World& world) : previous_(World::Current()) {
+        World::SetCurrent(&world);
+    }
     ~CurrentWorldScope() { World::SetCurrent(previous_); }
     CurrentWorldScope(const CurrentWorldScope&) = delete;
     CurrentWorldScope& operator=(const CurrentWorldScope&) = delete;
@@ -266,4 +275,4 @@ private:
     World* previous_;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -25,4 +25,4 @@ public:
     virtual void OnPresent(World&) {}
 };
 
-}  // namespace engine
+} // namespace engine

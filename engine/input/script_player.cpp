@@ -288,7 +288,8 @@ bool WorldScriptDriver::LocateControl(const std::string& name, glm::vec2& centre
     centre = ui->ControlCenter(*control);
     SceneObject* hit = ui->HitTest(centre);
     for (SceneObject* o = hit; o; o = o->parent())
-        if (o == control) return true;
+        if (o == control)
+            return true;
     why = hit ? "\"" + name + "\" is covered by \"" + ObjectPath(*hit) + "\""
               : "\"" + name + "\" takes no press at its centre (no raycast target there)";
     return false;

@@ -49,7 +49,8 @@ struct FieldCodec;
 template <>
 struct FieldCodec<bool> {
     static bool Read(bool& out, const Json& j, RefResolver*, std::string& err) {
-        if (!j.is_boolean()) return err = "expected true or false", false;
+        if (!j.is_boolean())
+            return err = "expected true or false", false;
         out = j.get<bool>();
         return true;
     }
@@ -59,9 +60,11 @@ struct FieldCodec<bool> {
 template <typename T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static bool Read(T& out, const Json& j, RefResolver*, std::string& err) {
-        if (!j.is_number()) return err = "expected a number", false;
+        if (!j.is_number())
+            return err = "expected a number", false;
         if constexpr (std::is_integral_v<T>) {
-            if (!j.is_number_integer()) return err = "expected a whole number", false;
+            if (!j.is_number_integer())
+                return err = "expected a whole number", false;
         }
         out = j.get<T>();
         return true;
@@ -72,7 +75,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
 template <typename T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static bool Read(T& out, const Json& j, RefResolver*, std::string& err) {
-        if (!j.is_number_integer()) return err = "expected a whole number", false;
+        if (!j.is_number_integer())
+            return err = "expected a whole number", false;
         out = static_cast<T>(j.get<int>());
         return true;
     }
@@ -82,7 +86,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
 template <>
 struct FieldCodec<std::string> {
     static bool Read(std::string& out, const Json& j, RefResolver*, std::string& err) {
-        if (!j.is_string()) return err = "expected a text", false;
+        if (!j.is_string())
+            return err = "expected a text", false;
         out = j.get<std::string>();
         return true;
     }
@@ -100,7 +105,8 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
     }
     static Json Write(const V& v) {
         Json a = Json::array();
-        for (glm::length_t i = 0; i < N; ++i) a.push_back(v[i]);
+        for (glm::length_t i = 0; i < N; ++i)
+            a.push_back(v[i]);
         return a;
     }
 };
@@ -109,7 +115,8 @@ template <>
 struct FieldCodec<glm::quat> {
     static bool Read(glm::quat& out, const Json& j, RefResolver*, std::string& err) {
         glm::vec3 e{0.0f};
-        if (!ReadFloats(j, &e[0], 3, err)) return false;
+        if (!ReadFloats(j, &e[0], 3, err))
+            return false;
         out = EulerToQuat(e);
         return true;
     }
@@ -125,7 +132,8 @@ struct FieldCodec<Color> {
 template <typename T>
 struct FieldCodec<std::vector<T>> {
     static bool Read(std::vector<T>& out, const Json& j, RefResolver* r, std::string& err) {
-        if (!j.is_array()) return err = "expected a list", false;
+        if (!j.is_array())
+            return err = "expected a list", false;
         std::vector<T> items(j.size());
         for (std::size_t i = 0; i < j.size(); ++i) {
             if (!FieldCodec<T>::Read(items[i], j[i], r, err)) {
@@ -138,7 +146,8 @@ struct FieldCodec<std::vector<T>> {
     }
     static Json Write(const std::vector<T>& v) {
         Json a = Json::array();
-        for (const T& item : v) a.push_back(FieldCodec<T>::Write(item));
+        for (const T& item : v)
+            a.push_back(FieldCodec<T>::Write(item));
         return a;
     }
 };
@@ -146,10 +155,13 @@ struct FieldCodec<std::vector<T>> {
 template <>
 struct FieldCodec<ObjectRef> {
     static bool Read(ObjectRef& out, const Json& j, RefResolver* r, std::string& err) {
-        if (j.is_null()) return out = ObjectRef{}, true;
-        if (!j.is_string()) return err = "expected an object path", false;
+        if (j.is_null())
+            return out = ObjectRef{}, true;
+        if (!j.is_string())
+            return err = "expected an object path", false;
         SceneObject* o = r ? r->ResolveObject(j.get<std::string>()) : nullptr;
-        if (!o) return err = "no object at path \"" + j.get<std::string>() + "\"", false;
+        if (!o)
+            return err = "no object at path \"" + j.get<std::string>() + "\"", false;
         out = ObjectRef(o);
         return true;
     }
@@ -163,14 +175,19 @@ struct FieldCodec<ObjectRef> {
 template <typename T>
 struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static bool Read(Ref<T>& out, const Json& j, RefResolver* r, std::string& err) {
-        if (j.is_null()) return out = Ref<T>{}, true;
-        if (!j.is_string()) return err = "expected an object path", false;
+        if (j.is_null())
+            return out = Ref<T>{}, true;
+        if (!j.is_string())
+            return err = "expected an object path", false;
         std::string path = j.get<std::string>();
-        if (auto hash = path.find('#'); hash != std::string::npos) path.resize(hash);
+        if (auto hash = path.find('#'); hash != std::string::npos)
+            path.resize(hash);
         SceneObject* o = r ? r->ResolveObject(path) : nullptr;
-        if (!o) return err = "no object at path \"" + path + "\"", false;
+        if (!o)
+            return err = "no object at path \"" + path + "\"", false;
         T* c = o->GetComponent<T>();
-        if (!c) return err = "object \"" + path + "\" has no component of the field's type", false;
+        if (!c)
+            return err = "object \"" + path + "\" has no component of the field's type", false;
         out = Ref<T>(c);
         return true;
     }
@@ -183,29 +200,41 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
 template <>
 struct FieldCodec<TemplateRef> {
     static bool Read(TemplateRef& out, const Json& j, RefResolver* r, std::string& err) {
-        if (j.is_null()) return out = TemplateRef{}, true;
-        if (!j.is_string()) return err = "expected a template name", false;
+        if (j.is_null())
+            return out = TemplateRef{}, true;
+        if (!j.is_string())
+            return err = "expected a template name", false;
         out.name = j.get<std::string>();
         out.recipe = r ? r->ResolveTemplate(out.name) : nullptr;
-        if (!out.recipe) return err = "no template named \"" + out.name + "\"", false;
+        if (!out.recipe)
+            return err = "no template named \"" + out.name + "\"", false;
         return true;
     }
-    static Json Write(const TemplateRef& v) { return v.name.empty() ? Json(nullptr) : Json(v.name); }
+    static Json Write(const TemplateRef& v) {
+        return v.name.empty() ? Json(nullptr) : Json(v.name);
+    }
 };
 
 template <typename T>
 struct FieldCodec<std::shared_ptr<const T>, std::enable_if_t<std::is_base_of_v<Resource, T>>> {
-    static bool Read(std::shared_ptr<const T>& out, const Json& j, RefResolver* r, std::string& err) {
-        if (j.is_null()) return out = nullptr, true;
-        if (!j.is_string()) return err = "expected a resource path", false;
-        auto res = r ? r->ResolveResource(j.get<std::string>(), std::type_index(typeid(T))) : nullptr;
+    static bool Read(std::shared_ptr<const T>& out, const Json& j, RefResolver* r,
+                     std::string& err) {
+        if (j.is_null())
+            return out = nullptr, true;
+        if (!j.is_string())
+            return err = "expected a resource path", false;
+        auto res =
+            r ? r->ResolveResource(j.get<std::string>(), std::type_index(typeid(T))) : nullptr;
         auto typed = std::dynamic_pointer_cast<const T>(res);
         // Like every other reader: a failed read leaves the field as it was.
-        if (!typed) return err = "no resource at \"" + j.get<std::string>() + "\"", false;
+        if (!typed)
+            return err = "no resource at \"" + j.get<std::string>() + "\"", false;
         out = std::move(typed);
         return true;
     }
-    static Json Write(const std::shared_ptr<const T>& v) { return v ? Json(v->path()) : Json(nullptr); }
+    static Json Write(const std::shared_ptr<const T>& v) {
+        return v ? Json(v->path()) : Json(nullptr);
+    }
 };
 
-}  // namespace engine
+} // namespace engine

@@ -55,4 +55,4 @@ struct MethodArg {
     std::string AsText() const;
 };
 
-}  // namespace engine
+} // namespace engine

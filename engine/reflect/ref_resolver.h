@@ -24,4 +24,4 @@ public:
                                                             std::type_index type) = 0;
 };
 
-}  // namespace engine
+} // namespace engine

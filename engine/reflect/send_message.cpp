@@ -10,12 +10,14 @@ void Component::SendMessageUpwards(std::string_view name, const MethodArg& arg) 
         SceneObject* o = at.get();
         std::vector<Ref<Component>> receivers;
         for (const auto& c : o->components())
-            if (!c->IsDestroying()) receivers.emplace_back(c.get());
+            if (!c->IsDestroying())
+                receivers.emplace_back(c.get());
         for (auto& r : receivers)
-            if (Component* c = r.get()) TypeRegistry::Call(*c, name, arg);
+            if (Component* c = r.get())
+                TypeRegistry::Call(*c, name, arg);
         SceneObject* next = at ? at->parent() : nullptr;
         at = ObjectRef(next);
     }
 }
 
-}  // namespace engine
+} // namespace engine

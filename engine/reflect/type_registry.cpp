@@ -11,20 +11,24 @@ namespace engine {
 const FieldInfo* TypeInfo::FindField(std::string_view field) const {
     for (const TypeInfo* t = this; t; t = t->base)
         for (const FieldInfo& f : t->fields)
-            if (f.name == field) return &f;
+            if (f.name == field)
+                return &f;
     return nullptr;
 }
 
 const MethodInfo* TypeInfo::FindMethod(std::string_view method) const {
     for (const TypeInfo* t = this; t; t = t->base)
         for (const MethodInfo& m : t->methods)
-            if (m.name == method) return &m;
+            if (m.name == method)
+                return &m;
     return nullptr;
 }
 
 void TypeInfo::CollectFields(std::vector<const FieldInfo*>& out) const {
-    if (base) base->CollectFields(out);
-    for (const FieldInfo& f : fields) out.push_back(&f);
+    if (base)
+        base->CollectFields(out);
+    for (const FieldInfo& f : fields)
+        out.push_back(&f);
 }
 
 TypeRegistry& TypeRegistry::Instance() {
@@ -33,13 +37,15 @@ TypeRegistry& TypeRegistry::Instance() {
 }
 
 bool TypeRegistry::BeginModule(std::string_view module) {
-    if (std::find(modules_.begin(), modules_.end(), module) != modules_.end()) return false;
+    if (std::find(modules_.begin(), modules_.end(), module) != modules_.end())
+        return false;
     modules_.emplace_back(module);
     return true;
 }
 
 TypeInfo& TypeRegistry::Add(std::string name, std::type_index type) {
-    if (auto it = byType_.find(type); it != byType_.end()) return *it->second;
+    if (auto it = byType_.find(type); it != byType_.end())
+        return *it->second;
     auto info = std::make_unique<TypeInfo>();
     info->name = std::move(name);
     info->cppType = type;
@@ -52,7 +58,8 @@ TypeInfo& TypeRegistry::Add(std::string name, std::type_index type) {
 
 StaticBuilder TypeRegistry::Static(std::string name) {
     for (auto& s : statics_)
-        if (s->name == name) return StaticBuilder(*s);
+        if (s->name == name)
+            return StaticBuilder(*s);
     statics_.push_back(std::make_unique<StaticRegistryInfo>());
     statics_.back()->name = std::move(name);
     return StaticBuilder(*statics_.back());
@@ -70,19 +77,23 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) const {
 
 std::unique_ptr<engine::Component> TypeRegistry::Create(std::string_view name) const {
     const TypeInfo* t = Find(name);
-    if (!t || !t->create) return nullptr;
+    if (!t || !t->create)
+        return nullptr;
     return t->create();
 }
 
 void TypeRegistry::ResetStatics() const {
     for (const auto& s : statics_)
-        if (s->reset) s->reset();
+        if (s->reset)
+            s->reset();
 }
 
-bool TypeRegistry::Call(engine::Component& component, std::string_view method, const MethodArg& arg) {
+bool TypeRegistry::Call(engine::Component& component, std::string_view method,
+                        const MethodArg& arg) {
     const TypeInfo* t = component.type();
     const MethodInfo* m = t ? t->FindMethod(method) : nullptr;
-    if (!m) return false;
+    if (!m)
+        return false;
     m->call(component, arg);
     return true;
 }
@@ -92,7 +103,8 @@ bool TypeRegistry::Call(engine::Component& component, std::string_view method, c
 
 std::string ObjectPath(const SceneObject& object) {
     std::string path = object.name();
-    for (const SceneObject* p = object.parent(); p; p = p->parent()) path = p->name() + "/" + path;
+    for (const SceneObject* p = object.parent(); p; p = p->parent())
+        path = p->name() + "/" + path;
     return path;
 }
 
@@ -116,14 +128,17 @@ bool FieldCodec<Color>::Read(Color& out, const Json& j, RefResolver*, std::strin
         const std::string s = j.get<std::string>();
         unsigned r = 0, g = 0, b = 0, a = 255;
         const bool ok6 = s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3;
-        const bool ok8 = s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4;
-        if (!ok6 && !ok8) return err = "expected a colour \"#rrggbb\" or \"#rrggbbaa\"", false;
+        const bool ok8 =
+            s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4;
+        if (!ok6 && !ok8)
+            return err = "expected a colour \"#rrggbb\" or \"#rrggbbaa\"", false;
         out = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
         return true;
     }
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         float v[4] = {1, 1, 1, 1};
-        if (!ReadFloats(j, v, static_cast<int>(j.size()), err)) return false;
+        if (!ReadFloats(j, v, static_cast<int>(j.size()), err))
+            return false;
         out = {v[0], v[1], v[2], v[3]};
         return true;
     }
@@ -131,6 +146,8 @@ bool FieldCodec<Color>::Read(Color& out, const Json& j, RefResolver*, std::strin
     return false;
 }
 
-Json FieldCodec<Color>::Write(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
+Json FieldCodec<Color>::Write(const Color& c) {
+    return Json::array({c.r, c.g, c.b, c.a});
+}
 
-}  // namespace engine
+} // namespace engine

@@ -114,7 +114,8 @@ public:
         f.name = std::move(name);
         f.read = [setter](engine::Component& c, const Json& j, RefResolver* r, std::string& err) {
             std::remove_cvref_t<F> v{};
-            if (!FieldCodec<std::remove_cvref_t<F>>::Read(v, j, r, err)) return false;
+            if (!FieldCodec<std::remove_cvref_t<F>>::Read(v, j, r, err))
+                return false;
             (static_cast<T&>(c).*setter)(v);
             return true;
         };
@@ -158,16 +159,21 @@ public:
         } else if constexpr (std::is_floating_point_v<Arg>) {
             m.arg = ArgKind::Float;
         } else {
-            static_assert(std::is_same_v<Arg, std::string>, "methods take bool, int, float or text");
+            static_assert(std::is_same_v<Arg, std::string>,
+                          "methods take bool, int, float or text");
             m.arg = ArgKind::Text;
         }
         m.call = [method](engine::Component& c, const MethodArg& a) {
             auto& self = static_cast<T&>(c);
             auto value = [&]() -> Arg {
-                if constexpr (std::is_same_v<Arg, bool>) return a.AsBool();
-                else if constexpr (std::is_integral_v<Arg>) return static_cast<Arg>(a.AsInt());
-                else if constexpr (std::is_floating_point_v<Arg>) return static_cast<Arg>(a.AsFloat());
-                else return a.AsText();
+                if constexpr (std::is_same_v<Arg, bool>)
+                    return a.AsBool();
+                else if constexpr (std::is_integral_v<Arg>)
+                    return static_cast<Arg>(a.AsInt());
+                else if constexpr (std::is_floating_point_v<Arg>)
+                    return static_cast<Arg>(a.AsFloat());
+                else
+                    return a.AsText();
             };
             if constexpr (std::is_void_v<R>) {
                 (self.*method)(value());
@@ -181,9 +187,11 @@ public:
 
 private:
     void CaptureDefaults() {
-        if (!info_.create) return;
+        if (!info_.create)
+            return;
         std::unique_ptr<engine::Component> sample = info_.create();
-        for (FieldInfo& f : info_.fields) f.defaultValue = f.write(*sample);
+        for (FieldInfo& f : info_.fields)
+            f.defaultValue = f.write(*sample);
     }
 
     TypeRegistry& registry_;
@@ -197,7 +205,8 @@ public:
     /// A static field shown in the dump.
     template <typename F>
     StaticBuilder& Field(std::string name, const F* variable) {
-        info_.fields.push_back({std::move(name), [variable] { return FieldCodec<F>::Write(*variable); }});
+        info_.fields.push_back(
+            {std::move(name), [variable] { return FieldCodec<F>::Write(*variable); }});
         return *this;
     }
     /// The reset to declared values.
@@ -266,4 +275,4 @@ TypeBuilder<T>& TypeBuilder<T>::Base() {
 /// Registers the engine's own types: every module's Register…Types(), once.
 void RegisterEngineTypes();
 
-}  // namespace engine
+} // namespace engine

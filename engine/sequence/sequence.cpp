@@ -20,11 +20,12 @@ void Sequence::Reset() {
 bool Sequence::await_suspend(HandleType awaiting) noexcept {
     // The child must run up to its first wait now, as a sequence does when started.
     handle_.resume();
-    if (handle_.done()) return false;  // finished at once: carry on without suspending
+    if (handle_.done())
+        return false; // finished at once: carry on without suspending
     awaiting.promise().wait = WaitKind::Child;
     awaiting.promise().child = handle_;
     handle_.promise().parent = awaiting;
-    handle_ = {};  // the parent's frame owns the child from here
+    handle_ = {}; // the parent's frame owns the child from here
     return true;
 }
 
@@ -56,4 +57,4 @@ void WaitUntilTrue::await_suspend(Sequence::HandleType h) noexcept {
     p.resumeFrame = (w ? w->time().frameCount : 0) + 1;
 }
 
-}  // namespace engine
+} // namespace engine

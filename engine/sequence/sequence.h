@@ -32,8 +32,8 @@ public:
         double resumeAt = 0.0;
         std::int64_t resumeFrame = 0;
         std::function<bool()> until;
-        HandleType child{};   // a nested sequence being awaited
-        HandleType parent{};  // set on a nested sequence
+        HandleType child{};  // a nested sequence being awaited
+        HandleType parent{}; // set on a nested sequence
 
         Sequence get_return_object() { return Sequence(HandleType::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -100,10 +100,16 @@ struct WaitUntilTrue {
 };
 
 /// Waits `seconds` of scaled time; 0 resumes next frame.
-inline WaitSeconds Wait(float seconds) { return WaitSeconds{seconds}; }
+inline WaitSeconds Wait(float seconds) {
+    return WaitSeconds{seconds};
+}
 /// Waits one frame.
-inline WaitNextFrame NextFrame() { return {}; }
+inline WaitNextFrame NextFrame() {
+    return {};
+}
 /// Waits until `predicate` holds, checked once per frame after Update.
-inline WaitUntilTrue WaitUntil(std::function<bool()> predicate) { return WaitUntilTrue{std::move(predicate)}; }
+inline WaitUntilTrue WaitUntil(std::function<bool()> predicate) {
+    return WaitUntilTrue{std::move(predicate)};
+}
 
-}  // namespace engine
+} // namespace engine

@@ -17,19 +17,24 @@ constexpr double kTimeEpsilon = 1e-6;
 void DestroyChain(Sequence::HandleType root) {
     // A nested child is owned by its parent's frame only while suspended in it; free leaf first.
     std::vector<Sequence::HandleType> chain;
-    for (auto h = root; h; h = h.promise().child) chain.push_back(h);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) it->destroy();
+    for (auto h = root; h; h = h.promise().child)
+        chain.push_back(h);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        it->destroy();
 }
 
-}  // namespace
+} // namespace
 
 SequenceScheduler::~SequenceScheduler() {
-    for (auto& r : running_) DestroyChain(r.coroutine);
-    for (auto& r : due_) DestroyChain(r.coroutine);
+    for (auto& r : running_)
+        DestroyChain(r.coroutine);
+    for (auto& r : due_)
+        DestroyChain(r.coroutine);
 }
 
 void SequenceScheduler::Start(Behaviour& owner, Sequence sequence) {
-    if (!sequence.valid()) return;
+    if (!sequence.valid())
+        return;
     if (!owner.gameObject().activeInHierarchy() || owner.IsDestroying()) {
         Log::Error("StartSequence: \"{}\" is inactive, so its {} cannot start a sequence",
                    owner.gameObject().name(), owner.typeName());
@@ -39,7 +44,8 @@ void SequenceScheduler::Start(Behaviour& owner, Sequence sequence) {
               sequence.Release()};
     World& world = owner.world();
     // A sequence runs up to its first wait inside the call that starts it.
-    if (Advance(world, r)) running_.push_back(r);
+    if (Advance(world, r))
+        running_.push_back(r);
 }
 
 void SequenceScheduler::StopAll(const Behaviour& owner) {
@@ -57,7 +63,8 @@ void SequenceScheduler::StopAll(const Behaviour& owner) {
     for (Running* r : advancing_)
         if (r->owner == h)
             r->stopped = true;
-    running_.erase(std::remove_if(running_.begin(), running_.end(), [](const Running& r) { return !r.coroutine; }),
+    running_.erase(std::remove_if(running_.begin(), running_.end(),
+                                  [](const Running& r) { return !r.coroutine; }),
                    running_.end());
 }
 
@@ -69,15 +76,18 @@ void SequenceScheduler::Invoke(Behaviour& owner, std::string method, float delay
         return;
     }
     const Time& time = owner.world().time();
-    pending_.push_back({owner.handle(), std::move(method), time.time + std::max(0.0f, delay), time.frameCount + 1});
+    pending_.push_back({owner.handle(), std::move(method), time.time + std::max(0.0f, delay),
+                        time.frameCount + 1});
 }
 
 void SequenceScheduler::CancelInvoke(const Behaviour& owner) {
     const Handle h = owner.handle();
-    pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.owner == h; }),
+    pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
+                                  [&](const Pending& p) { return p.owner == h; }),
                    pending_.end());
     for (auto& p : calling_)
-        if (p.owner == h) p.owner = {};
+        if (p.owner == h)
+            p.owner = {};
 }
 
 bool SequenceScheduler::IsInvoking(const Behaviour& owner, std::string_view method) const {
@@ -88,25 +98,32 @@ bool SequenceScheduler::IsInvoking(const Behaviour& owner, std::string_view meth
 
 Sequence::HandleType SequenceScheduler::Leaf(Sequence::HandleType root) {
     auto h = root;
-    while (h.promise().child) h = h.promise().child;
+    while (h.promise().child)
+        h = h.promise().child;
     return h;
 }
 
 bool SequenceScheduler::IsDue(const World& world, Sequence::promise_type& p) {
     const Time& t = world.time();
     switch (p.wait) {
-        case Sequence::WaitKind::None: return true;
-        case Sequence::WaitKind::Frame: return t.frameCount >= p.resumeFrame;
-        case Sequence::WaitKind::Seconds: return t.frameCount >= p.resumeFrame && t.time + kTimeEpsilon >= p.resumeAt;
-        case Sequence::WaitKind::Until: return t.frameCount >= p.resumeFrame && (!p.until || p.until());
-        case Sequence::WaitKind::Child: return false;
+    case Sequence::WaitKind::None:
+        return true;
+    case Sequence::WaitKind::Frame:
+        return t.frameCount >= p.resumeFrame;
+    case Sequence::WaitKind::Seconds:
+        return t.frameCount >= p.resumeFrame && t.time + kTimeEpsilon >= p.resumeAt;
+    case Sequence::WaitKind::Until:
+        return t.frameCount >= p.resumeFrame && (!p.until || p.until());
+    case Sequence::WaitKind::Child:
+        return false;
     }
     return true;
 }
 
 bool SequenceScheduler::OwnerAlive(World& world, const Running& r) const {
     auto* owner = dynamic_cast<Behaviour*>(world.Resolve(r.owner));
-    if (!owner || owner->IsDestroying()) return false;
+    if (!owner || owner->IsDestroying())
+        return false;
     auto* object = dynamic_cast<SceneObject*>(world.Resolve(r.object));
     return object && object->activeInHierarchy() && object->deactivationCount() == r.deactivations;
 }
@@ -131,7 +148,8 @@ bool SequenceScheduler::AdvanceTracked(World& world, Running& r) {
             r.coroutine = {};
             return false;
         }
-        if (!leaf.done()) return true;
+        if (!leaf.done())
+            return true;
         if (leaf == r.coroutine) {
             leaf.destroy();
             r.coroutine = {};
@@ -141,7 +159,8 @@ bool SequenceScheduler::AdvanceTracked(World& world, Running& r) {
         auto parent = p.parent;
         parent.promise().child = {};
         leaf.destroy();
-        if (!IsDue(world, parent.promise()) && parent.promise().wait != Sequence::WaitKind::Child) return true;
+        if (!IsDue(world, parent.promise()) && parent.promise().wait != Sequence::WaitKind::Child)
+            return true;
     }
 }
 
@@ -165,20 +184,23 @@ void SequenceScheduler::OnAfterUpdate(World& world) {
         }
         for (std::size_t i = 0; i < due_.size(); ++i) {
             Running r = due_[i];
-            if (!r.coroutine) continue;  // stopped meanwhile
+            if (!r.coroutine)
+                continue; // stopped meanwhile
             due_[i].coroutine = {};
             if (!OwnerAlive(world, r)) {
                 DestroyChain(r.coroutine);
                 continue;
             }
-            if (Advance(world, r)) running_.push_back(r);
+            if (Advance(world, r))
+                running_.push_back(r);
         }
         due_.clear();
     }
     if (!pending_.empty()) {
         const Time& t = world.time();
         for (std::size_t i = 0; i < pending_.size();) {
-            if (t.frameCount >= pending_[i].earliestFrame && t.time + kTimeEpsilon >= pending_[i].dueTime) {
+            if (t.frameCount >= pending_[i].earliestFrame &&
+                t.time + kTimeEpsilon >= pending_[i].dueTime) {
                 calling_.push_back(std::move(pending_[i]));
                 pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
             } else {
@@ -187,7 +209,8 @@ void SequenceScheduler::OnAfterUpdate(World& world) {
         }
         for (std::size_t i = 0; i < calling_.size(); ++i) {
             auto* owner = dynamic_cast<Behaviour*>(world.Resolve(calling_[i].owner));
-            if (!owner || owner->IsDestroying()) continue;  // gone meanwhile: skipped
+            if (!owner || owner->IsDestroying())
+                continue; // gone meanwhile: skipped
             TypeRegistry::Call(*owner, calling_[i].method, MethodArg{});
         }
         calling_.clear();
@@ -204,15 +227,16 @@ void Behaviour::StartSequence(Sequence sequence) {
 void Behaviour::StartSequence(std::string_view method, const MethodArg& arg) {
     const MethodInfo* m = type() ? type()->FindMethod(method) : nullptr;
     if (!m || !m->isSequence) {
-        Log::Error("StartSequence: {} on \"{}\" has no sequence \"{}\" registered", typeName(), gameObject().name(),
-                   method);
+        Log::Error("StartSequence: {} on \"{}\" has no sequence \"{}\" registered", typeName(),
+                   gameObject().name(), method);
         return;
     }
     m->call(*this, arg);
 }
 
 void Behaviour::StopAllSequences() {
-    if (auto* s = world().GetSystem<SequenceScheduler>()) s->StopAll(*this);
+    if (auto* s = world().GetSystem<SequenceScheduler>())
+        s->StopAll(*this);
 }
 
 void Behaviour::Invoke(std::string_view method, float delaySeconds) {
@@ -220,7 +244,8 @@ void Behaviour::Invoke(std::string_view method, float delaySeconds) {
 }
 
 void Behaviour::CancelInvoke() {
-    if (auto* s = world().GetSystem<SequenceScheduler>()) s->CancelInvoke(*this);
+    if (auto* s = world().GetSystem<SequenceScheduler>())
+        s->CancelInvoke(*this);
 }
 
 bool Behaviour::IsInvoking(std::string_view method) const {
@@ -228,4 +253,4 @@ bool Behaviour::IsInvoking(std::string_view method) const {
     return s && s->IsInvoking(*this, method);
 }
 
-}  // namespace engine
+} // namespace engine

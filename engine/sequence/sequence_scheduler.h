@@ -62,4 +62,4 @@ private:
     std::vector<Pending> calling_;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -60,13 +60,13 @@ TEST_F(AnimationTest, NonLoopingClipPlaysForItsLengthThenHoldsTheLastKey) {
     anim_.playAutomatically = false;
     anim_.clips = {Slide("Fire", 0.5f)};
     ASSERT_TRUE(anim_.Play("Fire"));
-    EXPECT_TRUE(anim_.IsPlaying());  // at once, before any frame
-    Frames(29);                      // 29/60 s in
+    EXPECT_TRUE(anim_.IsPlaying()); // at once, before any frame
+    Frames(29);                     // 29/60 s in
     EXPECT_TRUE(anim_.IsPlaying());
     EXPECT_TRUE(anim_.IsPlaying("Fire"));
     EXPECT_TRUE(anim_.isPlaying());
     EXPECT_NEAR(X(gun_), 29.0f / 60.0f, 1e-4f);
-    Frames(1);  // 30/60 s in: over, in the same frame as a Wait(0.5f) started with it
+    Frames(1); // 30/60 s in: over, in the same frame as a Wait(0.5f) started with it
     EXPECT_FALSE(anim_.IsPlaying());
     EXPECT_FALSE(anim_.IsPlaying("Fire"));
     EXPECT_FLOAT_EQ(X(gun_), 0.5f);
@@ -83,10 +83,10 @@ TEST_F(AnimationTest, PlayByNameStopsTheOtherAndRestartsItself) {
     ASSERT_TRUE(anim_.Play("Reload"));
     EXPECT_FALSE(anim_.IsPlaying("Idle"));
     EXPECT_TRUE(anim_.IsPlaying("Reload"));
-    Frames(20);  // 20/60 s into Reload
+    Frames(20); // 20/60 s into Reload
     EXPECT_NEAR(X(gun_), 20.0f / 60.0f, 1e-4f);
 
-    anim_.Play("Reload");  // restart: back to 0 and a whole length again
+    anim_.Play("Reload"); // restart: back to 0 and a whole length again
     Frames(1);
     EXPECT_NEAR(X(gun_), 1.0f / 60.0f, 1e-4f);
     Frames(28);
@@ -98,15 +98,15 @@ TEST_F(AnimationTest, PlayByNameStopsTheOtherAndRestartsItself) {
 TEST_F(AnimationTest, LoopingClipNeverStopsAndWraps) {
     anim_.clips = {Slide("Spin", 1.0f, true)};
     anim_.Play("Spin");
-    Frames(600);  // ten passes
+    Frames(600); // ten passes
     EXPECT_TRUE(anim_.IsPlaying("Spin"));
-    Frames(15);  // a quarter into the next pass
+    Frames(15); // a quarter into the next pass
     EXPECT_NEAR(X(gun_), 0.25f, 1e-3f);
 }
 
 TEST_F(AnimationTest, DefaultClipSetInCodeIsPlayedAndFoundByName) {
     auto idle = Slide("Idle", 0.5f);
-    anim_.clip = idle;  // not in `clips`
+    anim_.clip = idle; // not in `clips`
     ASSERT_TRUE(anim_.Play());
     EXPECT_TRUE(anim_.IsPlaying("Idle"));
     EXPECT_FLOAT_EQ(anim_.Length("Idle"), 0.5f);
@@ -139,7 +139,7 @@ TEST_F(AnimationTest, LengthAndPlayByUnknownNameReportOnce) {
     anim_.Play("Fire");
     EXPECT_FALSE(anim_.Play("Missing"));
     EXPECT_EQ(log_->ErrorCount(), 2);
-    EXPECT_TRUE(anim_.IsPlaying("Fire"));  // a failed Play stops nothing
+    EXPECT_TRUE(anim_.IsPlaying("Fire")); // a failed Play stops nothing
     EXPECT_FALSE(anim_.IsPlaying("Missing"));
 }
 
@@ -148,7 +148,7 @@ TEST_F(AnimationTest, ClipsListChangedAfterUseIsSeen) {
     EXPECT_FLOAT_EQ(anim_.Length("Fire"), 0.25f);
     anim_.clips.push_back(Slide("Reload", 2.0f));
     EXPECT_FLOAT_EQ(anim_.Length("Reload"), 2.0f);
-    anim_.clips[0] = Slide("Fire", 0.75f);  // same name, another clip
+    anim_.clips[0] = Slide("Fire", 0.75f); // same name, another clip
     EXPECT_FLOAT_EQ(anim_.Length("Fire"), 0.75f);
 }
 
@@ -192,7 +192,7 @@ TEST_F(AnimationTest, MissingOrDestroyedTargetIsSkipped) {
     anim_.clips = {clip};
     anim_.Play("Fire");
     anim_.Play("Fire");
-    EXPECT_EQ(log_->ErrorCount(), 1);  // once per clip state, not per Play
+    EXPECT_EQ(log_->ErrorCount(), 1); // once per clip state, not per Play
     Frames(30);
     EXPECT_NEAR(X(slide), 0.5f, 1e-4f);
     world_.Destroy(&slide);
@@ -246,7 +246,7 @@ class AnimatorTest : public AnimationTest {};
 TEST_F(AnimatorTest, DisabledFreezesThePoseAndEnabledResumes) {
     SceneObject& logo = world_.CreateObject("Logo");
     auto& animator = logo.AddComponent<Animator>();
-    animator.clip = Slide("Pulse", 1.0f);  // its own flag says once; the controller loops it
+    animator.clip = Slide("Pulse", 1.0f); // its own flag says once; the controller loops it
     Frames(1 + 20);
     EXPECT_NEAR(X(logo), 20.0f / 60.0f, 1e-4f);
     animator.SetEnabled(false);
@@ -254,7 +254,7 @@ TEST_F(AnimatorTest, DisabledFreezesThePoseAndEnabledResumes) {
     EXPECT_NEAR(X(logo), 20.0f / 60.0f, 1e-4f);
     EXPECT_FALSE(animator.IsPlaying());
     animator.SetEnabled(true);
-    Frames(55);  // 75/60 s in all: a quarter into the second pass
+    Frames(55); // 75/60 s in all: a quarter into the second pass
     EXPECT_TRUE(animator.IsPlaying());
     EXPECT_NEAR(X(logo), 0.25f, 1e-3f);
 }
@@ -311,5 +311,5 @@ TEST_F(AnimationTest, SceneFieldsNameClipsByResourcePath) {
     std::filesystem::remove_all(dir);
 }
 
-}  // namespace
-}  // namespace engine
+} // namespace
+} // namespace engine

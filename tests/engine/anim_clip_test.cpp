@@ -60,7 +60,7 @@ TEST_F(ClipFileTest, DefaultsToFileNameAndLastKey) {
 TEST_F(ClipFileTest, BadFilesGiveOneErrorAndNothing) {
     struct Case {
         const char* text;
-        const char* reason;  // part of the error line
+        const char* reason; // part of the error line
     };
     const Case cases[] = {
         {R"({"tracks": [)", "line 1, column"},
@@ -135,5 +135,5 @@ TEST(ClipSampling, RotationSlerpsBetweenEulerKeys) {
     }
 }
 
-}  // namespace
-}  // namespace engine
+} // namespace
+} // namespace engine

@@ -39,10 +39,10 @@ protected:
 TEST_F(AudioSourceTest, PlaysForTheClipsLength) {
     EXPECT_FALSE(source_.isPlaying());
     source_.Play();
-    EXPECT_TRUE(source_.isPlaying());  // at once, before any frame
+    EXPECT_TRUE(source_.isPlaying()); // at once, before any frame
     Frames(29);
     EXPECT_TRUE(source_.isPlaying());
-    Frames(1);  // 0.5 s: over, in the frame a Wait(0.5f) started with it resumes
+    Frames(1); // 0.5 s: over, in the frame a Wait(0.5f) started with it resumes
     EXPECT_FALSE(source_.isPlaying());
     EXPECT_EQ(log_->ErrorCount(), 0);
 }
@@ -66,7 +66,7 @@ TEST_F(AudioSourceTest, SwappedClipIsPlayedFromItsStart) {
     source_.clip = AudioClip::Silent("Reload", 2.0f);
     source_.Play();
     Frames(1 + 60);
-    EXPECT_TRUE(source_.isPlaying());  // past the first clip's length, within the second's
+    EXPECT_TRUE(source_.isPlaying()); // past the first clip's length, within the second's
 }
 
 TEST_F(AudioSourceTest, LoopPlaysUntilSwitchedOffThenEndsWithThePass) {
@@ -74,9 +74,9 @@ TEST_F(AudioSourceTest, LoopPlaysUntilSwitchedOffThenEndsWithThePass) {
     source_.Play();
     Frames(600);
     EXPECT_TRUE(source_.isPlaying());
-    Frames(6);  // 0.1 s into the 21st pass
+    Frames(6); // 0.1 s into the 21st pass
     source_.loop = false;
-    Frames(20);  // 0.433 s into it
+    Frames(20); // 0.433 s into it
     EXPECT_TRUE(source_.isPlaying());
     Frames(6);
     EXPECT_FALSE(source_.isPlaying());
@@ -105,9 +105,9 @@ TEST_F(AudioSourceTest, FollowsScaledTime) {
     Frames(600);
     EXPECT_TRUE(source_.isPlaying());
     world_.time().timeScale = 2.0f;
-    Frames(9);  // 10/60 + 18/60 s
+    Frames(9); // 10/60 + 18/60 s
     EXPECT_TRUE(source_.isPlaying());
-    Frames(1);  // 30/60 s
+    Frames(1); // 30/60 s
     EXPECT_FALSE(source_.isPlaying());
 }
 
@@ -119,11 +119,11 @@ TEST_F(AudioSourceTest, StopPauseAndUnPause) {
     Frames(60);
     source_.UnPause();
     EXPECT_TRUE(source_.isPlaying());
-    Frames(19);  // 29/60 s of playing time
+    Frames(19); // 29/60 s of playing time
     EXPECT_TRUE(source_.isPlaying());
     source_.Stop();
     EXPECT_FALSE(source_.isPlaying());
-    source_.UnPause();  // nothing to resume
+    source_.UnPause(); // nothing to resume
     EXPECT_FALSE(source_.isPlaying());
 }
 
@@ -161,7 +161,7 @@ TEST_F(AudioSourceTest, SourcesGetTheirOwnVoicesAndGiveThemBack) {
     EXPECT_EQ(audio_.voiceCount(), 2u);
     Frames(1 + 10);
     EXPECT_FALSE(casing.isPlaying());
-    EXPECT_TRUE(source_.isPlaying());  // one voice ending leaves the other alone
+    EXPECT_TRUE(source_.isPlaying()); // one voice ending leaves the other alone
     world_.Destroy(&casing.gameObject());
     Frames(1);
     EXPECT_EQ(audio_.voiceCount(), 1u);
@@ -194,8 +194,8 @@ TEST(AudioClipTest, LengthFromFramesAndRate) {
     auto tone = AudioClip::Tone("Beep", 441.0f, 0.01f, 1.0f, 44100);
     ASSERT_EQ(tone->frames(), 441u);
     EXPECT_EQ(tone->samples()[0], 0);
-    EXPECT_EQ(tone->samples()[25], 32767);  // a quarter period of 100 samples
+    EXPECT_EQ(tone->samples()[25], 32767); // a quarter period of 100 samples
 }
 
-}  // namespace
-}  // namespace engine
+} // namespace
+} // namespace engine

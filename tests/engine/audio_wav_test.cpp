@@ -35,7 +35,7 @@ void PutTag(Bytes& b, const char* tag) {
 }
 
 struct WavSpec {
-    std::uint16_t format = 1;  // 1 PCM, 3 float, 0xFFFE extensible
+    std::uint16_t format = 1; // 1 PCM, 3 float, 0xFFFE extensible
     std::uint16_t channels = 1;
     std::uint32_t rate = 8000;
     std::uint16_t bits = 16;
@@ -49,7 +49,7 @@ Bytes MakeWav(const WavSpec& s) {
     if (s.oddChunkBeforeData) {
         PutTag(body, "LIST");
         Put32(body, 3);
-        body.insert(body.end(), {'a', 'b', 'c', 0});  // padded to even
+        body.insert(body.end(), {'a', 'b', 'c', 0}); // padded to even
     }
     const bool ext = s.format == 0xFFFE;
     PutTag(body, "fmt ");
@@ -64,7 +64,7 @@ Bytes MakeWav(const WavSpec& s) {
         Put16(body, 22);
         Put16(body, s.bits);
         Put32(body, 0);
-        Put16(body, 3);  // sub-format: float
+        Put16(body, 3); // sub-format: float
         body.insert(body.end(), 14, 0);
     }
     PutTag(body, "data");
@@ -156,7 +156,7 @@ TEST_F(WavTest, BadFilesGiveOneErrorAndNothing) {
     halfFrame.channels = 2;
     halfFrame.data = Pcm16({1, 2, 3});
     Bytes noData(goodFile.begin(), goodFile.begin() + 36);
-    noData[4] = 28;  // RIFF size without the data chunk
+    noData[4] = 28; // RIFF size without the data chunk
 
     const struct {
         const char* what;
@@ -230,5 +230,5 @@ TEST_F(WavTest, SoundsLoadThroughResourcesAndSourcesRegisterTheirFields) {
     EXPECT_NE(type->FindMethod("Play"), nullptr);
 }
 
-}  // namespace
-}  // namespace engine
+} // namespace
+} // namespace engine

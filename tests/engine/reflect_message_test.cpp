@@ -155,7 +155,8 @@ struct FakeResource : engine::Resource {};
 struct EmptyResolver : engine::RefResolver {
     engine::SceneObject* ResolveObject(std::string_view) override { return nullptr; }
     const engine::ObjectTemplate* ResolveTemplate(std::string_view) override { return nullptr; }
-    std::shared_ptr<const engine::Resource> ResolveResource(std::string_view, std::type_index) override {
+    std::shared_ptr<const engine::Resource> ResolveResource(std::string_view,
+                                                            std::type_index) override {
         return nullptr;
     }
 };
@@ -174,7 +175,8 @@ TEST(FieldCodecTest, FailedReadsLeaveTheFieldAsItWas) {
     EXPECT_FALSE(engine::FieldCodec<float>::Read(number, engine::Json("x"), &resolver, err));
     EXPECT_EQ(number, 2.5f);
     engine::ObjectRef object;
-    EXPECT_FALSE(engine::FieldCodec<engine::ObjectRef>::Read(object, engine::Json("A/B"), &resolver, err));
+    EXPECT_FALSE(
+        engine::FieldCodec<engine::ObjectRef>::Read(object, engine::Json("A/B"), &resolver, err));
     EXPECT_FALSE(object);
 }
 

@@ -236,11 +236,14 @@ TEST(ScriptPlay, ControlsGoThroughUiHitTesting) {
         rt.SetAnchoredPosition(pos);
         rt.SetSizeDelta({200, 100});
         o.AddComponent<engine::Image>();
-        if (button) o.AddComponent<engine::Button>();
+        if (button)
+            o.AddComponent<engine::Button>();
         return o;
     };
     int clicks = 0;
-    addControl("Fire", {-400, 0}, true).GetComponent<engine::Button>()->onClick.AddListener([&] { ++clicks; });
+    addControl("Fire", {-400, 0}, true).GetComponent<engine::Button>()->onClick.AddListener([&] {
+        ++clicks;
+    });
     addControl("Hidden", {400, 0}, true);
     addControl("Cover", {400, 0}, false); // drawn later, so on top
     auto& bare = w.CreateObject("Bare", &canvas);
