@@ -62,9 +62,9 @@ void RegisterStateRegistries(engine::TypeRegistry& r) {
         .Field("AudioIndex", &AudioList::AudioIndex)
         .Reset(&AudioList::ResetToDefaults);
     r.Static("GunHandler").Field("index", &GunHandler::index).Reset([] { GunHandler::index = 0; });
-    r.Static("ButtonHandler")
-        .Field("Firing", &ButtonHandler::Firing)
-        .Reset([] { ButtonHandler::Firing = false; });
+    r.Static("ButtonHandler").Field("Firing", &ButtonHandler::Firing).Reset([] {
+        ButtonHandler::Firing = false;
+    });
     Variable::RegisterStatics(r);
     r.Static("Link").Reset([] { Link::Instance.Reset(); });
     r.Static("MainMenu").Reset([] { MainMenu::Instance.Reset(); });
