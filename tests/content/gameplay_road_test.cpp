@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -237,6 +239,45 @@ TEST(GamePlayConfigTest, TheLinkCarriesTheConfiguredStoreLinks) {
     EXPECT_EQ((*link)["more"], config["moreUrl"]);
     EXPECT_EQ((*link)["goPlayStore"], config["goPlayStore"]);
     EXPECT_FALSE(config["companyName"].get<std::string>().empty());
+}
+
+} // namespace
+} // namespace game::test
+
+namespace game::test {
+namespace {
+
+void CollectNames(const engine::Json& objects, std::set<std::string>& names) {
+    if (!objects.is_array())
+        return;
+    for (const engine::Json& o : objects) {
+        if (o.contains("name"))
+            names.insert(o["name"].get<std::string>());
+        if (o.contains("children"))
+            CollectNames(o["children"], names);
+    }
+}
+
+// Scripts, taps and name lookups take the first active object of a name: a gun part called like
+// a HUD control ("FireButton" on the minigun once) takes the player's press.
+TEST(GamePlayConfigTest, NoGunOrTemplatePartIsNamedLikeASceneObject) {
+    std::set<std::string> sceneNames;
+    CollectNames(ReadContent("scenes/GamePlay.json")["objects"], sceneNames);
+    ASSERT_TRUE(sceneNames.contains("FireButton"));
+    int templates = 0;
+    for (const char* folder : {"guns", "templates"})
+        for (const auto& entry : std::filesystem::directory_iterator(
+                 std::string(GUNSTAND_SOURCE_DIR "/content/") + folder)) {
+            const std::string file = std::string(folder) + "/" + entry.path().filename().string();
+            const engine::Json recipe = ReadContent(file);
+            ASSERT_TRUE(recipe.is_object()) << file;
+            std::set<std::string> parts;
+            CollectNames(recipe["object"]["children"], parts);
+            for (const std::string& part : parts)
+                EXPECT_FALSE(sceneNames.contains(part)) << file << ": part \"" << part << "\"";
+            ++templates;
+        }
+    EXPECT_GE(templates, 17 + 6);
 }
 
 } // namespace
