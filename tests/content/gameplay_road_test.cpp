@@ -211,6 +211,28 @@ TEST_F(GamePlayRoadTest, SelectFireEmptyReloadNextGunAndMode) {
     EXPECT_EQ(Errors(), "");
 }
 
+// The CPU of a headless frame while the minigun fires (no renderer: the world's own step).
+TEST_F(GamePlayRoadTest, MinigunFiringStepCost) {
+    Tap("WeaponaryButton");
+    Tap("HeavyCategoryButton", 0.5f);
+    Tap("Weapon11");
+    ASSERT_TRUE(h().Down("FireButton"));
+    h().Advance(0.5f);
+    const std::string before = TextOf("Canvas/HudPanel/BulletHolder/Ammo");
+    const int frames = 120;
+    const auto start = std::chrono::steady_clock::now();
+    h().Step(frames);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count() /
+        frames;
+    ASSERT_TRUE(h().Up("FireButton"));
+    dump_ = h().Dump();
+    EXPECT_NE(TextOf("Canvas/HudPanel/BulletHolder/Ammo"), before) << "the minigun did not fire";
+    std::cout << "minigun firing, headless world step: " << ms << " ms/frame\n";
+    EXPECT_EQ(Errors(), "");
+}
+
 } // namespace
 } // namespace game::test
 

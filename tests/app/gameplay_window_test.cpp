@@ -1,0 +1,261 @@
+// The shipped "GamePlay" scene in a real window (Xvfb, Mesa's software GL), played along the road
+// of one weapon selection and shot: main menu → weaponry → assault rifles → "Weapon3" → a shot →
+// next gun → mode control. Screenshots are checked where the gun, the HUD's count and the muzzle
+// flash stand; a second run holds the minigun's trigger at 1280×720 and prints the frame costs.
+#include "engine/core/log.h"
+#include "engine/platform/sdl/sdl_window.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "game/game_types.h"
+#include "tests/content/gameplay_content.h"
+#include "tests/support/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace game::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kNoAdController = "admobController";
+
+int Brightness(glm::u8vec4 p) {
+    return p.r + p.g + p.b;
+}
+
+// Resident set size of this process in MB (Linux /proc), 0 when unknown.
+double ResidentMegabytes() {
+    std::ifstream in("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(in >> pages >> resident))
+        return 0.0;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) /
+           (1024.0 * 1024.0);
+}
+
+// Not a GameFixture: the window (and its GL context) must outlive the world whose renderer frees
+// its GL objects, so it is declared before the harness.
+class GamePlayWindowTest : public ::testing::Test {
+protected:
+    GamePlayWindowTest() {
+        game::RegisterGameTypes();
+        harness_ = std::make_unique<engine::test::Harness>();
+    }
+    engine::test::Harness& h() { return *harness_; }
+    engine::World& world() { return harness_->world(); }
+
+    static void SetUpTestSuite() {
+        // Explicit drivers: a silent fallback to another one must not hide a failure.
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+
+    void Open(int width, int height) {
+        engine::sdl::WindowOptions options;
+        options.width = width;
+        options.height = height;
+        ASSERT_TRUE(window_.Open(options))
+            << "no window: is there an X display (scripts/with-display)?";
+        world().screen() = engine::Screen{window_.drawableWidth(), window_.drawableHeight()};
+        renderer_ = &world().AddSystemAs<engine::Renderer, engine::gl::GlRenderer>(
+            window_.isGles() ? engine::gl::GlDialect::Es30 : engine::gl::GlDialect::Core33, 4);
+        ASSERT_TRUE(renderer_->Init());
+        renderer_->SetDrawableSize(window_.drawableWidth(), window_.drawableHeight());
+        ASSERT_EQ(MissingGameplayContent(world()), "");
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(world().GetSystem<engine::SceneManager>()->LoadSceneNow("GamePlay"));
+        loadMs_ =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        h().Step(2);
+    }
+
+    std::string Errors() {
+        std::string out;
+        for (const auto& line : h().log().Entries())
+            if (line.level == engine::LogLevel::Error &&
+                line.text.find(kNoAdController) == std::string::npos)
+                out += line.text + "\n";
+        return out;
+    }
+    void Tap(std::string_view control, float settle) {
+        ASSERT_TRUE(h().Click(control)) << control;
+        h().Advance(settle);
+        ASSERT_EQ(Errors(), "") << "after tapping " << control;
+    }
+
+    std::shared_ptr<engine::Sprite> Capture(const std::string& name) {
+        const fs::path dir =
+            fs::temp_directory_path() / ("gunstand-gameplay-window-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        const fs::path file = dir / name;
+        EXPECT_TRUE(renderer_->Capture(world(), file.string(), 1));
+        std::string err;
+        auto shot = engine::Sprite::FromPngFile(file.string(), err);
+        EXPECT_NE(shot, nullptr) << err;
+        std::cout << "screenshot: " << file.string() << "\n";
+        return shot;
+    }
+    // The pixel at screen point (x, y), origin bottom left, clamped to the shot.
+    static glm::u8vec4 At(const engine::Sprite& shot, float x, float y) {
+        const int px = std::clamp(static_cast<int>(x), 0, shot.width - 1);
+        const int py = std::clamp(static_cast<int>(y), 0, shot.height - 1);
+        return shot.PixelAt(px, shot.height - 1 - py);
+    }
+    glm::vec3 OnScreen(const glm::vec3& worldPoint) {
+        engine::Camera* camera = engine::Camera::main(world());
+        return camera ? camera->WorldToScreenPoint(worldPoint) : glm::vec3(-1.0f);
+    }
+    engine::SceneObject* Path(std::string_view path) { return h().Find(path); }
+
+    engine::sdl::SdlWindow window_;
+    std::unique_ptr<engine::test::Harness> harness_;
+    engine::gl::GlRenderer* renderer_ = nullptr;
+    double loadMs_ = 0.0;
+};
+
+TEST_F(GamePlayWindowTest, TheRoadShowsTheGunTheCountAndTheMuzzleFlash) {
+    Open(640, 360);
+    Tap("WeaponaryButton", 1.1f);
+    Tap("RifleCategoryButton", 0.5f);
+    Tap("Weapon3", 1.1f);
+    engine::SceneObject* gun = Path("Gorlin/GunHolder/Rack/Gun03");
+    ASSERT_NE(gun, nullptr);
+    ASSERT_TRUE(gun->activeInHierarchy());
+
+    // The gun: the screen points of its visible parts change when the gun is hidden for a frame.
+    std::vector<engine::MeshRenderer*> parts;
+    gun->GetComponentsInChildren<engine::MeshRenderer>(parts);
+    ASSERT_GT(parts.size(), 5u);
+    auto withGun = Capture("gameplay-hud.png");
+    gun->SetActive(false);
+    h().Step(1);
+    auto withoutGun = Capture("gameplay-no-gun.png");
+    gun->SetActive(true);
+    h().Step(1);
+    ASSERT_TRUE(withGun && withoutGun);
+    int inView = 0, changed = 0;
+    for (engine::MeshRenderer* part : parts) {
+        const glm::vec3 p = OnScreen(part->transform().position());
+        if (p.z <= 0.0f || p.x < 0 || p.y < 0 || p.x >= withGun->width || p.y >= withGun->height)
+            continue;
+        ++inView;
+        const glm::u8vec4 a = At(*withGun, p.x, p.y), b = At(*withoutGun, p.x, p.y);
+        changed += std::abs(Brightness(a) - Brightness(b)) > 24 || std::abs(a.r - b.r) > 16;
+    }
+    EXPECT_GT(inView, static_cast<int>(parts.size()) * 9 / 10) << "the gun is out of frame";
+    EXPECT_GT(changed, inView / 2) << "the gun's parts do not show";
+
+    // The count: light text on the dark ammo panel.
+    const engine::SceneObject* ammo = Path("Canvas/HudPanel/BulletHolder/Ammo");
+    ASSERT_NE(ammo, nullptr);
+    const engine::Rect count = world().GetSystem<engine::UiSystem>()->ScreenRect(*ammo);
+    const auto lightPixels = [&](const engine::Sprite& shot) {
+        int n = 0;
+        for (int y = static_cast<int>(count.y); y < static_cast<int>(count.y + count.height); ++y)
+            for (int x = static_cast<int>(count.x); x < static_cast<int>(count.x + count.width);
+                 ++x)
+                n += Brightness(At(shot, static_cast<float>(x), static_cast<float>(y))) > 3 * 170;
+        return n;
+    };
+    const int countPixels = lightPixels(*withGun);
+    EXPECT_GT(countPixels, static_cast<int>(count.width * count.height) / 40) << "no count drawn";
+
+    // The shot: frames until it goes off (after the fire control's press sequence), then the
+    // flash stands at the muzzle.
+    const engine::SceneObject* muzzle = world().FindWithTag("FiringPosition");
+    ASSERT_NE(muzzle, nullptr);
+    const glm::vec3 m = OnScreen(muzzle->transform().position());
+    const int fired = h().log().Count("Fired");
+    ASSERT_TRUE(h().Click("FireButton"));
+    for (int frame = 0; frame < 60 && h().log().Count("Fired") == fired; ++frame)
+        h().Step(1);
+    ASSERT_EQ(h().log().Count("Fired"), fired + 1);
+    auto flash = Capture("gameplay-flash.png");
+    ASSERT_NE(flash, nullptr);
+    int warm = 0;
+    const int r = std::max(4, flash->height / 60);
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= 3 * r; ++dx) {
+            const glm::u8vec4 p =
+                At(*flash, m.x + static_cast<float>(dx), m.y + static_cast<float>(dy));
+            warm += p.r > 200 && p.g > 120 && p.r > p.b + 60;
+        }
+    EXPECT_GT(warm, (2 * r + 1) * (4 * r + 1) / 8) << "no muzzle flash at " << m.x << "," << m.y;
+    h().Advance(0.6f);
+    EXPECT_EQ(ammo->GetComponent<engine::Text>()->text, "x 29");
+    auto after = Capture("gameplay-after-shot.png");
+    ASSERT_NE(after, nullptr);
+    int differing = 0;
+    for (int y = static_cast<int>(count.y); y < static_cast<int>(count.y + count.height); ++y)
+        for (int x = static_cast<int>(count.x); x < static_cast<int>(count.x + count.width); ++x)
+            differing += At(*after, static_cast<float>(x), static_cast<float>(y)) !=
+                         At(*withGun, static_cast<float>(x), static_cast<float>(y));
+    EXPECT_GT(differing, countPixels / 10) << "the drawn count did not change";
+
+    // Next gun, then the mode control.
+    Tap("NextGunButton", 1.1f);
+    EXPECT_TRUE(Path("Gorlin/GunHolder/Rack/Gun04")->activeInHierarchy());
+    Tap("SingleSemiButton", 1.1f);
+    EXPECT_EQ(Path("Canvas/HudPanel/SingleSemiButton/Text")->GetComponent<engine::Text>()->text,
+              "SEMI");
+    EXPECT_EQ(Errors(), "");
+}
+
+// The figures: scene load, the CPU of a frame while the minigun fires (the world's step with the
+// renderer's own part, the GL submission excluded) and the resident size at 1280×720.
+TEST_F(GamePlayWindowTest, MinigunFramesAtTheQuotedSize) {
+    Open(1280, 720);
+    std::cout << "GamePlay loads in " << loadMs_ << " ms\n";
+    Tap("WeaponaryButton", 1.1f);
+    Tap("HeavyCategoryButton", 0.5f);
+    Tap("Weapon11", 1.1f);
+    ASSERT_TRUE(h().Down("FireButton"));
+    h().Advance(0.5f); // past the press sequence; the barrels spin and the shots go
+    engine::Text* ammo =
+        h().Find("Canvas/HudPanel/BulletHolder/Ammo")->GetComponent<engine::Text>();
+    const int before = std::atoi(ammo->text.c_str() + 2); // "x N"
+    const int frames = 60;
+    double stepSeconds = 0.0, rendererCpu = 0.0, worst = 0.0;
+    for (int i = 0; i < frames; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        h().Step(1);
+        const double s =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        stepSeconds += s;
+        worst = std::max(worst, s);
+        rendererCpu += renderer_->stats().cpuSeconds;
+        window_.Swap();
+    }
+    const int shots = before - std::atoi(ammo->text.c_str() + 2);
+    ASSERT_TRUE(h().Up("FireButton"));
+    EXPECT_GT(shots, 5) << "the minigun did not keep firing";
+    // This process also holds the other tests' worlds and the test framework: the figure to quote
+    // is the gunstand binary's (scripts/play); this one is printed for comparison.
+    const double rss = ResidentMegabytes();
+    std::cout << "minigun firing at 1280x720: " << shots << " shots in " << frames
+              << " frames; step incl. GL " << 1000.0 * stepSeconds / frames << " ms/frame (worst "
+              << 1000.0 * worst << "), renderer CPU " << 1000.0 * rendererCpu / frames
+              << " ms/frame; RSS " << rss << " MB\n";
+    EXPECT_EQ(Errors(), "");
+}
+
+} // namespace
+} // namespace game::test
