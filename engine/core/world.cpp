@@ -230,25 +230,24 @@ SceneObject* World::Instantiate(const ObjectTemplate& recipe, const glm::vec3& p
 }
 
 void World::Destroy(SceneObject* object, float delay) {
-    if (!object || object->destroying_)
-        return;
-    if (delay > 0.0f) {
-        delayedDestroy_.push_back({object->handle(), time_.time + delay});
-        return;
-    }
-    object->destroying_ = true;
-    pendingDestroy_.push_back(object->handle());
+    if (object)
+        ScheduleDestroy(*object, delay);
 }
 
 void World::Destroy(Component* component, float delay) {
-    if (!component || component->destroying_)
+    if (component)
+        ScheduleDestroy(*component, delay);
+}
+
+void World::ScheduleDestroy(Object& object, float delay) {
+    if (object.destroying_)
         return;
     if (delay > 0.0f) {
-        delayedDestroy_.push_back({component->handle(), time_.time + delay});
+        delayedDestroy_.push_back({object.handle(), time_.time + delay});
         return;
     }
-    component->destroying_ = true;
-    pendingDestroy_.push_back(component->handle());
+    object.destroying_ = true;
+    pendingDestroy_.push_back(object.handle());
 }
 
 void World::DontDestroyOnLoad(SceneObject* object) {

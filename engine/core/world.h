@@ -205,6 +205,7 @@ private:
     }
 
     void Register(Object& object);
+    void ScheduleDestroy(Object& object, float delay);
     void Unregister(Object& object);
     static void IndexAdd(NameIndex& index, const std::string& key, SceneObject* o);
     static void IndexRemove(NameIndex& index, const std::string& key, SceneObject* o);
