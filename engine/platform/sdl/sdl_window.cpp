@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace engine::sdl {
 
@@ -14,6 +15,22 @@ namespace {
 
 constexpr float kStickDeadZone = 0.2f;
 constexpr Sint16 kTriggerPressed = 16000;
+
+// A software rasterizer keeps a multisampled window in system memory (about 30 MB at
+// 1280x720 with 4 samples), so the window goes without; captures still multisample.
+bool IsSoftwareGl() {
+    using GetStringFn = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetStringFn>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name)
+        return false;
+    const std::string renderer(reinterpret_cast<const char*>(name));
+    for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader"})
+        if (renderer.find(soft) != std::string::npos)
+            return true;
+    return false;
+}
 
 void SetContextAttributes(bool gles, int samples) {
     SDL_GL_ResetAttributes();
@@ -149,6 +166,14 @@ bool SdlWindow::Open(const WindowOptions& options) {
         context_ = SDL_GL_CreateContext(window_);
         if (!context_) {
             lastError = SDL_GetError();
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+            continue;
+        }
+        if (a.samples > 0 && SDL_GL_MakeCurrent(window_, context_) == 0 && IsSoftwareGl()) {
+            Log::Info("window: software GL; the window is drawn without multisampling");
+            SDL_GL_DeleteContext(context_);
+            context_ = nullptr;
             SDL_DestroyWindow(window_);
             window_ = nullptr;
             continue;

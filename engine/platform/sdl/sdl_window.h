@@ -31,7 +31,7 @@ struct WindowOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
-    /// Multisampling wanted (0: none); dropped when the GL cannot.
+    /// Multisampling wanted (0: none); dropped when the GL cannot, or draws in software.
     int samples = 4;
     /// Ask for GLES 3.0 instead of desktop GL 3.3 core (also the fallback).
     bool preferGles = false;

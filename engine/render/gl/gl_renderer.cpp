@@ -14,6 +14,9 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <system_error>
 
 namespace engine::gl {
@@ -367,6 +370,18 @@ void GlRenderer::Submit(World&, const RenderFrame& frame, RenderStats& stats) {
         SweepTextures();
 }
 
+namespace {
+
+// The capture's pixel copies and a software GL's off-screen buffers are tens of MB, freed
+// at once; glibc keeps such blocks in its heap unless asked to hand them back.
+void ReleaseFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
+
 bool GlRenderer::Capture(World& world, const std::string& path, int factor) {
     if (!ready()) {
         Log::Error("render: cannot save {}: the GL renderer did not start", path);
@@ -434,11 +449,16 @@ bool GlRenderer::Capture(World& world, const std::string& path, int factor) {
         std::filesystem::create_directories(parent, ec);
     // GL rows run bottom to top; PNG rows top to bottom.
     const auto stride = static_cast<std::size_t>(width) * 4;
-    std::vector<std::uint8_t> flipped(pixels.size());
-    for (int y = 0; y < height; ++y)
-        std::copy_n(pixels.data() + static_cast<std::size_t>(height - 1 - y) * stride, stride,
-                    flipped.data() + static_cast<std::size_t>(y) * stride);
-    if (!stbi_write_png(path.c_str(), width, height, 4, flipped.data(), static_cast<int>(stride))) {
+    // Flipped in place: a second full-size copy would only raise the peak.
+    for (int y = 0; y < height / 2; ++y)
+        std::swap_ranges(pixels.data() + static_cast<std::size_t>(y) * stride,
+                         pixels.data() + static_cast<std::size_t>(y + 1) * stride,
+                         pixels.data() + static_cast<std::size_t>(height - 1 - y) * stride);
+    const bool written =
+        stbi_write_png(path.c_str(), width, height, 4, pixels.data(), static_cast<int>(stride));
+    pixels = {};
+    ReleaseFreedMemory();
+    if (!written) {
         Log::Error("render: cannot write {} (is the folder writable?)", path);
         return false;
     }
