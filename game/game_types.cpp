@@ -9,6 +9,7 @@
 #include "game/state/audio_list.h"
 #include "game/state/back.h"
 #include "game/state/constant.h"
+#include "game/state/desktop_controls.h"
 #include "game/state/dynamic_button_click.h"
 #include "game/state/game_status.h"
 #include "game/weapons/ammo.h"
@@ -80,6 +81,7 @@ void RegisterGameTypes() {
     RegisterStateRegistries(r);
     DynamicButtonClick::Register(r);
     Back::Register(r);
+    DesktopControls::Register(r);
     Link::Register(r);
     MainMenu::Register(r);
     SelectWeapon::Register(r);
