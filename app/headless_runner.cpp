@@ -98,16 +98,10 @@ int RunWorld(const Options& options, const std::string& contentDir, const std::s
         world.random().Seed(*options.seed);
     AddSystems(world, contentDir, assetsDir, prefsDir);
 
-    const std::string scene = options.scene.empty() ? FirstSceneName(contentDir) : options.scene;
-    if (!LoadStartScene(world, contentDir, scene))
-        return kExitStartFailed;
-
+    std::string scene;
     std::optional<engine::ScriptPlayer> player;
-    if (!options.script.empty()) {
-        player.emplace();
-        if (!player->LoadFile(options.script))
-            return kExitScriptFailed;
-    }
+    if (const int started = StartSceneAndScript(world, options, contentDir, scene, player))
+        return started;
     engine::WorldScriptDriver driver(world, options.screenshotDir);
 
     if (!options.frames && !player)
@@ -118,17 +112,8 @@ int RunWorld(const Options& options, const std::string& contentDir, const std::s
     if (options.seed)
         engine::Log::Info("gunstand: random seed {}", *options.seed);
     while (!options.frames || frames < *options.frames) {
-        if (player) {
-            const auto s = player->BeforeFrame(world, driver);
-            if (s == engine::ScriptPlayer::Status::Failed) {
-                status = kExitScriptFailed;
-                break;
-            }
-            if (s == engine::ScriptPlayer::Status::Quit)
-                break;
-            if (s == engine::ScriptPlayer::Status::Finished && !options.frames)
-                break;
-        }
+        if (!ScriptLetsFrameRun(player, world, driver, options, status))
+            break;
         world.Step(options.dt);
         ++frames;
         if (QuitRequested(world))

@@ -1,6 +1,9 @@
 // Start scene: see start_scene.h.
 #include "app/start_scene.h"
 
+#include "app/headless_runner.h"
+#include "app/options.h"
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_manager.h"
@@ -27,6 +30,37 @@ bool LoadStartScene(engine::World& world, const std::string& /*contentDir*/,
     if (!scenes->LoadSceneNow(name))
         return false;
     engine::Log::Info("gunstand: loaded scene {}", name);
+    return true;
+}
+
+int StartSceneAndScript(engine::World& world, const Options& options, const std::string& contentDir,
+                        std::string& scene, std::optional<engine::ScriptPlayer>& player) {
+    scene = options.scene.empty() ? FirstSceneName(contentDir) : options.scene;
+    if (!LoadStartScene(world, contentDir, scene))
+        return kExitStartFailed;
+    if (!options.script.empty()) {
+        player.emplace();
+        if (!player->LoadFile(options.script))
+            return kExitScriptFailed;
+    }
+    return kExitOk;
+}
+
+bool ScriptLetsFrameRun(std::optional<engine::ScriptPlayer>& player, engine::World& world,
+                        engine::ScriptDriver& driver, const Options& options, int& status) {
+    if (!player)
+        return true;
+    switch (player->BeforeFrame(world, driver)) {
+    case engine::ScriptPlayer::Status::Failed:
+        status = kExitScriptFailed;
+        return false;
+    case engine::ScriptPlayer::Status::Quit:
+        return false;
+    case engine::ScriptPlayer::Status::Finished:
+        return options.frames.has_value();
+    case engine::ScriptPlayer::Status::Running:
+        break;
+    }
     return true;
 }
 

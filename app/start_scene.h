@@ -1,6 +1,9 @@
 // The scene a run starts at: which one, and loading it into the world.
 #pragma once
 
+#include "engine/input/script_player.h"
+
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -15,5 +18,17 @@ std::string FirstSceneName(const std::string& contentDir);
 /// Loads scene `name` from `contentDir`/scenes/ into `world`; false (one error logged) when it
 /// is missing or bad.
 bool LoadStartScene(engine::World& world, const std::string& contentDir, const std::string& name);
+
+struct Options;
+
+/// Loads the run's start scene (its name goes to `scene`) and its script, when one is given, into
+/// `player`. 0 when both are ready, else the exit status (one error was logged).
+int StartSceneAndScript(engine::World& world, const Options& options, const std::string& contentDir,
+                        std::string& scene, std::optional<engine::ScriptPlayer>& player);
+
+/// Plays the script's commands due before the next frame. False when the run ends there: the
+/// script quit, failed (`status` becomes the script failure) or ended without --frames.
+bool ScriptLetsFrameRun(std::optional<engine::ScriptPlayer>& player, engine::World& world,
+                        engine::ScriptDriver& driver, const Options& options, int& status);
 
 } // namespace app

@@ -105,16 +105,10 @@ int RunWindow(const Options& options, const std::string& executablePath) {
     if (!renderer.Init())
         return kExitStartFailed;
 
-    const std::string scene = options.scene.empty() ? FirstSceneName(contentDir) : options.scene;
-    if (!LoadStartScene(world, contentDir, scene))
-        return kExitStartFailed;
-
+    std::string scene;
     std::optional<engine::ScriptPlayer> player;
-    if (!options.script.empty()) {
-        player.emplace();
-        if (!player->LoadFile(options.script))
-            return kExitScriptFailed;
-    }
+    if (const int started = StartSceneAndScript(world, options, contentDir, scene, player))
+        return started;
     engine::WorldScriptDriver driver(world, options.screenshotDir);
     auto* input = world.GetSystem<engine::Input>();
     auto* platform = world.GetSystem<engine::PlatformServices>();
@@ -128,17 +122,8 @@ int RunWindow(const Options& options, const std::string& executablePath) {
             platform->Quit();
         if (platform->quitRequested())
             break;
-        if (player) {
-            const auto s = player->BeforeFrame(world, driver);
-            if (s == engine::ScriptPlayer::Status::Failed) {
-                status = kExitScriptFailed;
-                break;
-            }
-            if (s == engine::ScriptPlayer::Status::Quit)
-                break;
-            if (s == engine::ScriptPlayer::Status::Finished && !options.frames)
-                break;
-        }
+        if (!ScriptLetsFrameRun(player, world, driver, options, status))
+            break;
         renderer.SetDrawableSize(window.drawableWidth(), window.drawableHeight());
         world.Step(
             static_cast<float>(std::min(dt, static_cast<double>(world.time().maximumDeltaTime))));

@@ -34,8 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kNoAdController = "admobController";
-
 int Brightness(glm::u8vec4 p) {
     return p.r + p.g + p.b;
 }
@@ -79,22 +77,11 @@ protected:
         ASSERT_TRUE(renderer_->Init());
         renderer_->SetDrawableSize(window_.drawableWidth(), window_.drawableHeight());
         ASSERT_EQ(MissingGameplayContent(world()), "");
-        const auto start = std::chrono::steady_clock::now();
-        ASSERT_TRUE(world().GetSystem<engine::SceneManager>()->LoadSceneNow("GamePlay"));
-        loadMs_ =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
+        ASSERT_TRUE(LoadGamePlayTimed(world(), loadMs_));
         h().Step(2);
     }
 
-    std::string Errors() {
-        std::string out;
-        for (const auto& line : h().log().Entries())
-            if (line.level == engine::LogLevel::Error &&
-                line.text.find(kNoAdController) == std::string::npos)
-                out += line.text + "\n";
-        return out;
-    }
+    std::string Errors() { return UnexpectedErrors(h().log()); }
     void Tap(std::string_view control, float settle) {
         ASSERT_TRUE(h().Click(control)) << control;
         h().Advance(settle);

@@ -3,11 +3,14 @@
 // broken generator or a lost template cannot pass as a skip.
 #pragma once
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/resources.h"
 #include "engine/scene/scene_manager.h"
 
+#include <chrono>
 #include <string>
+#include <string_view>
 
 namespace game::test {
 
@@ -23,6 +26,30 @@ inline std::string MissingGameplayContent(engine::World& world) {
         if (!resources || resources->FindFile(file).empty())
             return std::string("the generated asset ") + file;
     return {};
+}
+
+/// Loads the shipped "GamePlay" scene now; false when it failed. `ms` gets the time it took.
+inline bool LoadGamePlayTimed(engine::World& world, double& ms) {
+    auto* scenes = world.GetSystem<engine::SceneManager>();
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = scenes && scenes->LoadSceneNow("GamePlay");
+    ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return ok;
+}
+
+/// The scene's one known error: the main menu's ad-controller template is left unset until the
+/// ad controller exists, and its delayed creation says so once, 5 s after the menu starts.
+inline constexpr std::string_view kNoAdController = "admobController";
+
+/// Every error line of `log` but the known one, one per line.
+inline std::string UnexpectedErrors(const engine::MemorySink& log) {
+    std::string out;
+    for (const auto& line : log.Entries())
+        if (line.level == engine::LogLevel::Error &&
+            line.text.find(kNoAdController) == std::string::npos)
+            out += line.text + "\n";
+    return out;
 }
 
 } // namespace game::test

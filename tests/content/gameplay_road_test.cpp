@@ -21,32 +21,17 @@ namespace {
 
 using engine::Json;
 
-// The scene's one known error: the main menu's ad-controller template is left unset until the
-// ad controller exists, and its delayed creation says so once, 5 s after the menu starts.
-constexpr std::string_view kNoAdController = "admobController";
-
 class GamePlayRoadTest : public GameFixture {
 protected:
     void SetUp() override {
         ASSERT_EQ(MissingGameplayContent(world()), "");
-        const auto start = std::chrono::steady_clock::now();
-        ASSERT_TRUE(world().GetSystem<engine::SceneManager>()->LoadSceneNow("GamePlay"));
-        loadMs_ =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
+        ASSERT_TRUE(LoadGamePlayTimed(world(), loadMs_));
         h().Step(2);
         dump_ = h().Dump();
     }
 
     // Error lines other than the known one.
-    std::string Errors() {
-        std::string out;
-        for (const auto& line : h().log().Entries())
-            if (line.level == engine::LogLevel::Error &&
-                line.text.find(kNoAdController) == std::string::npos)
-                out += line.text + "\n";
-        return out;
-    }
+    std::string Errors() { return UnexpectedErrors(h().log()); }
     // A tap on a control, then time for its press sequence (two waits) and the next frame.
     void Tap(std::string_view control, float settle = 1.1f) {
         ASSERT_TRUE(h().Click(control)) << control;
