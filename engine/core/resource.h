@@ -1,12 +1,13 @@
 // Resource: the base of assets loaded by path (sprites, sounds, clips).
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace engine {
 
 /// An asset loaded by resource path ("Texture/FireButtonOn"); shared and immutable once loaded.
-class Resource {
+class Resource : public std::enable_shared_from_this<Resource> {
 public:
     virtual ~Resource() = default;
     /// The path it was loaded by.

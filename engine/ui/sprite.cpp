@@ -30,13 +30,66 @@ std::shared_ptr<Sprite> Sprite::FromPng(std::span<const std::uint8_t> bytes, std
     return sprite;
 }
 
-std::shared_ptr<Sprite> Sprite::FromPngFile(const std::string& filePath, std::string& err) {
+namespace {
+
+bool ReadFile(const std::string& filePath, std::vector<std::uint8_t>& bytes) {
     std::ifstream file(filePath, std::ios::binary);
     if (!file)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return true;
+}
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           std::uint32_t{p[3]};
+}
+
+// Walks the chunks (length, type, data, CRC) to the end marker without inflating anything:
+// a cut or padded-out file is caught at load rather than when it is first drawn.
+bool PngIsWhole(std::span<const std::uint8_t> bytes, std::string& err) {
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < sizeof kSignature || !std::equal(kSignature, kSignature + 8, bytes.data()))
+        return err = "not a PNG (no PNG signature)", false;
+    std::size_t at = sizeof kSignature;
+    while (bytes.size() - at >= 12) {
+        const std::uint64_t length = BigEndian32(bytes.data() + at);
+        const bool end = std::equal(bytes.data() + at + 4, bytes.data() + at + 8, "IEND");
+        if (length > bytes.size() - at - 12)
+            break;
+        at += 12 + static_cast<std::size_t>(length);
+        if (end)
+            return true;
+    }
+    return err = "the PNG is cut short (no end chunk)", false;
+}
+
+} // namespace
+
+std::shared_ptr<Sprite> Sprite::FromPngFile(const std::string& filePath, std::string& err) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFile(filePath, bytes))
         return err = "cannot open the file", nullptr;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                    std::istreambuf_iterator<char>());
     return FromPng(bytes, err);
+}
+
+std::shared_ptr<Sprite> Sprite::Deferred(std::vector<std::uint8_t> png, std::string& err) {
+    if (png.empty())
+        return err = "the file is empty", nullptr;
+    if (!PngIsWhole(png, err))
+        return nullptr;
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels) ||
+        w <= 0 || h <= 0) {
+        const char* reason = stbi_failure_reason();
+        err = std::string("not a readable PNG (") + (reason ? reason : "unknown reason") + ")";
+        return nullptr;
+    }
+    auto sprite = std::make_shared<Sprite>();
+    sprite->width = w;
+    sprite->height = h;
+    sprite->png_ = std::move(png);
+    return sprite;
 }
 
 std::shared_ptr<Sprite> Sprite::Solid(int width, int height, Color color, std::string path) {
@@ -56,8 +109,38 @@ std::shared_ptr<Sprite> Sprite::Solid(int width, int height, Color color, std::s
     return sprite;
 }
 
+bool Sprite::HasPixels() const {
+    return width > 0 && height > 0 &&
+           pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
+
+bool Sprite::Decode() const {
+    if (HasPixels())
+        return true;
+    if (png_.empty() || decodeFailed_)
+        return false;
+    std::string err;
+    std::shared_ptr<Sprite> decoded = FromPng(png_, err);
+    if (decoded && (decoded->width != width || decoded->height != height))
+        err = "its size differs from its header", decoded = nullptr;
+    if (!decoded) {
+        decodeFailed_ = true;
+        Log::Error("sprite \"{}\": {}; it is drawn blank", path(), err);
+        return false;
+    }
+    pixels = std::move(decoded->pixels);
+    return true;
+}
+
+bool Sprite::ReleasePixels() const {
+    if (png_.empty() || pixels.empty())
+        return false;
+    pixels = std::vector<std::uint8_t>();
+    return true;
+}
+
 glm::u8vec4 Sprite::PixelAt(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height)
+    if (x < 0 || y < 0 || x >= width || y >= height || !Decode())
         return glm::u8vec4(0);
     const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                            static_cast<std::size_t>(x)) *
@@ -67,7 +150,10 @@ glm::u8vec4 Sprite::PixelAt(int x, int y) const {
 
 std::shared_ptr<Resource> LoadSpriteFile(const std::string& filePath) {
     std::string err;
-    std::shared_ptr<Sprite> sprite = Sprite::FromPngFile(filePath, err);
+    std::vector<std::uint8_t> bytes;
+    std::shared_ptr<Sprite> sprite = ReadFile(filePath, bytes)
+                                         ? Sprite::Deferred(std::move(bytes), err)
+                                         : (err = "cannot open the file", nullptr);
     if (!sprite)
         Log::Error("sprite \"{}\": {} — is it a PNG image?", filePath, err);
     return sprite;

@@ -77,6 +77,7 @@ private:
     std::unordered_map<std::uint32_t, Glyph> glyphs_;
     Glyph missing_;
     std::vector<std::string_view> lines_; // scratch, reused
+    std::vector<std::uint8_t> coverage_;  // one glyph's alpha, reused
 };
 
 } // namespace engine::gl

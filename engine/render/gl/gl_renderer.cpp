@@ -159,16 +159,21 @@ const GlRenderer::GpuMesh& GlRenderer::MeshFor(const Mesh* mesh) {
 }
 
 GLuint GlRenderer::TextureFor(const Sprite* sprite) {
-    if (!sprite || sprite->width <= 0 || sprite->height <= 0 ||
-        sprite->pixels.size() <
-            static_cast<std::size_t>(sprite->width) * static_cast<std::size_t>(sprite->height) * 4)
+    if (!sprite || sprite->width <= 0 || sprite->height <= 0)
         return white_;
     Texture& t = textures_[sprite];
-    // A sprite freed and another made at the same address has other pixels: upload again.
-    if (t.id && t.pixels == sprite->pixels.data() && t.width == sprite->width &&
-        t.height == sprite->height) {
+    // A sprite freed and another made at the same address is another image: upload again.
+    const bool same = t.shared ? !t.owner.expired()
+                               : t.pixels == sprite->pixels.data() && !sprite->pixels.empty();
+    if (t.id && same && t.width == sprite->width && t.height == sprite->height) {
         t.lastUsed = frameNumber_;
         return t.id;
+    }
+    if (!sprite->Decode()) {
+        if (t.id)
+            glDeleteTextures(1, &t.id);
+        textures_.erase(sprite);
+        return white_;
     }
     if (!t.id)
         glGenTextures(1, &t.id);
@@ -180,16 +185,25 @@ GLuint GlRenderer::TextureFor(const Sprite* sprite) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    t.pixels = sprite->pixels.data();
+    t.owner = sprite->weak_from_this();
+    t.shared = !t.owner.expired();
     t.width = sprite->width;
     t.height = sprite->height;
     t.lastUsed = frameNumber_;
+    // The texture holds the image now; a shared sprite that keeps its PNG bytes drops the
+    // decoded copy (its texture lives as long as it does, so it is seldom decoded again).
+    if (t.shared)
+        sprite->ReleasePixels();
+    t.pixels = sprite->pixels.data();
     return t.id;
 }
 
 void GlRenderer::SweepTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (frameNumber_ - it->second.lastUsed > kTextureKeepFrames) {
+        const Texture& t = it->second;
+        const bool gone = t.shared && t.owner.expired();
+        const bool stale = !t.shared && frameNumber_ - t.lastUsed > kTextureKeepFrames;
+        if (gone || stale) {
             glDeleteTextures(1, &it->second.id);
             it = textures_.erase(it);
         } else {

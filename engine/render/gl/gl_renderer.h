@@ -13,6 +13,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -48,6 +49,10 @@ private:
     };
     struct Texture {
         GLuint id = 0;
+        // The sprite while it lives, when it is shared; a sprite on its own (no owner) is told
+        // apart from a later one at its address by its pixels instead.
+        std::weak_ptr<const Resource> owner;
+        bool shared = false;
         const void* pixels = nullptr;
         int width = 0, height = 0;
         std::int64_t lastUsed = 0;
