@@ -17,9 +17,11 @@
 #include "engine/ui/ui_system.h"
 
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +29,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -388,6 +391,50 @@ TEST_F(WindowRenderTest, SteadyFramesOfAFullSceneAllocateNothing) {
     std::cout << "full scene at " << world.screen().width << "x" << world.screen().height << ": "
               << frames / seconds << " frames/s, renderer CPU " << 1000.0 * cpu / frames
               << " ms/frame, " << renderer->stats().drawCalls << " draw calls\n";
+}
+
+// A sprite read from a file is decoded for its upload and keeps no decoded copy after it; a new
+// sprite made where a drawn one was freed is uploaded as itself, not drawn with the old texture.
+TEST_F(WindowRenderTest, FileSpritesDropTheirDecodedCopyAndAReplacementIsDrawnAsItself) {
+    BuildFixture();
+    const fs::path file = TempDir("sprites") / "magenta.png";
+    const std::vector<glm::u8vec4> magenta(16 * 16, glm::u8vec4(230, 20, 230, 255));
+    ASSERT_TRUE(stbi_write_png(file.string().c_str(), 16, 16, 4, magenta.data(), 16 * 4));
+    Image* image = world.Find("FireButton")->GetComponent<Image>();
+    image->sprite = std::dynamic_pointer_cast<Sprite>(LoadSpriteFile(file.string()));
+    ASSERT_TRUE(image->sprite);
+    const Sprite* loaded = image->sprite.get();
+    world.Step(kDt);
+    world.Step(kDt);
+    EXPECT_FALSE(loaded->HasPixels()) << "the decoded copy stayed after the upload";
+    // The label sits in the middle; a point near the left edge shows the image.
+    const Rect r = ui->ScreenRect(*world.Find("FireButton"));
+    const glm::vec2 side{r.x + 0.12f * r.width, r.center().y};
+    auto shot = Capture("file-sprite.png");
+    ASSERT_NE(shot, nullptr);
+    EXPECT_GT(At(*shot, side).r, 180);
+    EXPECT_LT(At(*shot, side).g, 70);
+
+    alignas(Sprite) static std::byte slot[sizeof(Sprite)];
+    const auto make = [&](glm::u8vec4 colour) {
+        // The object in a fixed slot (its control block apart), so the next lands at its address.
+        std::shared_ptr<Sprite> sprite(new (slot) Sprite, [](Sprite* p) { p->~Sprite(); });
+        sprite->width = sprite->height = 16;
+        for (int i = 0; i < 16 * 16; ++i)
+            sprite->pixels.insert(sprite->pixels.end(), {colour.r, colour.g, colour.b, colour.a});
+        return sprite;
+    };
+    image->sprite = make({230, 20, 230, 255});
+    world.Step(kDt);
+    const Sprite* before = image->sprite.get();
+    image->sprite = nullptr;
+    image->sprite = make({20, 220, 220, 255});
+    ASSERT_EQ(image->sprite.get(), before);
+    world.Step(kDt);
+    shot = Capture("file-sprite-again.png");
+    ASSERT_NE(shot, nullptr);
+    EXPECT_LT(At(*shot, side).r, 70) << "the old texture was drawn for the new sprite";
+    EXPECT_GT(At(*shot, side).g, 180);
 }
 
 // The binary: a window run with a script that takes a shot and quits.

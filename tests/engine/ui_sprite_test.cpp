@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -97,6 +98,45 @@ TEST_F(SpriteTest, BadFilesGiveNoSpriteAndOneError) {
         EXPECT_EQ(log->ErrorCount(), 1);
         EXPECT_TRUE(log->ContainsPart(std::string(name) + ".png\": "));
     }
+}
+
+TEST_F(SpriteTest, FileSpritesDecodeWhenFirstReadAndAgainAfterARelease) {
+    Write(dir / "Texture" / "Lazy.png", TestPng());
+    auto resource = LoadSpriteFile((dir / "Texture" / "Lazy.png").string());
+    auto sprite = std::dynamic_pointer_cast<Sprite>(resource);
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->width, 3);
+    EXPECT_EQ(sprite->height, 2);
+    EXPECT_FALSE(sprite->HasPixels()) << "the size comes from the header alone";
+    EXPECT_EQ(sprite->PixelAt(2, 1), glm::u8vec4(128, 128, 128, 128));
+    EXPECT_TRUE(sprite->HasPixels());
+    EXPECT_TRUE(sprite->ReleasePixels());
+    EXPECT_TRUE(sprite->pixels.empty());
+    EXPECT_EQ(sprite->PixelAt(0, 0), glm::u8vec4(255, 0, 0, 255));
+    EXPECT_EQ(log->ErrorCount(), 0);
+
+    auto solid = Sprite::Solid(1, 1, Color{1.0f, 1.0f, 1.0f, 1.0f});
+    EXPECT_FALSE(solid->ReleasePixels()) << "an image made in memory could not be made again";
+    EXPECT_TRUE(solid->HasPixels());
+}
+
+TEST_F(SpriteTest, ADamagedImageBodyIsReportedOnceWhenDecodedAndReadsBlank) {
+    // Whole chunks round a scrambled image body: the loader accepts the file, decoding fails.
+    std::vector<std::uint8_t> png = TestPng();
+    const auto idat = std::search(png.begin(), png.end(), std::begin("IDAT"), std::end("IDAT") - 1);
+    ASSERT_NE(idat, png.end());
+    std::fill(idat + 4, idat + 10, std::uint8_t{0xff});
+    Write(dir / "Texture" / "Scrambled.png", png);
+    World world;
+    Resources& resources = world.AddSystem<Resources>();
+    resources.AddSearchPath(dir.string());
+    auto sprite = resources.Load<Sprite>("Texture/Scrambled");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(log->ErrorCount(), 0);
+    EXPECT_FALSE(sprite->Decode());
+    EXPECT_EQ(sprite->PixelAt(0, 0), glm::u8vec4(0));
+    EXPECT_EQ(log->ErrorCount(), 1);
+    EXPECT_TRUE(log->ContainsPart("sprite \"Texture/Scrambled\""));
 }
 
 TEST_F(SpriteTest, SolidSpriteInMemory) {
