@@ -88,6 +88,24 @@ protected:
         return player ? (*player)["chamber"].get<int>() : -1;
     }
 
+    // The hole stands at the ray's hit; on the target it must sit in front of every ring's face
+    // (the faces look toward the target's -X), or the rings hide it.
+    void ExpectHoleShowsOverTheTarget() {
+        engine::SceneObject* hole = world().Find("BulletHole");
+        engine::SceneObject* target = world().Find("Target");
+        ASSERT_TRUE(hole && target);
+        const engine::Transform& t = target->transform();
+        const float holeX = t.InverseTransformPoint(hole->transform().position()).x;
+        ASSERT_LT(holeX, 0.0f) << "the hole is not on the target's face";
+        for (int i = 0; i < t.childCount(); ++i) {
+            const engine::Transform& part = *t.GetChild(i);
+            if (part.gameObject().name().starts_with("Ring")) {
+                const float face = part.localPosition().x - 0.5f * part.localScale().y;
+                EXPECT_LT(holeX, face) << part.gameObject().name() << " hides the hole";
+            }
+        }
+    }
+
     static constexpr const char* kHud = "Canvas/HudPanel";
     double loadMs_ = 0.0;
     Json dump_;
@@ -152,6 +170,7 @@ TEST_F(GamePlayRoadTest, SelectFireEmptyReloadNextGunAndMode) {
             // The first shot's effects are in the world.
             EXPECT_EQ(Roots("Casing"), 1);
             EXPECT_EQ(Roots("BulletHole"), 1) << "the shot's ray hit nothing";
+            ExpectHoleShowsOverTheTarget();
         }
         if (left > 0 && left <= 15) { // fifteen icons: a bigger magazine shows them all at first
             EXPECT_TRUE(Active("Canvas/HudPanel/BulletHolder/Bullet" + std::to_string(left)));
