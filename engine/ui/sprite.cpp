@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 namespace engine {
 
@@ -33,11 +32,15 @@ std::shared_ptr<Sprite> Sprite::FromPng(std::span<const std::uint8_t> bytes, std
 namespace {
 
 bool ReadFile(const std::string& filePath, std::vector<std::uint8_t>& bytes) {
-    std::ifstream file(filePath, std::ios::binary);
+    std::ifstream file(filePath, std::ios::binary | std::ios::ate);
     if (!file)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return true;
+    const std::streamoff size = file.tellg();
+    if (size < 0)
+        return false;
+    bytes.resize(static_cast<std::size_t>(size));
+    file.seekg(0);
+    return static_cast<bool>(file.read(reinterpret_cast<char*>(bytes.data()), size));
 }
 
 std::uint32_t BigEndian32(const std::uint8_t* p) {
