@@ -13,8 +13,8 @@ using namespace engine;
 
 std::string AssetFile(const char* name) {
     return (std::filesystem::path(GUNSTAND_BINARY_DIR) / "assets" / "Texture" / name)
-               .replace_extension(".png")
-               .string();
+        .replace_extension(".png")
+        .string();
 }
 
 void BM_SpriteLoad(benchmark::State& state, const char* name) {

@@ -9,20 +9,31 @@
 
 namespace engine {
 
+namespace {
+
+std::string DecoderFailure() {
+    const char* reason = stbi_failure_reason();
+    return std::string("not a readable PNG (") + (reason ? reason : "unknown reason") + ")";
+}
+
+std::shared_ptr<Sprite> SizedSprite(int width, int height) {
+    auto sprite = std::make_shared<Sprite>();
+    sprite->width = width;
+    sprite->height = height;
+    return sprite;
+}
+
+} // namespace
+
 std::shared_ptr<Sprite> Sprite::FromPng(std::span<const std::uint8_t> bytes, std::string& err) {
     if (bytes.empty())
         return err = "the file is empty", nullptr;
     int w = 0, h = 0, channels = 0;
     stbi_uc* data =
         stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-    if (!data) {
-        const char* reason = stbi_failure_reason();
-        err = std::string("not a readable PNG (") + (reason ? reason : "unknown reason") + ")";
-        return nullptr;
-    }
-    auto sprite = std::make_shared<Sprite>();
-    sprite->width = w;
-    sprite->height = h;
+    if (!data)
+        return err = DecoderFailure(), nullptr;
+    auto sprite = SizedSprite(w, h);
     sprite->pixels.assign(data,
                           data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     stbi_image_free(data);
@@ -83,14 +94,9 @@ std::shared_ptr<Sprite> Sprite::Deferred(std::vector<std::uint8_t> png, std::str
         return nullptr;
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels) ||
-        w <= 0 || h <= 0) {
-        const char* reason = stbi_failure_reason();
-        err = std::string("not a readable PNG (") + (reason ? reason : "unknown reason") + ")";
-        return nullptr;
-    }
-    auto sprite = std::make_shared<Sprite>();
-    sprite->width = w;
-    sprite->height = h;
+        w <= 0 || h <= 0)
+        return err = DecoderFailure(), nullptr;
+    auto sprite = SizedSprite(w, h);
     sprite->png_ = std::move(png);
     return sprite;
 }

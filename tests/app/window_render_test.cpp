@@ -1,6 +1,7 @@
 // Window tests (Xvfb, Mesa's software GL): a fixture scene drawn by the GL renderer and saved
 // as a PNG — a lit box on a floor, a world sprite, a button with a label, a half-filled bar —
 // whose pixels are checked where each part stands; and the gunstand binary saving a shot.
+#include "bench/alloc_counter.h"
 #include "engine/core/world.h"
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/reflect/type_registry.h"
@@ -19,7 +20,6 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
@@ -27,15 +27,14 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
-// Heap use is counted by replacing the global operator new in this executable only: the
-// steady-state frame test expects none from our code (the GL driver allocates with malloc).
-// Sanitizer builds keep their own allocator, and skip the count.
+// Heap use is counted by the replaced operator new in bench/alloc_counter.cpp, compiled into this
+// executable too: the steady-state frame test expects none from our code (the GL driver
+// allocates with malloc). Sanitizer builds keep their own allocator, and skip the count.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define GUNSTAND_TEST_SANITIZED 1
@@ -44,40 +43,10 @@
 #if defined(__SANITIZE_ADDRESS__)
 #define GUNSTAND_TEST_SANITIZED 1
 #endif
-
-namespace {
-std::atomic<std::uint64_t> gAllocations{0};
-} // namespace
-
 #if defined(GUNSTAND_TEST_SANITIZED)
 // The GL driver leaks from modules it unloads before the leak check; nothing of ours to report.
 extern "C" int __lsan_is_turned_off() {
     return 1;
-}
-#else
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
 }
 #endif
 
@@ -376,7 +345,7 @@ TEST_F(WindowRenderTest, SteadyFramesOfAFullSceneAllocateNothing) {
     ASSERT_EQ(renderer->stats().uiElements, 50);
     const int frames = 30;
     double cpu = 0.0;
-    [[maybe_unused]] const std::uint64_t before = gAllocations.load();
+    const std::uint64_t before = bench::AllocationCount();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) {
         world.Step(kDt);
@@ -385,9 +354,9 @@ TEST_F(WindowRenderTest, SteadyFramesOfAFullSceneAllocateNothing) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-#if !defined(GUNSTAND_TEST_SANITIZED)
-    EXPECT_EQ(gAllocations.load() - before, 0u) << "steady frames allocated on the heap";
-#endif
+    if (bench::AllocationCounting()) {
+        EXPECT_EQ(bench::AllocationCount() - before, 0u) << "steady frames allocated on the heap";
+    }
     std::cout << "full scene at " << world.screen().width << "x" << world.screen().height << ": "
               << frames / seconds << " frames/s, renderer CPU " << 1000.0 * cpu / frames
               << " ms/frame, " << renderer->stats().drawCalls << " draw calls\n";
