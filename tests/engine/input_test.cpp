@@ -2,11 +2,13 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/input/key_holds.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -332,6 +334,58 @@ TEST_F(InputTest, LaterSystemsSeeThisFramesPointerEvents) {
     EXPECT_EQ(probe.seen, 2u);
     Step();
     EXPECT_EQ(probe.seen, 0u);
+}
+
+// Several sources behind one key: the key is held from the first press to the last release.
+TEST_F(InputTest, KeyHoldsForwardTheFirstPressAndTheLastRelease) {
+    struct Event {
+        bool down;
+        int source;
+        KeyState after; // Space, the frame after the event
+    };
+    constexpr KeyState kPressed{true, true, false}, kHeld{false, true, false},
+        kReleased{false, false, true};
+    const struct {
+        const char* name;
+        std::vector<Event> events;
+    } cases[] = {
+        {"one source", {{true, 0, kPressed}, {false, 0, kReleased}}},
+        {"second source joins and leaves first",
+         {{true, 0, kPressed}, {true, 1, kHeld}, {false, 1, kHeld}, {false, 0, kReleased}}},
+        {"first source leaves first",
+         {{true, 0, kPressed}, {true, 2, kHeld}, {false, 0, kHeld}, {false, 2, kReleased}}},
+        {"a repeated press and a stray release change nothing",
+         {{true, 1, kPressed}, {true, 1, kHeld}, {false, 3, kHeld}, {false, 1, kReleased}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyHolds holds;
+        for (const Event& e : c.events) {
+            if (e.down)
+                holds.Down(input, e.source, Key::Space);
+            else
+                holds.Up(input, e.source, Key::Space);
+            Step();
+            EXPECT_EQ(KeyOf("space"), e.after);
+        }
+        Step();
+        EXPECT_EQ(KeyOf("space"), kIdle);
+    }
+
+    // A source that goes away lets go of its keys; out-of-range sources are ignored.
+    KeyHolds holds;
+    holds.Down(input, 4, Key::Space);
+    holds.Down(input, 4, Key::R);
+    holds.Down(input, 0, Key::R);
+    holds.Down(input, KeyHolds::kSources, Key::Q);
+    Step();
+    holds.ReleaseSource(input, 4);
+    Step();
+    EXPECT_EQ(KeyOf("space"), kReleased);
+    EXPECT_EQ(KeyOf("r"), kHeld);
+    EXPECT_EQ(KeyOf("q"), kIdle);
+    EXPECT_FALSE(holds.Held(Key::Space));
+    EXPECT_TRUE(holds.Held(Key::R));
 }
 
 } // namespace

@@ -259,12 +259,26 @@ void SdlWindow::AddController(int deviceIndex) {
         }
 }
 
-void SdlWindow::RemoveController(SDL_JoystickID id) {
-    for (SDL_GameController*& c : controllers_)
-        if (c && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id) {
-            SDL_GameControllerClose(c);
-            c = nullptr;
-        }
+int SdlWindow::ControllerSlot(SDL_JoystickID id) const {
+    for (std::size_t i = 0; i < controllers_.size(); ++i)
+        if (controllers_[i] &&
+            SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controllers_[i])) == id)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void SdlWindow::RemoveController(SDL_JoystickID id, Input* input) {
+    const int slot = ControllerSlot(id);
+    if (slot < 0)
+        return;
+    // A pad unplugged mid-press lets go of what it held, or the key would stay down.
+    if (input) {
+        holds_.ReleaseSource(*input, kPadButtons + slot);
+        holds_.ReleaseSource(*input, kPadTrigger + slot);
+    }
+    triggerHeld_[static_cast<std::size_t>(slot)] = false;
+    SDL_GameControllerClose(controllers_[static_cast<std::size_t>(slot)]);
+    controllers_[static_cast<std::size_t>(slot)] = nullptr;
 }
 
 void SdlWindow::OnControllerAxis(Input& input, const SDL_ControllerAxisEvent& e) {
@@ -276,13 +290,17 @@ void SdlWindow::OnControllerAxis(Input& input, const SDL_ControllerAxisEvent& e)
         input.SetAxisSource("gamepad", "Vertical", -StickValue(e.value)); // SDL: down is +
         break;
     case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
+        const int slot = ControllerSlot(e.which);
+        if (slot < 0)
+            break;
         const bool held = e.value > kTriggerPressed;
-        if (held != triggerHeld_) {
-            triggerHeld_ = held;
+        bool& was = triggerHeld_[static_cast<std::size_t>(slot)];
+        if (held != was) {
+            was = held;
             if (held)
-                input.InjectKeyDown(Key::Space);
+                holds_.Down(input, kPadTrigger + slot, Key::Space);
             else
-                input.InjectKeyUp(Key::Space);
+                holds_.Up(input, kPadTrigger + slot, Key::Space);
         }
         break;
     }
@@ -291,14 +309,15 @@ void SdlWindow::OnControllerAxis(Input& input, const SDL_ControllerAxisEvent& e)
     }
 }
 
-void SdlWindow::OnControllerButton(Input& input, std::uint8_t button, bool down) {
-    const Key key = ControllerKey(button);
-    if (key == Key::None)
+void SdlWindow::OnControllerButton(Input& input, const SDL_ControllerButtonEvent& e) {
+    const Key key = ControllerKey(e.button);
+    const int slot = ControllerSlot(e.which);
+    if (key == Key::None || slot < 0)
         return;
-    if (down)
-        input.InjectKeyDown(key);
+    if (e.type == SDL_CONTROLLERBUTTONDOWN)
+        holds_.Down(input, kPadButtons + slot, key);
     else
-        input.InjectKeyUp(key);
+        holds_.Up(input, kPadButtons + slot, key);
 }
 
 bool SdlWindow::PumpEvents(World& world, Input* input) {
@@ -362,16 +381,16 @@ bool SdlWindow::PumpEvents(World& world, Input* input) {
             if (key == Key::None)
                 break;
             if (e.type == SDL_KEYDOWN)
-                input->InjectKeyDown(key);
+                holds_.Down(*input, kKeyboard, key);
             else
-                input->InjectKeyUp(key);
+                holds_.Up(*input, kKeyboard, key);
             break;
         }
         case SDL_CONTROLLERDEVICEADDED:
             AddController(e.cdevice.which);
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
-            RemoveController(e.cdevice.which);
+            RemoveController(e.cdevice.which, input);
             break;
         case SDL_CONTROLLERAXISMOTION:
             if (input)
@@ -380,7 +399,7 @@ bool SdlWindow::PumpEvents(World& world, Input* input) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
             if (input)
-                OnControllerButton(*input, e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+                OnControllerButton(*input, e.cbutton);
             break;
         default:
             break;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/input/key.h"
+#include "engine/input/key_holds.h"
 
 #include <SDL.h>
 #include <glm/glm.hpp>
@@ -80,9 +81,10 @@ private:
     glm::vec2 ToScreen(int x, int y) const;
     int FingerSlot(SDL_FingerID id, bool create);
     void OnControllerAxis(Input& input, const SDL_ControllerAxisEvent& e);
-    void OnControllerButton(Input& input, std::uint8_t button, bool down);
+    void OnControllerButton(Input& input, const SDL_ControllerButtonEvent& e);
+    int ControllerSlot(SDL_JoystickID id) const;
     void AddController(int deviceIndex);
-    void RemoveController(SDL_JoystickID id);
+    void RemoveController(SDL_JoystickID id, Input* input);
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
@@ -94,7 +96,10 @@ private:
     std::array<SDL_GameController*, 4> controllers_{};
     std::array<SDL_FingerID, 10> fingers_{};
     std::array<bool, 10> fingerUsed_{};
-    bool triggerHeld_ = false;
+    std::array<bool, 4> triggerHeld_{};
+    // Key sources: the keyboard, each pad's buttons, each pad's trigger (Space from all three).
+    static constexpr int kKeyboard = 0, kPadButtons = 1, kPadTrigger = 5;
+    KeyHolds holds_;
     bool videoStarted_ = false;
 };
 
