@@ -40,8 +40,12 @@ void SequenceScheduler::Start(Behaviour& owner, Sequence sequence) {
                    owner.gameObject().name(), owner.typeName());
         return;
     }
-    Running r{owner.handle(), owner.gameObject().handle(), owner.gameObject().deactivationCount(),
-              sequence.Release()};
+    Running r{owner.handle(),
+              owner.gameObject().handle(),
+              owner.gameObject().deactivationCount(),
+              sequence.Release(),
+              false,
+              ++started_};
     World& world = owner.world();
     // A sequence runs up to its first wait inside the call that starts it.
     if (Advance(world, r))
@@ -182,6 +186,9 @@ void SequenceScheduler::OnAfterUpdate(World& world) {
                 ++i;
             }
         }
+        // The removal above reorders the list; resume in start order, as they were written.
+        std::sort(due_.begin(), due_.end(),
+                  [](const Running& a, const Running& b) { return a.order < b.order; });
         for (std::size_t i = 0; i < due_.size(); ++i) {
             Running r = due_[i];
             if (!r.coroutine)

@@ -39,7 +39,8 @@ private:
         Handle object;
         std::uint32_t deactivations;
         Sequence::HandleType coroutine;
-        bool stopped = false; // StopAll was asked while it ran: it ends at its next wait
+        bool stopped = false;    // StopAll was asked while it ran: it ends at its next wait
+        std::uint64_t order = 0; // start number: sequences due together resume in start order
     };
     struct Pending {
         Handle owner;
@@ -60,6 +61,7 @@ private:
     std::vector<Running> due_;
     std::vector<Pending> pending_;
     std::vector<Pending> calling_;
+    std::uint64_t started_ = 0;
 };
 
 } // namespace engine

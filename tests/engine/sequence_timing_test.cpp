@@ -83,6 +83,11 @@ public:
         co_await NextFrame();
         Mark();
     }
+    std::vector<int> resumed; // which Named sequence resumed, in order
+    Sequence Named(int id, float seconds) {
+        co_await Wait(seconds);
+        resumed.push_back(id);
+    }
     Sequence Throws() {
         co_await NextFrame();
         throw std::runtime_error("boom");
@@ -127,6 +132,18 @@ TEST_F(SequenceTest, WaitResumesAfterItsScaledSecondsDespiteFloatSums) {
         ASSERT_EQ(seq->marks.size(), 2u) << k.seconds << " s at dt " << k.dt << ": not resumed";
         EXPECT_EQ(seq->marks[1] - started, k.frames) << k.seconds << " s at dt " << k.dt;
     }
+}
+
+// Sequences due in the same frame resume in the order they were started, whatever ended
+// before them.
+TEST_F(SequenceTest, SequencesDueTogetherResumeInStartOrder) {
+    seq->StartSequence(seq->Named(1, 0.1f));
+    seq->StartSequence(seq->Named(2, 0.5f));
+    seq->StartSequence(seq->Named(3, 0.5f));
+    seq->StartSequence(seq->Named(4, 0.2f));
+    seq->StartSequence(seq->Named(5, 0.5f));
+    Steps(40);
+    EXPECT_EQ(seq->resumed, (std::vector<int>{1, 4, 2, 3, 5}));
 }
 
 TEST_F(SequenceTest, SequenceStartedInStartOrUpdateCountsFromThatFrame) {
