@@ -396,24 +396,9 @@ void ReleaseFreedMemory() {
 
 } // namespace
 
-bool GlRenderer::Capture(World& world, const std::string& path, int factor) {
-    if (!ready()) {
-        Log::Error("render: cannot save {}: the GL renderer did not start", path);
-        return false;
-    }
-    factor = std::clamp(factor, 1, 8);
-    const int width = std::max(world.screen().width, 1) * factor;
-    const int height = std::max(world.screen().height, 1) * factor;
-    GLint maxSize = 0, maxSamples = 0;
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    if (width > maxSize || height > maxSize) {
-        Log::Error(
-            "render: cannot save {}: {}x{} is larger than the GL allows ({}); use a smaller factor",
-            path, width, height, maxSize);
-        return false;
-    }
-    const int samples = std::min(samples_, static_cast<int>(maxSamples));
+bool GlRenderer::CaptureOffScreen(World& world, int width, int height, int maxSamples,
+                                  std::vector<std::uint8_t>& pixels) {
+    const int samples = std::min(samples_, maxSamples);
 
     // Draw multisampled (where the GL can), then resolve into a plain framebuffer to read back.
     GLuint fbo[2] = {}, rbo[3] = {};
@@ -433,7 +418,6 @@ bool GlRenderer::Capture(World& world, const std::string& path, int factor) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rbo[2]);
     const bool readOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
-    std::vector<std::uint8_t> pixels;
     if (drawOk && readOk) {
         BuildFrame(world);
         RenderStats captureStats;
@@ -452,7 +436,55 @@ bool GlRenderer::Capture(World& world, const std::string& path, int factor) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(2, fbo);
     glDeleteRenderbuffers(3, rbo);
-    if (!drawOk || !readOk) {
+    return drawOk && readOk;
+}
+
+bool GlRenderer::CaptureBackBuffer(World& world, int width, int height,
+                                   std::vector<std::uint8_t>& pixels) {
+    // At the window's own size the frame is drawn where it is shown and read back before the
+    // swap: no second set of buffers, and (on a software GL) no new shader variants to build
+    // for an off-screen format. The shot is exactly what the player sees.
+    while (glGetError() != GL_NO_ERROR) {
+        // an earlier call's error is not this capture's
+    }
+    BuildFrame(world);
+    RenderStats captureStats;
+    BuildUi(frame_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    Draw(frame_, width, height, captureStats);
+    glReadBuffer(GL_BACK);
+    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // A window without alpha reads back whatever its driver leaves there.
+    for (std::size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 255;
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool GlRenderer::Capture(World& world, const std::string& path, int factor) {
+    if (!ready()) {
+        Log::Error("render: cannot save {}: the GL renderer did not start", path);
+        return false;
+    }
+    factor = std::clamp(factor, 1, 8);
+    const int width = std::max(world.screen().width, 1) * factor;
+    const int height = std::max(world.screen().height, 1) * factor;
+    GLint maxSize = 0, maxSamples = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    if (width > maxSize || height > maxSize) {
+        Log::Error(
+            "render: cannot save {}: {}x{} is larger than the GL allows ({}); use a smaller factor",
+            path, width, height, maxSize);
+        return false;
+    }
+    std::vector<std::uint8_t> pixels;
+    const bool drawn =
+        factor == 1 && width == drawableWidth_ && height == drawableHeight_
+            ? CaptureBackBuffer(world, width, height, pixels)
+            : CaptureOffScreen(world, width, height, static_cast<int>(maxSamples), pixels);
+    if (!drawn) {
         Log::Error("render: cannot save {}: the GL refused an off-screen framebuffer of {}x{}",
                    path, width, height);
         return false;

@@ -80,6 +80,9 @@ private:
     const GpuMesh& MeshFor(const Mesh* mesh);
     GLuint TextureFor(const Sprite* sprite);
     void SweepTextures();
+    bool CaptureOffScreen(World& world, int width, int height, int maxSamples,
+                          std::vector<std::uint8_t>& pixels);
+    bool CaptureBackBuffer(World& world, int width, int height, std::vector<std::uint8_t>& pixels);
 
     GlDialect dialect_;
     int samples_;
