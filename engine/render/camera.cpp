@@ -42,12 +42,16 @@ Camera* Camera::main(World& world) {
 glm::mat4 Camera::ProjectionMatrix(float aspect) const {
     const float nearZ = std::max(nearClipPlane, 1e-4f);
     const float farZ = std::max(farClipPlane, nearZ + 1e-3f);
+    aspect = std::max(aspect, 1e-4f);
+    // How much taller the view grows so that a narrow screen still shows minAspect's width.
+    const float widen = minAspect > aspect ? minAspect / aspect : 1.0f;
     if (orthographic) {
-        const float h = orthographicSize, w = h * aspect;
+        const float h = orthographicSize * widen, w = h * aspect;
         return glm::orthoLH_NO(-w, w, -h, h, nearZ, farZ);
     }
-    const float fov = glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f));
-    return glm::perspectiveLH_NO(fov, std::max(aspect, 1e-4f), nearZ, farZ);
+    const float half = glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)) * 0.5f;
+    const float fov = std::min(2.0f * std::atan(std::tan(half) * widen), glm::radians(179.0f));
+    return glm::perspectiveLH_NO(fov, aspect, nearZ, farZ);
 }
 
 glm::mat4 Camera::WorldToCameraMatrix() const {
@@ -109,6 +113,7 @@ glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screenPoint) const {
 void Camera::Register(TypeRegistry& r) {
     r.Component<Camera>("Camera")
         .Field("fieldOfView", &Camera::fieldOfView)
+        .Field("minAspect", &Camera::minAspect)
         .Field("nearClipPlane", &Camera::nearClipPlane)
         .Field("farClipPlane", &Camera::farClipPlane)
         .Field("clearColor", &Camera::clearColor)

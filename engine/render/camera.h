@@ -56,6 +56,10 @@ public:
     bool orthographic = false;
     /// Half the view's height in world units (orthographic cameras).
     float orthographicSize = 5.0f;
+    /// The narrowest screen shape (width / height) that keeps the whole view across: on a
+    /// narrower screen (a 4:3 tablet for a 16:9 scene) the view widens upwards and downwards
+    /// instead of losing its sides. 0 keeps the vertical view fixed on every screen.
+    float minAspect = 0.0f;
 
     /// The first active, enabled camera tagged "MainCamera" in `world`, or null.
     static Camera* main(World& world);

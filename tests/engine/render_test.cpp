@@ -92,6 +92,36 @@ TEST_F(RenderTest, PerspectiveEdgesFollowTheFieldOfView) {
     EXPECT_LT(cam.WorldToScreenPoint({0, 0, -3}).z, 0.0f);
 }
 
+// A camera with a narrowest shape keeps its width on narrower screens and changes nothing on
+// wider ones; picking rays agree with the drawing on every shape.
+TEST_F(RenderTest, MinAspectKeepsTheViewsWidthOnNarrowScreens) {
+    for (bool ortho : {false, true}) {
+        SCOPED_TRACE(ortho ? "orthographic" : "perspective");
+        Camera& cam = AddCamera("Cam", {0, 0, 0});
+        cam.orthographic = ortho;
+        cam.fieldOfView = 50.0f;
+        cam.minAspect = 16.0f / 9.0f;
+        const Screen wide{1280, 720}, tablet{1024, 768}, ultra{1600, 720};
+        const glm::vec3 right = cam.ScreenToWorldPoint({1280, 360, 4}, wide);
+        // The same world point stands at the right edge of the 4:3 screen too.
+        EXPECT_NEAR(cam.WorldToScreenPoint(right, tablet).x, 1024.0f, 0.5f);
+        // Wider screens are untouched: the vertical view stays what it was.
+        const glm::vec3 top = cam.ScreenToWorldPoint({640, 720, 4}, wide);
+        EXPECT_NEAR(cam.WorldToScreenPoint(top, ultra).y, 720.0f, 0.5f);
+        // Off, the 4:3 screen cuts the sides.
+        cam.minAspect = 0.0f;
+        EXPECT_GT(cam.WorldToScreenPoint(right, tablet).x, 1024.0f + 50.0f);
+        cam.minAspect = 16.0f / 9.0f;
+        const Ray ray = cam.ScreenPointToRay({1000, 100}, tablet);
+        const glm::vec3 hit = ray.GetPoint(3.0f);
+        const glm::vec3 back = cam.WorldToScreenPoint(hit, tablet);
+        EXPECT_NEAR(back.x, 1000.0f, 0.5f);
+        EXPECT_NEAR(back.y, 100.0f, 0.5f);
+        world.Destroy(&cam.gameObject());
+        world.Step(0.016f);
+    }
+}
+
 TEST_F(RenderTest, MainCameraIsTheFirstActiveEnabledTaggedOne) {
     EXPECT_EQ(Camera::main(world), nullptr);
     Camera& untagged = AddCamera("Untagged", {0, 0, 0});
