@@ -51,6 +51,15 @@ int SceneObject::GetSiblingIndex() const {
     return -1;
 }
 
+SceneObject* SceneObject::FindTaggedInSelfOrDescendants(std::string_view tag) {
+    if (CompareTag(tag))
+        return this;
+    for (const auto& child : children_)
+        if (SceneObject* found = child->FindTaggedInSelfOrDescendants(tag))
+            return found;
+    return nullptr;
+}
+
 SceneObject* SceneObject::FindDescendant(std::string_view path) const {
     const SceneObject* at = this;
     while (!path.empty()) {

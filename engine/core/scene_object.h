@@ -51,6 +51,9 @@ public:
     int GetSiblingIndex() const;
     /// The descendant at a '/'-separated path of names ("Panel/Button"), or null.
     SceneObject* FindDescendant(std::string_view path) const;
+    /// This object or the first descendant (depth first) tagged `tag`, active or not; null when
+    /// none. World tag lookups see active objects only; this finds a hidden gun's parts too.
+    SceneObject* FindTaggedInSelfOrDescendants(std::string_view tag);
 
     /// Adds a component of type T and returns it.
     template <typename T, typename... Args>

@@ -27,7 +27,7 @@ public:
     UiEvent onClick;
     /// Runs when it takes a press.
     UiEvent onPointerDown;
-    /// Runs on the release (anywhere) of a press it took, interactable or not.
+    /// Runs on the release (anywhere) of a press it took, interactable or not, shown or not.
     UiEvent onPointerUp;
     /// How the state shows: ColorTint multiplies the graphic's colour by one of the colours below.
     ButtonTransition transition = ButtonTransition::ColorTint;

@@ -251,9 +251,11 @@ void UiSystem::PointerUp(int id, glm::vec2 pos, bool cancelled) {
     if (auto* j = static_cast<Joystick*>(w->Resolve(s.joystick)); j && j->pointer() == id)
         j->Release();
     auto* b = static_cast<Button*>(w->Resolve(s.button));
-    if (!b || !b->isActiveAndEnabled())
+    if (!b)
         return;
     b->pressCount_ = std::max(0, b->pressCount_ - 1);
+    // Every press gets its release, even when its button was hidden or disabled meanwhile:
+    // what a handler locked on the press (the fire control locks itself) is unlocked again.
     b->onPointerUp.Invoke(*b, "onPointerUp");
     // Up runs first, so a handler that unlocks the button on release lets the click through.
     if (cancelled || !b->interactable || !b->isActiveAndEnabled())

@@ -48,8 +48,9 @@ void DesktopControls::Release(Binding& binding) {
     if (pressed.IsNull())
         return;
     auto* button = static_cast<engine::Button*>(engine::World::Current()->Resolve(pressed));
-    if (!button || !button->isActiveAndEnabled())
+    if (!button)
         return;
+    // The release reaches a control hidden since the press, as a finger's does.
     button->onPointerUp.Invoke(*button, "onPointerUp");
     // Up runs first, as for a pointer: the fire control unlocks itself on release.
     if (button->interactable && button->isActiveAndEnabled())

@@ -17,23 +17,27 @@ namespace game {
 
 namespace {
 
-// "FireButton" under "HudPanel", itself found as the child of "Canvas".
-engine::Button* FireButtonControl() {
+// "FireButton" under "HudPanel", itself found as the child of "Canvas" (shown or not: a release
+// can come after the HUD was left).
+engine::SceneObject* FireButtonObject() {
     engine::SceneObject* hud = GameStatus::GetCanvasPanel("HudPanel");
     engine::Transform* fire = hud ? hud->transform().FindChild("FireButton") : nullptr;
-    engine::Button* button = fire ? fire->gameObject().GetComponent<engine::Button>() : nullptr;
+    return fire ? &fire->gameObject() : nullptr;
+}
+
+engine::Button* FireButtonControl() {
+    engine::SceneObject* fire = FireButtonObject();
+    engine::Button* button = fire ? fire->GetComponent<engine::Button>() : nullptr;
     if (!button)
         engine::Log::Error("ButtonHandler: no Button on \"Canvas/HudPanel/FireButton\"");
     return button;
 }
 
-// The sprite is set on "FireButton" found as the child of the active object "HudPanel".
 void SetFireSprite(std::string_view path) {
-    engine::SceneObject* fire = GameStatus::GetChild("HudPanel", "FireButton");
+    engine::SceneObject* fire = FireButtonObject();
     engine::Image* image = fire ? fire->GetComponent<engine::Image>() : nullptr;
     if (!image) {
-        engine::Log::Error(
-            "ButtonHandler: no Image on \"HudPanel/FireButton\" — is the HUD shown?");
+        engine::Log::Error("ButtonHandler: no Image on \"Canvas/HudPanel/FireButton\"");
         return;
     }
     auto* resources = engine::World::Current()->GetSystem<engine::Resources>();

@@ -150,7 +150,9 @@ void Player::ShowReloadState() {
 }
 
 void Player::Fire() {
-    if (ammo_ <= 0)
+    // A gun put away since the press that asked for the shot (the back control, another gun,
+    // both within the press's feedback) fires nothing, as an empty one does.
+    if (ammo_ <= 0 || !gameObject().activeInHierarchy())
         return;
     engine::World& world = *engine::World::Current();
     engine::Animation* animation = anim.get();
@@ -263,6 +265,9 @@ void Player::Fire() {
 }
 
 void Player::Burst() {
+    // Not armed while put away: it would go off by itself when the gun is shown again.
+    if (!gameObject().activeInHierarchy())
+        return;
     burstFiring_ = true;
 }
 
@@ -288,8 +293,6 @@ void Player::Reload() {
     }
     ClearChamber();
     ReloadChamber();
-    if (isCrossbow)
-        SetStickVisible(true);
 }
 
 void Player::Idle() {
@@ -367,6 +370,9 @@ void Player::ReloadChamber() {
                 indicator->SetActive(true);
     }
     ammo_ = chamber;
+    // A full crossbow shows its bolt, however it was refilled (a reload, the gun chosen again).
+    if (isCrossbow)
+        SetStickVisible(true);
 }
 
 void Player::UpdateChamber() {
@@ -387,7 +393,14 @@ void Player::DecreaseAmmo() {
 }
 
 void Player::SetStickVisible(bool visible) {
-    if (engine::SceneObject* stick = FindTagged("Stick", kNoStick))
+    // The gun's own bolt, shown or not: a reload can land after the gun was put away. The
+    // world's lookup is the fallback that reports a crossbow without one.
+    engine::SceneObject* stick = gameObject().FindTaggedInSelfOrDescendants("Stick");
+    if (stick)
+        Found(kNoStick);
+    else
+        stick = FindTagged("Stick", kNoStick);
+    if (stick)
         SetMeshRendererEnabled(*stick, visible);
 }
 

@@ -18,17 +18,6 @@ namespace game {
 
 namespace {
 
-// Hidden objects keep their renderer's flag, so a shell hidden with its gun is found by walking
-// the gun itself (tag lookups in the world see active objects only).
-engine::SceneObject* FindTaggedDescendant(engine::SceneObject& root, std::string_view tag) {
-    if (root.CompareTag(tag))
-        return &root;
-    for (int i = 0; i < root.childCount(); ++i)
-        if (engine::SceneObject* found = FindTaggedDescendant(*root.GetChild(i), tag))
-            return found;
-    return nullptr;
-}
-
 bool SetMeshVisible(engine::SceneObject& object, bool visible) {
     auto* renderer = object.GetComponent<engine::MeshRenderer>();
     if (!renderer)
@@ -250,7 +239,7 @@ void Reload::OnDisable() {
     HideBullets();
     counter = 0;
     counterTime = 0.0f;
-    if (engine::SceneObject* shell = FindTaggedDescendant(gameObject(), "Shell"))
+    if (engine::SceneObject* shell = gameObject().FindTaggedInSelfOrDescendants("Shell"))
         SetMeshVisible(*shell, false);
     // Let the loading loop end with its current pass instead of looping on for ever.
     engine::World* w = engine::World::Current();

@@ -2,7 +2,10 @@
 // main menu → weaponry → a category → "Weapon3" → fire until empty → reload → next gun → mode
 // control, with the state dump and the log checked at every step.
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_system.h"
 #include "tests/content/gameplay_content.h"
 #include "tests/game/game_fixture.h"
 
@@ -121,6 +124,49 @@ TEST_F(GamePlayRoadTest, StartsOnTheMainMenuWithoutErrors) {
         EXPECT_FALSE(Active(panel)) << panel;
     EXPECT_TRUE(Active("ButtonHandler/MediumCamera"));
     EXPECT_FALSE(Active("ButtonHandler/CloseCamera"));
+}
+
+// A player who leaves the HUD while still holding the fire control (the back key with the
+// finger or Space still down) finds it working when they come back: the release the control
+// locked itself for still reaches it while it is hidden.
+TEST_F(GamePlayRoadTest, LeavingTheHudMidHoldLeavesTheFireControlWorking) {
+    Tap("WeaponaryButton");
+    Tap("RifleCategoryButton");
+    Tap("Weapon3");
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Space held" : "finger held");
+        ASSERT_TRUE(Active("Canvas/HudPanel/FireButton"));
+        engine::SceneObject* fire = h().Find("Canvas/HudPanel/FireButton");
+        const glm::vec2 c = world().GetSystem<engine::UiSystem>()->ControlCenter(*fire);
+        const glm::vec2 at{c.x * 1920.0f / static_cast<float>(world().screen().width),
+                           c.y * 1080.0f / static_cast<float>(world().screen().height)};
+        if (byKey) {
+            h().input()->InjectKeyDown(engine::Key::Space);
+            h().Step(2);
+        } else {
+            ASSERT_TRUE(h().PointerDown(at.x, at.y));
+        }
+        ASSERT_FALSE(fire->GetComponent<engine::Button>()->interactable) << "locked on press";
+        ASSERT_TRUE(h().Key("escape")); // back to the weapon list, the HUD hidden
+        h().Advance(0.2f);
+        ASSERT_FALSE(fire->activeInHierarchy());
+        if (byKey) {
+            h().input()->InjectKeyUp(engine::Key::Space);
+            h().Step(2);
+        } else {
+            ASSERT_TRUE(h().PointerUp(at.x, at.y));
+        }
+        h().Advance(0.5f);
+        Tap("Weapon3");
+        ASSERT_TRUE(fire->activeInHierarchy());
+        EXPECT_TRUE(fire->GetComponent<engine::Button>()->interactable)
+            << "the fire control stayed locked";
+        const int fired = h().log().Count("Fired");
+        ASSERT_TRUE(h().Click("FireButton"));
+        h().Advance(0.6f);
+        EXPECT_EQ(h().log().Count("Fired"), fired + 1);
+        ASSERT_EQ(Errors(), "");
+    }
 }
 
 // The road of the Overview, step by step.

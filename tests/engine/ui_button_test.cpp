@@ -79,6 +79,32 @@ TEST_F(UiTest, PointerDownAndUpRunOnPressAndRelease) {
     EXPECT_FALSE(b.isPressed());
 }
 
+// A press always gets its release: hidden or disabled between press and release, the button
+// still runs onPointerUp (what it locked is unlocked), but no click.
+TEST_F(UiTest, ReleaseReachesAButtonHiddenOrDisabledSinceThePress) {
+    for (const bool hide : {true, false}) {
+        SCOPED_TRACE(hide ? "panel hidden" : "button disabled");
+        SceneObject& canvas = MakeCanvas(hide ? "HideCanvas" : "DisableCanvas");
+        SceneObject& panel = world.CreateObject("Panel", &canvas);
+        panel.AddComponent<RectTransform>();
+        Button& b = MakeButton(panel, "Fire", {0, 0});
+        b.onClick.bindings = {Bind("TakeText", MethodArg::Text("click"))};
+        b.onPointerUp.bindings = {Bind("TakeText", MethodArg::Text("up"))};
+        probe->calls = 0;
+        Press(At({0, 0}));
+        if (hide)
+            panel.SetActive(false);
+        else
+            b.SetEnabled(false);
+        Step();
+        Release(At({0, 0}));
+        EXPECT_EQ(probe->calls, 1);
+        EXPECT_EQ(probe->last.text, "up");
+        EXPECT_FALSE(b.isPressed());
+        canvas.SetActive(false);
+    }
+}
+
 TEST_F(UiTest, PressIsStillAPlainPointerPressForInput) {
     SceneObject& canvas = MakeCanvas("Canvas");
     MakeButton(canvas, "Fire", {0, 0});

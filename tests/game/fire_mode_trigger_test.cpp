@@ -90,6 +90,27 @@ TEST_F(FireModeTriggerTest, MinigunTriggerSpinsTheBarrelForAMoment) {
     EXPECT_EQ(player(kMinigunIndex).GetAmmo(), 14);
 }
 
+// The minigun put away within its spin (the next gun, the menu): the barrel still stops, with
+// no error, so it is not found spinning when the minigun comes back.
+TEST_F(FireModeTriggerTest, MinigunPutAwayMidSpinStillStopsItsBarrel) {
+    BuildWithMinigun(GunSpec{});
+    rack->ShowGun(kMinigunIndex);
+    h().Step();
+    Variable::SetMode(true, false, false);
+    FireModeSelector::Fire1(*handler);
+    ASSERT_TRUE(barrel->enabled());
+    h().Advance(0.2f);
+    guns[kMinigunIndex]->SetActive(false);
+    h().Advance(0.7f);
+    EXPECT_FALSE(barrel->enabled());
+    EXPECT_EQ(h().ErrorCount(), 0);
+    // A scene without any barrel still says so.
+    world().Destroy(&barrel->gameObject());
+    h().Step();
+    MinigunBarrel::SetFirstSpinning(false);
+    EXPECT_EQ(h().ErrorCount(), 1);
+}
+
 TEST_F(FireModeTriggerTest, HoldingTheFireControlSpinsTheMinigunWhileHeld) {
     BuildWithMinigun(GunSpec{.semi = true, .semiRate = 0.05f});
     rack->ShowGun(kMinigunIndex);

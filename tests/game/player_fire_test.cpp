@@ -2,6 +2,7 @@
 // costs.
 #include "engine/core/random.h"
 #include "engine/platform/headless_platform.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/state/game_status.h"
 #include "tests/game/player_scene.h"
 
@@ -212,6 +213,56 @@ TEST_F(PlayerFireTest, EmptyGunFiresNothing) {
     EXPECT_EQ(Roots("Bullet"), 2);
     player().DecreaseAmmo();
     EXPECT_EQ(player().GetAmmo(), 0) << "the count never goes below zero";
+    EXPECT_EQ(h().ErrorCount(), 0);
+}
+
+// A shot or a burst asked for after the gun was put away (the press feedback outlasts the
+// switch) does nothing and reports nothing; the burst does not go off when the gun comes back.
+TEST_F(PlayerFireTest, PutAwayGunNeitherFiresNorArmsABurst) {
+    Build({GunSpec{}});
+    LetClipsEnd();
+    guns[0]->SetActive(false);
+    for (const bool burst : {false, true}) {
+        Variable::SetMode(!burst, false, burst);
+        if (burst)
+            player().Burst();
+        else
+            player().Fire();
+    }
+    guns[0]->SetActive(true);
+    h().Advance(1.0f);
+    EXPECT_EQ(player().GetAmmo(), 15);
+    EXPECT_EQ(Roots("Bullet"), 0);
+    EXPECT_EQ(h().ErrorCount(), 0);
+}
+
+// The crossbow's loaded bolt: hidden by a shot, shown whenever the gun is full again, by a
+// reload that lands after the gun was put away as well as by choosing the gun again.
+TEST_F(PlayerFireTest, CrossbowBoltShowsWheneverTheGunIsFull) {
+    Build({GunSpec{.chamber = 1}, GunSpec{}});
+    player().isCrossbow = true;
+    engine::SceneObject& bolt = Make("Bolt", guns[0]);
+    bolt.SetTag("Stick");
+    auto& mesh = bolt.AddComponent<engine::MeshRenderer>();
+    rack->ShowGun(0);
+    h().Step();
+    LetClipsEnd();
+    player().Fire();
+    EXPECT_FALSE(mesh.enabled()) << "the shot takes the bolt";
+
+    rack->ShowGun(1); // put away with the reload on its way
+    player().Reload();
+    EXPECT_TRUE(mesh.enabled());
+    EXPECT_EQ(player().GetAmmo(), 1);
+
+    rack->ShowGun(0);
+    h().Step();
+    LetClipsEnd();
+    player().Fire();
+    ASSERT_FALSE(mesh.enabled());
+    player().ClearChamber(); // chosen again: the selection refills
+    player().ReloadChamber();
+    EXPECT_TRUE(mesh.enabled());
     EXPECT_EQ(h().ErrorCount(), 0);
 }
 

@@ -1,0 +1,166 @@
+// A seeded player who presses whatever the screen offers, on the shipped GamePlay scene: taps on
+// any control a finger can reach, long holds on the fire control, the desktop keys and drags on
+// the stage, with random pauses. Minutes of it must leave no error line, keep the HUD's count
+// readable and in step with the gun, and clean up the effects shots leave behind.
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "game/weapons/gun_handler.h"
+#include "game/weapons/player.h"
+#include "tests/content/gameplay_content.h"
+#include "tests/game/game_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace game::test {
+namespace {
+
+class GamePlayFrenzyTest : public GameFixture {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(MissingGameplayContent(world()), "");
+        double ms = 0.0;
+        ASSERT_TRUE(LoadGamePlayTimed(world(), ms));
+        h().Step(2);
+    }
+
+    // Buttons a finger reaches now: active, interactable, named once among the active objects,
+    // and the first to take a press at their centre.
+    std::vector<engine::SceneObject*> Reachable() {
+        std::vector<engine::SceneObject*> out;
+        auto* ui = world().GetSystem<engine::UiSystem>();
+        for (engine::Button* b : world().FindObjectsOfType<engine::Button>()) {
+            engine::SceneObject& o = b->gameObject();
+            if (!b->interactable || !b->isActiveAndEnabled() || world().Find(o.name()) != &o)
+                continue;
+            if (ui->PressTarget(ui->ControlCenter(o)) == &o)
+                out.push_back(&o);
+        }
+        return out;
+    }
+
+    // Reference-resolution point (what the harness's pointer takes) of a control's centre.
+    glm::vec2 ReferenceCentre(const engine::SceneObject& o) {
+        const glm::vec2 c = world().GetSystem<engine::UiSystem>()->ControlCenter(o);
+        const engine::Screen& s = world().screen();
+        return {c.x * 1920.0f / static_cast<float>(s.width),
+                c.y * 1080.0f / static_cast<float>(s.height)};
+    }
+
+    // "" when the state holds; else what is wrong.
+    std::string Broken() {
+        if (std::string errors = UnexpectedErrors(h().log()); !errors.empty())
+            return "error lines:\n" + errors;
+        if (world().roots().size() > 400)
+            return "effects pile up: " + std::to_string(world().roots().size()) + " roots";
+        engine::SceneObject* hud = world().Find("HudPanel");
+        engine::SceneObject* ammo = world().Find("Ammo");
+        if (hud && ammo) {
+            const std::string text = ammo->GetComponent<engine::Text>()->text;
+            int n = -1;
+            if (text.rfind("x ", 0) != 0 || std::sscanf(text.c_str() + 2, "%d", &n) != 1 || n < 0)
+                return "the HUD's count reads \"" + text + "\"";
+            // The HUD writes the count in its own update, so it may be a frame behind a change
+            // (or its own showing): it must match once the HUD, the gun and its count have held
+            // still for a frame.
+            const Shown now = CurrentShown();
+            if (now.player && now == before_ && now.ammo != n)
+                return "the HUD says " + text + ", the gun holds " + std::to_string(now.ammo);
+        }
+        // A fire control left locked with nothing pressing it would take no more shots.
+        engine::SceneObject* fire = world().Find("FireButton");
+        auto* button = fire ? fire->GetComponent<engine::Button>() : nullptr;
+        const double now = world().time().unscaledTime;
+        if (!button || button->interactable || button->isPressed())
+            lockedSince_ = now;
+        else if (now - lockedSince_ > 1.5)
+            return "the fire control has been locked for " + std::to_string(now - lockedSince_) +
+                   " s";
+        return {};
+    }
+
+    struct Shown {
+        Player* player = nullptr;
+        int ammo = -1;
+        bool hud = false;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown CurrentShown() {
+        GunHandler* rack = GunHandler::FindQuiet();
+        engine::SceneObject* gun = rack ? rack->CurrentGunQuiet() : nullptr;
+        Player* player = gun ? gun->GetComponent<Player>() : nullptr;
+        return {player, player ? player->GetAmmo() : -1, world().Find("HudPanel") != nullptr};
+    }
+
+    Shown before_;             // the gun and its count a frame before the checks
+    std::ostringstream story_; // what the player did, for a failure's message
+    double lockedSince_ = 0.0;
+};
+
+TEST_F(GamePlayFrenzyTest, RandomPlayLeavesNoErrorAndNoPileUp) {
+    // Three players in a row on the same scene, each from its own seed.
+    std::mt19937 pick;
+    const auto chance = [&](float p) { return std::uniform_real_distribution<float>()(pick) < p; };
+    const auto between = [&](float a, float b) {
+        return std::uniform_real_distribution<float>(a, b)(pick);
+    };
+    const char* keys[] = {"space", "r", "q", "e", "m", "escape"};
+    int taps = 0, holds = 0;
+    for (int step = 0; step < 1800; ++step) {
+        if (step % 600 == 0)
+            pick.seed(20261222u + static_cast<unsigned>(step));
+        std::vector<engine::SceneObject*> controls = Reachable();
+        // The exit dialog's Yes would end the run: a player who asked to quit is gone.
+        std::erase_if(controls, [](auto* o) { return o->name() == "YesButton"; });
+        // With a gun up, the fire control is what a player mostly presses.
+        const bool armed = std::find(controls.begin(), controls.end(),
+                                     world().Find("FireButton")) != controls.end();
+        if (armed && chance(0.3f)) {
+            engine::SceneObject* fire = world().Find("FireButton");
+            const glm::vec2 at = ReferenceCentre(*fire);
+            const float seconds = between(0.05f, 1.6f);
+            story_ << step << ": hold FireButton " << seconds << " s\n";
+            h().PointerDown(at.x, at.y);
+            h().Advance(seconds);
+            h().PointerUp(at.x, at.y);
+            lockedSince_ = world().time().unscaledTime; // held till now: not locked by itself
+            ++holds;
+        } else if (chance(0.12f)) {
+            const char* key = keys[std::uniform_int_distribution<int>(0, 5)(pick)];
+            story_ << step << ": key " << key << "\n";
+            h().Key(key);
+        } else if (chance(0.08f)) {
+            const float x = between(500.0f, 1400.0f), y = between(300.0f, 800.0f);
+            story_ << step << ": drag on the stage from " << x << "," << y << "\n";
+            h().TouchBegin(x, y);
+            h().TouchMove(x + between(-300.0f, 300.0f), y + between(-100.0f, 100.0f));
+            h().TouchEnd();
+        } else if (!controls.empty()) {
+            engine::SceneObject* c =
+                controls[std::uniform_int_distribution<std::size_t>(0, controls.size() - 1)(pick)];
+            story_ << step << ": tap " << c->name() << "\n";
+            h().Click(c->name());
+            ++taps;
+        }
+        h().Advance(between(0.02f, 0.7f));
+        before_ = CurrentShown();
+        h().Step();
+        const std::string broken = Broken();
+        ASSERT_EQ(broken, "") << "after:\n" << story_.str();
+    }
+    // The run reached the guns, not only the menus.
+    EXPECT_GT(taps, 600);
+    EXPECT_GT(holds, 60);
+    EXPECT_GT(h().log().Count("Fired"), 60) << story_.str();
+}
+
+} // namespace
+} // namespace game::test
