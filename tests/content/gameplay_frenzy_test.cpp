@@ -1,6 +1,7 @@
 // A seeded player who presses whatever the screen offers, on the shipped GamePlay scene: taps on
-// any control a finger can reach, long holds on the fire control, the desktop keys and drags on
-// the stage, with random pauses. Minutes of it must leave no error line, keep the HUD's count
+// any control a finger can reach, long holds on the fire control (now and then with another
+// control tapped by a second finger meanwhile), the desktop keys and drags on the stage, with
+// random pauses. Minutes of it must leave no error line, keep the HUD's count
 // readable and in step with the gun, and clean up the effects shots leave behind.
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
@@ -113,7 +114,7 @@ TEST_F(GamePlayFrenzyTest, RandomPlayLeavesNoErrorAndNoPileUp) {
         return std::uniform_real_distribution<float>(a, b)(pick);
     };
     const char* keys[] = {"space", "r", "q", "e", "m", "escape"};
-    int taps = 0, holds = 0;
+    int taps = 0, holds = 0, twoHanded = 0;
     for (int step = 0; step < 1800; ++step) {
         if (step % 600 == 0)
             pick.seed(20261222u + static_cast<unsigned>(step));
@@ -127,9 +128,24 @@ TEST_F(GamePlayFrenzyTest, RandomPlayLeavesNoErrorAndNoPileUp) {
             engine::SceneObject* fire = world().Find("FireButton");
             const glm::vec2 at = ReferenceCentre(*fire);
             const float seconds = between(0.05f, 1.6f);
-            story_ << step << ": hold FireButton " << seconds << " s\n";
+            // Now and then the other hand taps another control (a finger) mid-hold.
+            engine::SceneObject* other = controls.size() > 1 && chance(0.3f)
+                                             ? controls[std::uniform_int_distribution<std::size_t>(
+                                                   0, controls.size() - 1)(pick)]
+                                             : nullptr;
+            if (other == fire)
+                other = nullptr;
+            story_ << step << ": hold FireButton " << seconds << " s"
+                   << (other ? ", tapping " + other->name() : std::string()) << "\n";
             h().PointerDown(at.x, at.y);
-            h().Advance(seconds);
+            h().Advance(seconds * 0.5f);
+            if (other && other->activeInHierarchy()) {
+                const glm::vec2 o = ReferenceCentre(*other);
+                h().TouchBegin(o.x, o.y);
+                h().TouchEnd();
+                ++twoHanded;
+            }
+            h().Advance(seconds * 0.5f);
             h().PointerUp(at.x, at.y);
             lockedSince_ = world().time().unscaledTime; // held till now: not locked by itself
             ++holds;
@@ -159,6 +175,7 @@ TEST_F(GamePlayFrenzyTest, RandomPlayLeavesNoErrorAndNoPileUp) {
     // The run reached the guns, not only the menus.
     EXPECT_GT(taps, 600);
     EXPECT_GT(holds, 60);
+    EXPECT_GT(twoHanded, 10);
     EXPECT_GT(h().log().Count("Fired"), 60) << story_.str();
 }
 
