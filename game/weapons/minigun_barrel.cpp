@@ -11,27 +11,13 @@ void MinigunBarrel::Update() {
     transform().Rotate(glm::vec3(0.0f, 0.0f, 1.0f), RevolutionSpeed * dt, engine::Space::Self);
 }
 
-namespace {
-
-MinigunBarrel* FirstBarrelIn(engine::SceneObject& object) {
-    if (auto* barrel = object.GetComponent<MinigunBarrel>())
-        return barrel;
-    const engine::Transform& t = object.transform();
-    for (int i = 0; i < t.childCount(); ++i)
-        if (MinigunBarrel* barrel = FirstBarrelIn(t.GetChild(i)->gameObject()))
-            return barrel;
-    return nullptr;
-}
-
-} // namespace
-
 void MinigunBarrel::SetFirstSpinning(bool on) {
     engine::World* world = engine::World::Current();
     MinigunBarrel* barrel = world ? world->FindObjectOfType<MinigunBarrel>() : nullptr;
     // The minigun may have been put away since the press (another gun, the menu): its barrel
     // still stops, or it would be found spinning when the minigun comes back.
     for (std::size_t i = 0; world && !barrel && i < world->roots().size(); ++i)
-        barrel = FirstBarrelIn(*world->roots()[i]);
+        barrel = world->roots()[i]->GetComponentInChildren<MinigunBarrel>(true);
     if (!barrel) {
         engine::Log::Error("No MinigunBarrel in the scene — does the minigun's barrel carry one?");
         return;

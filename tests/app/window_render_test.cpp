@@ -2,6 +2,7 @@
 // as a PNG — a lit box on a floor, a world sprite, a button with a label, a half-filled bar —
 // whose pixels are checked where each part stands; and the gunstand binary saving a shot.
 #include "bench/alloc_counter.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/reflect/type_registry.h"
@@ -26,7 +27,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -404,6 +407,39 @@ TEST_F(WindowRenderTest, FileSpritesDropTheirDecodedCopyAndAReplacementIsDrawnAs
     ASSERT_NE(shot, nullptr);
     EXPECT_LT(At(*shot, side).r, 70) << "the old texture was drawn for the new sprite";
     EXPECT_GT(At(*shot, side).g, 180);
+}
+
+// A file whose image body is damaged passes the load's check and fails at its first draw: one
+// error line for the sprite's life, the image drawn white, the frames going on.
+TEST_F(WindowRenderTest, ADamagedSpriteIsReportedOnceAndDrawnWhite) {
+    BuildFixture();
+    auto log = std::make_shared<MemorySink>();
+    Log::AddSink(log);
+    const fs::path file = TempDir("sprites") / "damaged.png";
+    const std::vector<glm::u8vec4> red(16 * 16, glm::u8vec4(230, 20, 20, 255));
+    ASSERT_TRUE(stbi_write_png(file.string().c_str(), 16, 16, 4, red.data(), 16 * 4));
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        const std::size_t idat = bytes.find("IDAT");
+        ASSERT_NE(idat, std::string::npos);
+        f.seekp(static_cast<std::streamoff>(idat + 4));
+        f.write("\xff\xff\xff\xff\xff\xff", 6);
+    }
+    Image* image = world.Find("FireButton")->GetComponent<Image>();
+    image->color = Color{1, 1, 1, 1};
+    image->sprite = std::dynamic_pointer_cast<Sprite>(LoadSpriteFile(file.string()));
+    ASSERT_TRUE(image->sprite) << "the chunks are whole: the load accepts it";
+    for (int i = 0; i < 5; ++i)
+        world.Step(kDt);
+    Log::RemoveSink(log);
+    EXPECT_EQ(log->ErrorCount(), 1);
+    const Rect r = ui->ScreenRect(*world.Find("FireButton"));
+    auto shot = Capture("damaged-sprite.png");
+    ASSERT_NE(shot, nullptr);
+    const glm::u8vec4 p = At(*shot, {r.x + 0.12f * r.width, r.center().y});
+    EXPECT_GT(p.g, 200) << "drawn white, not red";
+    EXPECT_GT(p.b, 200);
 }
 
 // The binary: a window run with a script that takes a shot and quits.

@@ -48,14 +48,6 @@ protected:
         return out;
     }
 
-    // Reference-resolution point (what the harness's pointer takes) of a control's centre.
-    glm::vec2 ReferenceCentre(const engine::SceneObject& o) {
-        const glm::vec2 c = world().GetSystem<engine::UiSystem>()->ControlCenter(o);
-        const engine::Screen& s = world().screen();
-        return {c.x * 1920.0f / static_cast<float>(s.width),
-                c.y * 1080.0f / static_cast<float>(s.height)};
-    }
-
     // "" when the state holds; else what is wrong.
     std::string Broken() {
         if (std::string errors = UnexpectedErrors(h().log()); !errors.empty())
@@ -126,7 +118,7 @@ TEST_F(GamePlayFrenzyTest, RandomPlayLeavesNoErrorAndNoPileUp) {
                                      world().Find("FireButton")) != controls.end();
         if (armed && chance(0.3f)) {
             engine::SceneObject* fire = world().Find("FireButton");
-            const glm::vec2 at = ReferenceCentre(*fire);
+            const glm::vec2 at = h().ReferencePointOf(*fire);
             const float seconds = between(0.05f, 1.6f);
             // Now and then the other hand taps another control (a finger) mid-hold.
             engine::SceneObject* other = controls.size() > 1 && chance(0.3f)
@@ -140,7 +132,7 @@ TEST_F(GamePlayFrenzyTest, RandomPlayLeavesNoErrorAndNoPileUp) {
             h().PointerDown(at.x, at.y);
             h().Advance(seconds * 0.5f);
             if (other && other->activeInHierarchy()) {
-                const glm::vec2 o = ReferenceCentre(*other);
+                const glm::vec2 o = h().ReferencePointOf(*other);
                 h().TouchBegin(o.x, o.y);
                 h().TouchEnd();
                 ++twoHanded;

@@ -5,7 +5,6 @@
 #include "engine/input/input.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
-#include "engine/ui/ui_system.h"
 #include "tests/content/gameplay_content.h"
 #include "tests/game/game_fixture.h"
 
@@ -137,9 +136,7 @@ TEST_F(GamePlayRoadTest, LeavingTheHudMidHoldLeavesTheFireControlWorking) {
         SCOPED_TRACE(byKey ? "Space held" : "finger held");
         ASSERT_TRUE(Active("Canvas/HudPanel/FireButton"));
         engine::SceneObject* fire = h().Find("Canvas/HudPanel/FireButton");
-        const glm::vec2 c = world().GetSystem<engine::UiSystem>()->ControlCenter(*fire);
-        const glm::vec2 at{c.x * 1920.0f / static_cast<float>(world().screen().width),
-                           c.y * 1080.0f / static_cast<float>(world().screen().height)};
+        const glm::vec2 at = h().ReferencePointOf(*fire);
         if (byKey) {
             h().input()->InjectKeyDown(engine::Key::Space);
             h().Step(2);

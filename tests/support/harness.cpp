@@ -11,9 +11,11 @@
 #include "engine/platform/preferences.h"
 #include "engine/platform/resources.h"
 #include "engine/sequence/sequence_scheduler.h"
+#include "engine/ui/ui_system.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <system_error>
@@ -97,6 +99,14 @@ bool Harness::Up(std::string_view name) {
 bool Harness::PointerDown(float x, float y) {
     return Play(fmt::format("pointer-down {} {}", x, y));
 }
+glm::vec2 Harness::ReferencePointOf(const SceneObject& control) {
+    auto* ui = world_.GetSystem<UiSystem>();
+    const glm::vec2 c = ui ? ui->ControlCenter(control) : glm::vec2(0.0f);
+    const Screen& s = world_.screen();
+    return {c.x * 1920.0f / static_cast<float>(std::max(s.width, 1)),
+            c.y * 1080.0f / static_cast<float>(std::max(s.height, 1))};
+}
+
 bool Harness::PointerUp(float x, float y) {
     return Play(fmt::format("pointer-up {} {}", x, y));
 }

@@ -66,6 +66,9 @@ public:
     /// Pointer down / up on the control named `name` (one frame each).
     bool Down(std::string_view name);
     bool Up(std::string_view name);
+    /// The reference-resolution position (what PointerDown takes) of a control's centre; a
+    /// press there held across frames reaches it even once it is hidden.
+    glm::vec2 ReferencePointOf(const SceneObject& control);
     /// Pointer at a reference-resolution position (1920×1080, origin bottom left; one frame).
     bool PointerDown(float x, float y);
     bool PointerUp(float x, float y);

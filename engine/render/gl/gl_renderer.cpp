@@ -161,20 +161,28 @@ const GlRenderer::GpuMesh& GlRenderer::MeshFor(const Mesh* mesh) {
 GLuint GlRenderer::TextureFor(const Sprite* sprite) {
     if (!sprite || sprite->width <= 0 || sprite->height <= 0)
         return white_;
-    Texture& t = textures_[sprite];
-    // A sprite freed and another made at the same address is another image: upload again.
-    const bool same = t.shared ? !t.owner.expired()
-                               : t.pixels == sprite->pixels.data() && !sprite->pixels.empty();
-    if (t.id && same && t.width == sprite->width && t.height == sprite->height) {
-        t.lastUsed = frameNumber_;
-        return t.id;
+    auto it = textures_.find(sprite);
+    if (it != textures_.end()) {
+        Texture& known = it->second;
+        // A sprite freed and another made at the same address is another image: upload again.
+        const bool same = known.shared
+                              ? !known.owner.expired()
+                              : known.pixels == sprite->pixels.data() && !sprite->pixels.empty();
+        if (same && known.width == sprite->width && known.height == sprite->height) {
+            known.lastUsed = frameNumber_;
+            return known.id;
+        }
     }
+    // An image that cannot be decoded (reported once by the sprite) draws white, without an
+    // entry to make and drop again every frame.
     if (!sprite->Decode()) {
-        if (t.id)
-            glDeleteTextures(1, &t.id);
-        textures_.erase(sprite);
+        if (it != textures_.end()) {
+            glDeleteTextures(1, &it->second.id);
+            textures_.erase(it);
+        }
         return white_;
     }
+    Texture& t = it != textures_.end() ? it->second : textures_[sprite];
     if (!t.id)
         glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
@@ -396,6 +404,14 @@ void ReleaseFreedMemory() {
 
 } // namespace
 
+void GlRenderer::DrawCaptureFrame(World& world, GLuint framebuffer, int width, int height) {
+    BuildFrame(world);
+    RenderStats captureStats;
+    BuildUi(frame_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    Draw(frame_, width, height, captureStats);
+}
+
 bool GlRenderer::CaptureOffScreen(World& world, int width, int height, int maxSamples,
                                   std::vector<std::uint8_t>& pixels) {
     const int samples = std::min(samples_, maxSamples);
@@ -419,11 +435,7 @@ bool GlRenderer::CaptureOffScreen(World& world, int width, int height, int maxSa
     const bool readOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
     if (drawOk && readOk) {
-        BuildFrame(world);
-        RenderStats captureStats;
-        BuildUi(frame_);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo[0]);
-        Draw(frame_, width, height, captureStats);
+        DrawCaptureFrame(world, fbo[0], width, height);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo[0]);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo[1]);
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
@@ -447,11 +459,7 @@ bool GlRenderer::CaptureBackBuffer(World& world, int width, int height,
     while (glGetError() != GL_NO_ERROR) {
         // an earlier call's error is not this capture's
     }
-    BuildFrame(world);
-    RenderStats captureStats;
-    BuildUi(frame_);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    Draw(frame_, width, height, captureStats);
+    DrawCaptureFrame(world, 0, width, height);
     glReadBuffer(GL_BACK);
     pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -480,13 +488,13 @@ bool GlRenderer::Capture(World& world, const std::string& path, int factor) {
         return false;
     }
     std::vector<std::uint8_t> pixels;
+    const bool backBuffer = factor == 1 && width == drawableWidth_ && height == drawableHeight_;
     const bool drawn =
-        factor == 1 && width == drawableWidth_ && height == drawableHeight_
-            ? CaptureBackBuffer(world, width, height, pixels)
-            : CaptureOffScreen(world, width, height, static_cast<int>(maxSamples), pixels);
+        backBuffer ? CaptureBackBuffer(world, width, height, pixels)
+                   : CaptureOffScreen(world, width, height, static_cast<int>(maxSamples), pixels);
     if (!drawn) {
-        Log::Error("render: cannot save {}: the GL refused an off-screen framebuffer of {}x{}",
-                   path, width, height);
+        Log::Error("render: cannot save {}: the GL could not draw and read back a {}x{} frame{}",
+                   path, width, height, backBuffer ? "" : " (off-screen framebuffer refused)");
         return false;
     }
     std::error_code ec;

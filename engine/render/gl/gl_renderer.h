@@ -80,6 +80,7 @@ private:
     const GpuMesh& MeshFor(const Mesh* mesh);
     GLuint TextureFor(const Sprite* sprite);
     void SweepTextures();
+    void DrawCaptureFrame(World& world, GLuint framebuffer, int width, int height);
     bool CaptureOffScreen(World& world, int width, int height, int maxSamples,
                           std::vector<std::uint8_t>& pixels);
     bool CaptureBackBuffer(World& world, int width, int height, std::vector<std::uint8_t>& pixels);
