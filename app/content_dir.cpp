@@ -3,6 +3,7 @@
 #include "app/content_dir.h"
 
 #include "app/options.h"
+#include "app/version.h"
 #include "engine/core/log.h"
 #include "engine/reflect/type_registry.h"
 #include "game/game_types.h"
@@ -20,6 +21,19 @@ bool IsContentDir(const std::filesystem::path& dir) {
     return std::filesystem::is_directory(dir / "scenes", ec);
 }
 
+// The folder of the running binary, symlinks resolved (a packaged /usr/games/gunstand may be a
+// link to the real binary).
+std::filesystem::path BinaryFolder(const std::string& executablePath) {
+    std::error_code ec;
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(executablePath, ec), ec)
+        .parent_path();
+}
+
+// Where an install puts the data: <bindir>/../share/gunstand.
+std::filesystem::path InstalledDataFolder(const std::string& executablePath) {
+    return (BinaryFolder(executablePath) / DataFolderFromBinary()).lexically_normal();
+}
+
 } // namespace
 
 std::string FindContentDir(const std::string& override, const std::string& executablePath) {
@@ -29,8 +43,10 @@ std::string FindContentDir(const std::string& override, const std::string& execu
     if (const char* env = std::getenv("GUNSTAND_CONTENT_DIR"); env && *env)
         return env;
 
-    std::error_code ec;
-    fs::path dir = fs::weakly_canonical(fs::absolute(executablePath, ec), ec).parent_path();
+    if (const fs::path installed = InstalledDataFolder(executablePath) / "content";
+        IsContentDir(installed))
+        return installed.string();
+    fs::path dir = BinaryFolder(executablePath);
     for (int up = 0; up <= 3 && !dir.empty(); ++up) {
         if (IsContentDir(dir / "content"))
             return (dir / "content").string();
@@ -49,9 +65,11 @@ std::string FindAssetsDir(const std::string& override, const std::string& execut
     if (const char* env = std::getenv("GUNSTAND_ASSETS_DIR"); env && *env)
         return env;
     std::error_code ec;
-    const fs::path dir =
-        fs::weakly_canonical(fs::absolute(executablePath, ec), ec).parent_path() / "assets";
-    return fs::is_directory(dir, ec) ? dir.string() : std::string();
+    for (const fs::path& dir :
+         {BinaryFolder(executablePath) / "assets", InstalledDataFolder(executablePath) / "assets"})
+        if (fs::is_directory(dir, ec))
+            return dir.string();
+    return {};
 }
 
 std::vector<std::string> AssetFolders(const std::string& contentDir, const std::string& assetsDir) {
@@ -71,8 +89,9 @@ std::string PrepareRun(const Options& options, const std::string& executablePath
     engine::TypeRegistry::Instance().ResetStatics();
     std::string contentDir = FindContentDir(options.contentDir, executablePath);
     if (contentDir.empty())
-        engine::Log::Error("gunstand: no content folder found next to the executable or in the "
-                           "source tree (pass --content DIR or set GUNSTAND_CONTENT_DIR)");
+        engine::Log::Error("gunstand: no content folder found in the installed data folder, next "
+                           "to the executable or in the source tree (pass --content DIR or set "
+                           "GUNSTAND_CONTENT_DIR)");
     return contentDir;
 }
 

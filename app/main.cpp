@@ -1,6 +1,7 @@
 // gunstand: the command line, the choice of backends, and the run.
 #include "app/headless_runner.h"
 #include "app/options.h"
+#include "app/version.h"
 #include "app/window_runner.h"
 #include "engine/core/log.h"
 
@@ -31,6 +32,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(app::UsageText().c_str(), stdout);
+        return app::kExitOk;
+    }
+    if (options.version) {
+        std::puts(app::VersionLine().c_str());
         return app::kExitOk;
     }
     if (!options.headless) {

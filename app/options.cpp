@@ -42,6 +42,7 @@ std::string UsageText() {
            "                        in the source tree; also GUNSTAND_CONTENT_DIR)\n"
            "  --assets DIR          generated sprites and sounds (default: assets/ beside the\n"
            "                        executable; also GUNSTAND_ASSETS_DIR)\n"
+           "  --version             print the version and the commit\n"
            "  --help                show this text\n"
            "exit status: 0 done, 1 start-up failed, 2 the script failed\n";
 }
@@ -62,6 +63,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             out.headless = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
+        } else if (a == "--version") {
+            out.version = true;
         } else if (a == "--fullscreen") {
             out.fullscreen = true;
         } else if (a == "--scene") {

@@ -12,6 +12,7 @@ namespace app {
 struct Options {
     bool headless = false;
     bool help = false;
+    bool version = false;
     bool fullscreen = false;
     /// Scene to start at; empty: the build's first scene.
     std::string scene;

@@ -12,6 +12,7 @@
 #include "engine/input/script_player.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/platform/sdl/sdl_window.h"
+#include "engine/platform/sdl/sdl_window_icon.h"
 #include "engine/reflect/field_codec.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/gl/gl_renderer.h"
@@ -72,6 +73,9 @@ int RunWindow(const Options& options, const std::string& executablePath) {
     windowOptions.fullscreen = options.fullscreen;
     if (!window.Open(windowOptions))
         return kExitStartFailed;
+    const std::string assetsDir = FindAssetsDir(options.assetsDir, executablePath);
+    if (!assetsDir.empty())
+        engine::sdl::SetWindowIconFromPng(window.handle(), assetsDir + "/Icon/Gunstand64.png");
 
     const std::string company = CompanyName(contentDir);
     std::string prefsDir = engine::sdl::SdlPlatform::PrefPath(company, kProductName);
@@ -87,9 +91,8 @@ int RunWindow(const Options& options, const std::string& executablePath) {
     if (options.seed)
         world.random().Seed(*options.seed);
 
-    engine::WorldSetup setup = engine::WorldSetup::ForContent(
-        contentDir, AssetFolders(contentDir, FindAssetsDir(options.assetsDir, executablePath)),
-        prefsDir);
+    engine::WorldSetup setup =
+        engine::WorldSetup::ForContent(contentDir, AssetFolders(contentDir, assetsDir), prefsDir);
     setup.addPlatform = [&](engine::World& w) {
         auto& platform =
             w.AddSystemAs<engine::PlatformServices, engine::sdl::SdlPlatform>(w, &window);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -171,6 +172,15 @@ TEST_F(GunstandBinary, WithoutHeadlessSaysSoAndRunsHeadless) {
               std::string::npos)
         << r.out;
     EXPECT_EQ(ReadJson("dump.json")["frame"], 2);
+}
+
+TEST_F(GunstandBinary, VersionNamesTheVersionAndTheCommit) {
+    const Result r = Run("--version");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    static const std::regex line(
+        R"(gunstand [0-9]+\.[0-9]+\.[0-9]+ \(commit ([0-9a-f]{7,40}(-modified)?|unknown)\)\n)");
+    EXPECT_TRUE(std::regex_match(r.out, line)) << r.out;
 }
 
 TEST_F(GunstandBinary, SameSeedPlaysTheSameRun) {

@@ -1,11 +1,13 @@
 // gunstand-assets: writes every generated sprite and sound into the build's asset folder, laid
 // out by resource path (<out>/Texture/FireButtonOn.png, <out>/Sound/Shot_Pistol.wav), and a
-// contact sheet of all sprites. Run by the build; the lists of what to make are data files in
+// contact sheet of all sprites, and the application icon at each desktop size
+// (<out>/Icon/Gunstand64.png). Run by the build; the lists of what to make are data files in
 // tools/ (controls.txt, sprites.txt, sounds.txt), which the build also reads for its outputs.
 //
 // Usage: gunstand-assets --out DIR --controls FILE --sprites FILE --sounds FILE [--sheet PNG]
 #include "tools/assets/button_art.h"
 #include "tools/assets/effect_art.h"
+#include "tools/assets/icon_art.h"
 #include "tools/assets/raster.h"
 #include "tools/assets/sound_recipes.h"
 
@@ -140,6 +142,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::create_directories(out / "Texture", ec);
     fs::create_directories(out / "Sound", ec);
+    fs::create_directories(out / "Icon", ec);
     if (ec) {
         std::fprintf(stderr, "gunstand-assets: cannot make \"%s\": %s\n", args.out.c_str(),
                      ec.message().c_str());
@@ -176,6 +179,12 @@ int main(int argc, char** argv) {
         const std::string& path = sprites[i];
         sprite(controls.size() * 2 + i, path, [&path] { return tools::DrawEffectSprite(path); });
     }
+    for (const int size : tools::kIconSizes)
+        jobs.push_back([&out, size] {
+            return tools::WritePng(
+                tools::DrawIcon(size),
+                (out / ("Icon/Gunstand" + std::to_string(size) + ".png")).string());
+        });
     for (const std::string& path : sounds) {
         jobs.push_back([&out, path] {
             const std::optional<tools::Sound> s = tools::MakeSound(path);
