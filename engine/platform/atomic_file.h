@@ -1,7 +1,10 @@
 // Atomic file replacement: a reader sees the old content or the new, never a torn mix, even
-// if the process dies midway. Write to "<path>.tmp" in the same folder, flush to disk, rename.
+// if the process dies midway. Write to "<path>.tmp" in the same folder (a fresh
+// "<path>.tmp.XXXXXX" when that name is taken by something that is not a file), flush to
+// disk, rename. Reads take regular files only, up to a size limit.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,13 +12,27 @@ namespace engine {
 
 /// The temporary file WriteFileAtomically uses for `path` (same folder, so rename is atomic).
 std::string TempPathFor(const std::string& path);
-/// Writes `contents` to `tempPath` and flushes it to disk; false with one log line on failure.
-bool WriteTempFile(const std::string& tempPath, std::string_view contents);
-/// Renames `tempPath` over `path` (atomic on one file system); false with one log line.
-bool CommitTempFile(const std::string& tempPath, const std::string& path);
-/// WriteTempFile then CommitTempFile; the temporary file is removed on failure.
-bool WriteFileAtomically(const std::string& path, std::string_view contents);
-/// Reads a whole file into `out`; false when it does not exist or cannot be read (no log).
-bool ReadWholeFile(const std::string& path, std::string& out);
+/// Writes `contents` to `tempPath` (never following a link there) and flushes it to disk; false
+/// on failure, with the reason in `error` when given, else as one log line.
+bool WriteTempFile(const std::string& tempPath, std::string_view contents,
+                   std::string* error = nullptr);
+/// Renames `tempPath` over `path` (atomic on one file system); false on failure, with the
+/// reason in `error` when given, else as one log line.
+bool CommitTempFile(const std::string& tempPath, const std::string& path,
+                    std::string* error = nullptr);
+/// WriteTempFile then CommitTempFile; the temporary file is removed on failure. The reason
+/// goes to `error` when given, else to the log.
+bool WriteFileAtomically(const std::string& path, std::string_view contents,
+                         std::string* error = nullptr);
+
+/// Files larger than this are not read whole (64 MiB).
+inline constexpr std::size_t kMaxReadBytes = std::size_t{64} << 20;
+/// Reads a whole regular file of at most `maxBytes` into `out`; false when it does not exist,
+/// is not a regular file (a folder, a FIFO, a device), is larger, or cannot be read (no log;
+/// ReadFileProblem says which).
+bool ReadWholeFile(const std::string& path, std::string& out, std::size_t maxBytes = kMaxReadBytes);
+/// Why ReadWholeFile(path, …, maxBytes) fails: "" when it would succeed or the file does not
+/// exist, else a short reason ("is a folder", "is not a regular file", "is larger than …").
+std::string ReadFileProblem(const std::string& path, std::size_t maxBytes = kMaxReadBytes);
 
 } // namespace engine

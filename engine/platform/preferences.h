@@ -20,8 +20,10 @@ namespace engine {
 class Preferences : public WorldSystem {
 public:
     /// Loads "<folder>/<fileName>" (creating the folder when missing). A damaged file is
-    /// reported with file, line, column and reason, renamed to "<fileName>.damaged" (or
-    /// ".damaged.N" when that exists) and replaced by an empty store.
+    /// reported with file, line, column and reason, renamed to "<fileName>.damaged" (or the
+    /// first free ".damaged.N"; nothing is overwritten) and replaced by an empty store. So is
+    /// one nested deeper than 64 levels or larger than 1 MiB. A folder, FIFO or device at the
+    /// path is one error line and an empty store.
     explicit Preferences(std::string folder, std::string fileName = "preferences.json");
 
     /// True when `key` holds a value of any type.
@@ -42,8 +44,8 @@ public:
     void DeleteKey(std::string_view key);
     /// Removes every key and saves.
     void DeleteAll();
-    /// Writes the store atomically; false with one log line when the file cannot be written
-    /// (the values stay in memory and the next save tries again).
+    /// Writes the store atomically; false when the file cannot be written (the values stay in
+    /// memory and the next save tries again). One error line for a run of failing saves.
     bool Save();
 
     /// The file the store lives in.
@@ -53,11 +55,13 @@ public:
 
 private:
     void Load();
+    void RemoveLeftoverTemps();
     void KeepDamagedAside();
 
     std::string folder_;
     std::string filePath_;
     nlohmann::json values_ = nlohmann::json::object();
+    bool saveFailing_ = false; // the last save failed and said so
 };
 
 } // namespace engine

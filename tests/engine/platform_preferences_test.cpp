@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
@@ -165,9 +167,134 @@ TEST_F(PreferencesTest, UnwritableFolderKeepsValuesInMemory) {
     Preferences prefs(blocked);
     log->Clear();
     prefs.SetInt("Vib", 0);
-    EXPECT_EQ(log->ErrorCount(), 1) << "one line per failed save";
-    EXPECT_EQ(prefs.GetInt("Vib", 1), 0);
+    prefs.SetInt("Flash", 0);
     EXPECT_FALSE(prefs.Save());
+    EXPECT_EQ(log->ErrorCount(), 1) << "one line for a run of failed saves";
+    EXPECT_EQ(prefs.GetInt("Vib", 1), 0);
+    EXPECT_EQ(prefs.GetInt("Flash", 1), 0);
+
+    // Once the folder can be made, the next save writes everything kept in memory.
+    fs::remove(blocked);
+    prefs.SetInt("Shake", 1);
+    EXPECT_EQ(log->ErrorCount(), 1);
+    Preferences again(blocked);
+    EXPECT_EQ(again.GetInt("Vib", 1), 0);
+    EXPECT_EQ(again.GetInt("Flash", 1), 0);
+    EXPECT_EQ(again.GetInt("Shake"), 1);
+}
+
+std::string Nested(int levels, const std::string& inner = "1") {
+    return std::string(static_cast<std::size_t>(levels), '[') + inner +
+           std::string(static_cast<std::size_t>(levels), ']');
+}
+
+TEST_F(PreferencesTest, TooDeepFilesAreDamagedAndLaterSavesWork) {
+    // The outer object is the first level.
+    struct Case {
+        std::string text;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"{\"Deep\": " + Nested(10000) + "}", true},
+        {"{\"Deep\": " + Nested(64) + "}", true},
+        {"{\"Deep\": " + Nested(63) + "}", false},
+        // Brackets in strings and comments are not nesting.
+        {"{\"Deep\": " + Nested(60) + ", \"s\": \"" + std::string(100, '[') + "\\\"[[\" // " +
+             std::string(100, '{') + "\n /* [[[[[[[[ */ }",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        log->Clear();
+        WriteRaw(file, c.text);
+        Preferences prefs(folder);
+        EXPECT_EQ(prefs.HasKey("Deep"), !c.damaged);
+        EXPECT_EQ(fs::exists(file + ".damaged"), c.damaged);
+        EXPECT_EQ(log->ErrorCount(), c.damaged ? 1 : 0);
+        if (c.damaged) {
+            EXPECT_NE(log->Entries().back().text.find(file + ":1:"), std::string::npos)
+                << log->Entries().back().text;
+        }
+        prefs.SetInt("Vib", 1); // writes the store back: no recursion overflow
+        EXPECT_EQ(Preferences(folder).GetInt("Vib"), 1);
+        EXPECT_EQ(log->ErrorCount(), c.damaged ? 1 : 0);
+    }
+}
+
+TEST_F(PreferencesTest, TheThousandthDamagedCopyOverwritesNothing) {
+    WriteRaw(file + ".damaged", "copy 0");
+    for (int n = 1; n < 1000; ++n)
+        WriteRaw(file + ".damaged." + std::to_string(n), "copy " + std::to_string(n));
+    WriteRaw(file, "newest{");
+    Preferences prefs(folder);
+    EXPECT_EQ(ReadRaw(file + ".damaged.1000"), "newest{");
+    EXPECT_EQ(ReadRaw(file + ".damaged"), "copy 0");
+    for (int n = 1; n < 1000; ++n)
+        ASSERT_EQ(ReadRaw(file + ".damaged." + std::to_string(n)), "copy " + std::to_string(n));
+}
+
+TEST_F(PreferencesTest, IntegersOutsideIntReadAsTheFallback) {
+    WriteRaw(file, R"({"Max": 2147483647, "Min": -2147483648, "Over": 2147483648,
+                       "Under": -2147483649, "U64": 18446744073709551615,
+                       "I64": 9223372036854775807})");
+    Preferences prefs(folder);
+    EXPECT_EQ(prefs.GetInt("Max", 7), 2147483647);
+    EXPECT_EQ(prefs.GetInt("Min", 7), -2147483647 - 1);
+    for (const char* key : {"Over", "Under", "U64", "I64"})
+        EXPECT_EQ(prefs.GetInt(key, 7), 7) << key;
+}
+
+TEST_F(PreferencesTest, SomethingOtherThanAFileAtThePathIsOneLineNotAHang) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); }},
+        {"a folder", [&] { fs::create_directories(file); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        log->Clear();
+        c.make();
+        Preferences prefs(folder);
+        EXPECT_EQ(prefs.size(), 0u);
+        ASSERT_EQ(log->ErrorCount(), 1);
+        EXPECT_NE(log->Entries().back().text.find(file), std::string::npos);
+        prefs.SetInt("Vib", 1);
+        EXPECT_EQ(prefs.GetInt("Vib"), 1);
+    }
+}
+
+TEST_F(PreferencesTest, ABlockedTemporaryNameDoesNotStopSaves) {
+    // A folder, or a link to a file elsewhere, where the temporary file would go.
+    const std::string outside = folder + "/outside.txt";
+    for (int blocker = 0; blocker < 2; ++blocker) {
+        SCOPED_TRACE(blocker);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        log->Clear();
+        WriteRaw(outside, "untouched");
+        if (blocker == 0)
+            fs::create_directories(TempPathFor(file) + "/inside");
+        else
+            fs::create_symlink(outside, TempPathFor(file));
+        Preferences prefs(folder);
+        prefs.SetInt("Vib", 1);
+        prefs.SetInt("Vib", 2);
+        EXPECT_EQ(Preferences(folder).GetInt("Vib"), 2);
+        EXPECT_EQ(log->ErrorCount(), 0) << log->Entries().back().text;
+        EXPECT_EQ(ReadRaw(outside), "untouched");
+        int leftovers = 0;
+        for (const auto& entry : fs::directory_iterator(folder))
+            leftovers += entry.path().filename().string().rfind("preferences.json.tmp.", 0) == 0;
+        EXPECT_EQ(leftovers, 0);
+    }
 }
 
 } // namespace
