@@ -96,6 +96,9 @@ public:
     bool GetKeyDown(Key key) const { return keys_[Index(key)] & kDownThisFrame; }
     bool GetKey(Key key) const { return keys_[Index(key)] & kHeld; }
     bool GetKeyUp(Key key) const { return keys_[Index(key)] & kUpThisFrame; }
+    /// Uses up this frame's press of `key`: GetKeyDown reads false for the rest of the frame
+    /// (GetKey and the release are unchanged). An overlay that takes the back key calls it.
+    void UseKeyDown(Key key) { keys_[Index(key)] &= static_cast<std::uint8_t>(~kDownThisFrame); }
 
     // --- reading: axes ---
     /// The named axis in [-1, 1]: of all its sources (keyboard, script, joystick, …), the value

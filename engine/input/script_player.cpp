@@ -2,6 +2,7 @@
 // run before any frame and playing needs no allocation per frame.
 #include "engine/input/script_player.h"
 
+#include "engine/ui/overlay.h"
 #include "engine/ui/ui_system.h"
 
 #include "engine/core/log.h"
@@ -286,6 +287,13 @@ bool WorldScriptDriver::LocateControl(const std::string& name, glm::vec2& centre
         return false;
     }
     centre = ui->ControlCenter(*control);
+    if (ui->BlockedByOverlay(*control)) {
+        const Overlay* overlay = ui->ModalOverlay();
+        why = "\"" + name + "\" is behind the overlay \"" +
+              (overlay ? overlay->gameObject().name() : std::string("?")) +
+              "\" — answer or close it first";
+        return false;
+    }
     SceneObject* hit = ui->HitTest(centre);
     for (SceneObject* o = hit; o; o = o->parent())
         if (o == control)

@@ -9,6 +9,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/joystick.h"
+#include "engine/ui/overlay.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -24,6 +25,25 @@ bool IsInSubtree(const SceneObject* o, const SceneObject& root) {
         if (o == &root)
             return true;
     return false;
+}
+
+// Overlays stack by layer, then by when they were shown; the key is never 0 for an overlay.
+std::uint64_t StackingKey(const Overlay& overlay) {
+    const auto layer = static_cast<std::uint32_t>(overlay.layer) ^ 0x80000000u;
+    const std::uint64_t serial = overlay.serial() & 0xffffffffu;
+    return (static_cast<std::uint64_t>(layer) << 32) | (serial ? serial : 1);
+}
+
+const Overlay* OpenOverlayOn(const SceneObject& o) {
+    for (const auto& comp : o.components()) {
+        const Component& c = *comp;
+        if (typeid(c) != typeid(Overlay))
+            continue;
+        const auto* overlay = static_cast<const Overlay*>(comp.get());
+        if (!overlay->IsDestroying() && overlay->isOpen())
+            return overlay;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -59,6 +79,25 @@ SceneObject* UiSystem::HitTest(glm::vec2 screenPos) {
     return g ? &g->gameObject() : nullptr;
 }
 
+Overlay* UiSystem::ModalOverlay() {
+    Refresh();
+    World* w = world();
+    return w ? static_cast<Overlay*>(w->Resolve(topModal_)) : nullptr;
+}
+
+std::uint64_t UiSystem::OverlayKeyOf(const SceneObject& object) const {
+    const SceneObject* root = &object;
+    while (root->parent())
+        root = root->parent();
+    const Overlay* overlay = OpenOverlayOn(*root);
+    return overlay ? StackingKey(*overlay) : 0;
+}
+
+bool UiSystem::BlockedByOverlay(const SceneObject& control) {
+    Refresh();
+    return topModalKey_ != 0 && OverlayKeyOf(control) < topModalKey_;
+}
+
 SceneObject* UiSystem::PressTarget(glm::vec2 screenPos) {
     Graphic* g = TopGraphicAt(screenPos);
     // The press goes to the nearest handler up the tree; a disabled one is passed over.
@@ -72,6 +111,8 @@ SceneObject* UiSystem::PressTarget(glm::vec2 screenPos) {
 }
 
 bool UiSystem::IsCovered(const SceneObject& control) {
+    if (BlockedByOverlay(control))
+        return true;
     const SceneObject* hit = HitTest(ControlCenter(control));
     if (!hit || IsInSubtree(hit, control))
         return false;
@@ -91,6 +132,8 @@ Graphic* UiSystem::TopGraphicAt(glm::vec2 screenPos) {
         return nullptr;
     for (std::size_t i = draw_.size(); i-- > 0;) {
         const DrawItem& item = draw_[i];
+        if (item.overlayKey < topModalKey_)
+            return nullptr; // below an open modal overlay: the overlay took the press
         if (!item.rect.Contains(screenPos))
             continue;
         auto* g = static_cast<Graphic*>(w->Resolve(item.graphic));
@@ -108,10 +151,23 @@ void UiSystem::Refresh() {
     if (builtStamp_ == stamp)
         return;
     draw_.clear();
+    topModalKey_ = 0;
+    topModal_ = {};
     std::uint32_t sequence = 0;
-    for (const auto& root : w->roots())
-        Collect(*root, nullptr, 0, sequence, stamp);
+    for (const auto& root : w->roots()) {
+        std::uint64_t overlayKey = 0;
+        if (const Overlay* overlay = OpenOverlayOn(*root)) {
+            overlayKey = StackingKey(*overlay);
+            if (overlay->modal && overlayKey > topModalKey_) {
+                topModalKey_ = overlayKey;
+                topModal_ = overlay->handle();
+            }
+        }
+        Collect(*root, nullptr, 0, overlayKey, sequence, stamp);
+    }
     const auto drawnBefore = [](const DrawItem& a, const DrawItem& b) {
+        if (a.overlayKey != b.overlayKey)
+            return a.overlayKey < b.overlayKey;
         return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder
                                                 : a.sequence < b.sequence;
     };
@@ -124,7 +180,7 @@ void UiSystem::Refresh() {
 // element looks its ancestors up. Components are told apart by exact type first: a failing
 // dynamic_cast costs more than the rest of the walk.
 void UiSystem::Collect(SceneObject& o, const UiLayout* parent, int sortingOrder,
-                       std::uint32_t& sequence, std::uint64_t stamp) {
+                       std::uint64_t overlayKey, std::uint32_t& sequence, std::uint64_t stamp) {
     if (!o.activeInHierarchy() || o.IsDestroying())
         return;
     const Canvas* canvas = nullptr;
@@ -139,7 +195,7 @@ void UiSystem::Collect(SceneObject& o, const UiLayout* parent, int sortingOrder,
     }
     if (!parent && !canvas) { // not UI: look for canvases further down
         for (int i = 0; i < o.childCount(); ++i)
-            Collect(*o.GetChild(i), nullptr, 0, sequence, stamp);
+            Collect(*o.GetChild(i), nullptr, 0, overlayKey, sequence, stamp);
         return;
     }
     if (canvas && !canvas->IsDestroying())
@@ -155,13 +211,13 @@ void UiSystem::Collect(SceneObject& o, const UiLayout* parent, int sortingOrder,
         if (t == typeid(Image) || t == typeid(Text) || t == typeid(RawImage))
             g = static_cast<Graphic*>(comp.get());
         else if (t != typeid(RectTransform) && t != typeid(Canvas) && t != typeid(Button) &&
-                 t != typeid(Joystick))
+                 t != typeid(Joystick) && t != typeid(Overlay))
             g = dynamic_cast<Graphic*>(comp.get());
         if (g && !g->IsDestroying() && g->isActiveAndEnabled())
-            draw_.push_back({g->handle(), layout.screen, sortingOrder, sequence++});
+            draw_.push_back({g->handle(), layout.screen, sortingOrder, sequence++, overlayKey});
     }
     for (int i = 0; i < o.childCount(); ++i)
-        Collect(*o.GetChild(i), &layout, sortingOrder, sequence, stamp);
+        Collect(*o.GetChild(i), &layout, sortingOrder, overlayKey, sequence, stamp);
 }
 
 // --- frame hook --------------------------------------------------------------------------------
@@ -169,7 +225,7 @@ void UiSystem::Collect(SceneObject& o, const UiLayout* parent, int sortingOrder,
 void UiSystem::OnInput(World& w) {
     world_ = &w;
     ++stamp_; // transforms' scales and hierarchy moves are not tracked: re-layout each frame
-    const Input* input = w.GetSystem<Input>();
+    Input* input = w.GetSystem<Input>();
     if (!input)
         return;
     for (const PointerEvent& e : input->pointerEvents()) {
@@ -190,6 +246,19 @@ void UiSystem::OnInput(World& w) {
             break;
         }
     }
+    RouteBack(*input);
+}
+
+void UiSystem::RouteBack(Input& input) {
+    if (!input.GetKeyDown(Key::Escape))
+        return;
+    Overlay* overlay = ModalOverlay();
+    if (!overlay)
+        return;
+    // Used up before the handler runs, so a handler that hides this overlay does not let the
+    // same press step the screen below back as well.
+    input.UseKeyDown(Key::Escape);
+    overlay->onBack.Invoke(*overlay, "onBack");
 }
 
 UiSystem::PointerSlot* UiSystem::Slot(int id, bool create) {

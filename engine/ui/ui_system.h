@@ -7,9 +7,11 @@
 // taken away from Input; behaviours still see it as a plain pointer press.
 //
 // Draw order (bottom to top): canvases by sortingOrder (equal orders: hierarchy order), and
-// within a canvas the hierarchy order, parents before children. The topmost active, enabled
-// raycast-target graphic under a pointer takes its press; the nearest enabled Button or
-// Joystick on that graphic's object or above it receives it.
+// within a canvas the hierarchy order, parents before children; then the open overlays (a root
+// canvas with an Overlay) by layer and showing order, above every other canvas. The topmost
+// active, enabled raycast-target graphic under a pointer takes its press; the nearest enabled
+// Button or Joystick on that graphic's object or above it receives it. An open modal overlay
+// takes every press that reaches it, on its graphics or not, and the back key (docs/overlays.md).
 #pragma once
 
 #include "engine/core/object.h"
@@ -28,8 +30,10 @@ namespace engine {
 class Graphic;
 class SceneObject;
 class World;
+class Input;
 class Button;
 class Joystick;
+class Overlay;
 
 /// The UI's frame hook and queries for the script player, tests and the renderer.
 class UiSystem : public WorldSystem {
@@ -40,6 +44,8 @@ public:
         Rect rect;
         int sortingOrder = 0;
         std::uint32_t sequence = 0; // hierarchy order over every canvas
+        /// Where it stacks: 0 below every overlay, else its overlay's stacking key.
+        std::uint64_t overlayKey = 0;
     };
 
     /// A system for the world it is added to; queries before the first frame use the
@@ -61,9 +67,17 @@ public:
     bool IsCovered(const SceneObject& control);
     /// Every active, enabled graphic below a canvas, bottom first (valid until the next change).
     const std::vector<DrawItem>& DrawList();
+    /// The topmost open modal overlay, or null.
+    Overlay* ModalOverlay();
+    /// True when an open modal overlay stands above `control`'s canvas, so neither a tap nor a
+    /// key bound to it reaches it.
+    bool BlockedByOverlay(const SceneObject& control);
+    /// A fresh showing order for an overlay being shown (Overlay calls it).
+    std::uint64_t NextOverlaySerial() { return ++overlaySerial_; }
 
     // --- frame hook ---
-    /// Dispatches this frame's pointer events (mouse button 0 and every finger).
+    /// Dispatches this frame's pointer events (mouse button 0 and every finger), then routes
+    /// the back key to the topmost open modal overlay.
     void OnInput(World& world) override;
 
     // --- invalidation ---
@@ -85,9 +99,11 @@ private:
     static constexpr int kSlots = 16;
 
     void Refresh();
-    void Collect(SceneObject& o, const UiLayout* parent, int sortingOrder, std::uint32_t& sequence,
-                 std::uint64_t stamp);
+    void Collect(SceneObject& o, const UiLayout* parent, int sortingOrder, std::uint64_t overlayKey,
+                 std::uint32_t& sequence, std::uint64_t stamp);
     Graphic* TopGraphicAt(glm::vec2 screenPos);
+    std::uint64_t OverlayKeyOf(const SceneObject& object) const;
+    void RouteBack(Input& input);
     PointerSlot* Slot(int id, bool create);
     void PointerDown(int id, glm::vec2 pos);
     void PointerMove(int id, glm::vec2 pos);
@@ -101,6 +117,9 @@ private:
     mutable int screenHeight_ = 0;
     std::uint64_t builtStamp_ = 0;
     std::vector<DrawItem> draw_;
+    std::uint64_t overlaySerial_ = 0;
+    std::uint64_t topModalKey_ = 0; // 0: no modal overlay open
+    Handle topModal_;
     std::array<PointerSlot, kSlots> slots_{};
 };
 

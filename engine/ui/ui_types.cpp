@@ -6,6 +6,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/joystick.h"
+#include "engine/ui/overlay.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
@@ -28,6 +29,7 @@ void RegisterUiTypes() {
     Button::Register(r);
     SpriteRenderer::Register(r);
     Joystick::Register(r);
+    Overlay::Register(r);
     Resources::RegisterLoader(std::type_index(typeid(Sprite)), {"png"}, &LoadSpriteFile);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/button.h"
+#include "engine/ui/ui_system.h"
 
 namespace game {
 
@@ -37,6 +38,10 @@ void DesktopControls::Press(Binding& binding) {
         return;
     }
     if (!button->isActiveAndEnabled() || !button->interactable)
+        return;
+    // A modal overlay (the consent form, a full-screen ad) takes the keys as it takes the taps.
+    if (auto* ui = engine::World::Current()->GetSystem<engine::UiSystem>();
+        ui && ui->BlockedByOverlay(*control))
         return;
     binding.pressed = button->handle();
     button->onPointerDown.Invoke(*button, "onPointerDown");

@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/ui/ui_system.h"
 #include "game/state/constant.h"
 #include "game/state/game_status.h"
 
@@ -15,8 +16,12 @@ namespace game {
 void GamePlay::Update() {
     if (const engine::Input* input = world().GetSystem<engine::Input>()) {
         reportedNoInput_ = false;
-        TouchPick(*input);
-        PointerPick(*input);
+        // Under a modal overlay (the consent form, a full-screen ad) a press is the overlay's.
+        engine::UiSystem* ui = world().GetSystem<engine::UiSystem>();
+        if (!ui || !ui->ModalOverlay()) {
+            TouchPick(*input);
+            PointerPick(*input);
+        }
     } else if (!reportedNoInput_) {
         reportedNoInput_ = true;
         engine::Log::Error("GamePlay: the world has no Input system — nothing can be picked");

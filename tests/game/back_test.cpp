@@ -1,6 +1,9 @@
 #include "game/state/back.h"
 #include "tests/game/dispatcher_scene.h"
 
+#include "engine/ui/overlay.h"
+#include "engine/ui/overlay_builder.h"
+
 namespace game::test {
 namespace {
 
@@ -59,6 +62,24 @@ TEST_F(BackTest, EscapeFromTheHudWithoutADispatcherLogsOnce) {
     EXPECT_EQ(GameStatus::CurrentScreen, "SelectWeaponPanel");
     EXPECT_TRUE(holder->activeSelf());
     EXPECT_EQ(h().ErrorCount(), 1);
+}
+
+// The back key goes to an open modal overlay (the consent form) first: the screen stays.
+TEST_F(BackTest, ModalOverlayTakesTheBackKeyFirst) {
+    engine::Overlay& form = engine::CreateOverlay(world(), "Form");
+    int backs = 0;
+    form.onBack.AddListener([&backs] { ++backs; });
+    GameStatus::SetCanvasScreen("BackCanvas", "SettingPanel");
+    GameStatus::CurrentScreen = "SettingPanel";
+    form.Show();
+    h().Step();
+    ASSERT_TRUE(h().Key("Escape"));
+    EXPECT_EQ(backs, 1);
+    EXPECT_EQ(GameStatus::CurrentScreen, "SettingPanel");
+    form.Hide();
+    ASSERT_TRUE(h().Key("Escape"));
+    EXPECT_EQ(backs, 1);
+    EXPECT_EQ(GameStatus::CurrentScreen, "MainMenuPanel");
 }
 
 } // namespace

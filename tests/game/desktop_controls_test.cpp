@@ -6,6 +6,9 @@
 #include "tests/game/dispatcher_scene.h"
 #include "tests/game/player_scene.h"
 
+#include "engine/ui/overlay.h"
+#include "engine/ui/overlay_builder.h"
+
 #include <string>
 #include <vector>
 
@@ -76,6 +79,28 @@ TEST_F(DesktopControlsTest, KeyOfAHiddenOrLockedControlDoesNothing) {
             EXPECT_EQ(events, "");
             Of(c)->SetActive(true);
             KeyButton(c)->interactable = true;
+        }
+    }
+    EXPECT_EQ(h().ErrorCount(), 0);
+}
+
+// A modal overlay (the consent form) takes the keys as it takes the taps; closed, they work.
+TEST_F(DesktopControlsTest, KeysDoNothingBehindAModalOverlay) {
+    engine::Overlay& form = engine::CreateOverlay(world(), "Form");
+    for (const KeyCase& c : kKeys)
+        Of(c)->SetActive(true);
+    for (bool open : {true, false}) {
+        if (open)
+            form.Show();
+        else
+            form.Hide();
+        h().Step();
+        for (const KeyCase& c : kKeys) {
+            SCOPED_TRACE(std::string(open ? "open " : "closed ") + c.key);
+            events.clear();
+            ASSERT_TRUE(h().Key(c.key));
+            const std::string n = c.control;
+            EXPECT_EQ(events, open ? "" : n + ":down " + n + ":up " + n + ":click ");
         }
     }
     EXPECT_EQ(h().ErrorCount(), 0);
