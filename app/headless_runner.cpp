@@ -97,6 +97,8 @@ int RunWorld(const Options& options, const std::string& contentDir, const std::s
     if (options.seed)
         world.random().Seed(*options.seed);
     AddSystems(world, contentDir, assetsDir, prefsDir);
+    if (auto* platform = world.GetSystem<engine::PlatformServices>())
+        platform->SimulateSafeArea(options.safeArea);
 
     std::string scene;
     std::optional<engine::ScriptPlayer> player;

@@ -24,6 +24,21 @@ bool ParseSize(std::string_view s, int& w, int& h) {
     return ParseNumber(s.substr(0, x), w) && ParseNumber(s.substr(x + 1), h) && w > 0 && h > 0;
 }
 
+// "L,T,R,B": four pixel widths, none negative.
+bool ParseInsets(std::string_view s, engine::ScreenInsets& out) {
+    float v[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        const auto comma = s.find(',');
+        if ((comma == std::string_view::npos) != (i == 3))
+            return false;
+        if (!ParseNumber(s.substr(0, comma), v[i]) || !std::isfinite(v[i]) || v[i] < 0.0f)
+            return false;
+        s = comma == std::string_view::npos ? std::string_view() : s.substr(comma + 1);
+    }
+    out = {v[0], v[1], v[2], v[3]};
+    return true;
+}
+
 } // namespace
 
 std::string UsageText() {
@@ -38,6 +53,7 @@ std::string UsageText() {
            "  --screenshot-dir DIR  where the script's shot commands save\n"
            "  --size WxH            window (or headless screen) size in pixels\n"
            "  --fullscreen          open the window full screen\n"
+           "  --safe-area L,T,R,B   simulate a phone's safe-area insets in pixels\n"
            "  --content DIR         content folder (default: found next to the executable or\n"
            "                        in the source tree; also GUNSTAND_CONTENT_DIR)\n"
            "  --assets DIR          generated sprites and sounds (default: assets/ beside the\n"
@@ -112,6 +128,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
                 return false;
             if (!ParseSize(v, out.width, out.height))
                 return error = "--size: \"" + v + "\" is not WIDTHxHEIGHT (e.g. 1280x720)", false;
+        } else if (a == "--safe-area") {
+            if (!value(v))
+                return false;
+            if (!ParseInsets(v, out.safeArea))
+                return error = "--safe-area: \"" + v +
+                               "\" is not LEFT,TOP,RIGHT,BOTTOM in pixels (e.g. 90,0,90,40)",
+                       false;
         } else {
             error = "unknown option \"" + a + "\" (see --help)";
             return false;

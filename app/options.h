@@ -1,6 +1,8 @@
 // Command-line options of the gunstand executable.
 #pragma once
 
+#include "engine/platform/screen_insets.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +37,8 @@ struct Options {
     /// Window or headless frame size in pixels.
     int width = 1920;
     int height = 1080;
+    /// Simulated safe-area insets in pixels (a phone's notch and corners on the desktop).
+    engine::ScreenInsets safeArea;
 };
 
 /// Parses argv; false with a one-line reason in `error` on a bad or unknown option.

@@ -99,6 +99,7 @@ int RunWindow(const Options& options, const std::string& executablePath) {
         platform.SetCompanyName(company);
         platform.SetDataPath(contentDir);
         platform.SetPersistentDataPath(prefsDir);
+        platform.SimulateSafeArea(options.safeArea);
     };
     setup.audioDevice = engine::sdl::SdlMixerDevice::Open();
     engine::AddStandardSystems(world, std::move(setup));

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/world_system.h"
+#include "engine/platform/screen_insets.h"
 
 #include <string>
 #include <string_view>
@@ -64,6 +65,16 @@ public:
     /// Saves the next rendered frame as a PNG at `path`, `factor` times the screen size;
     /// false (and one log line) when it cannot.
     virtual bool CaptureScreenshot(const std::string& path, int factor) = 0;
+
+    /// The screen's edge strips that a notch or rounded corners take, in pixels; every root
+    /// canvas lays out inside them. Zero on the desktop unless simulated.
+    virtual ScreenInsets safeAreaInsets() const { return simulatedSafeArea_; }
+    /// Makes safeAreaInsets() report `insets`, to try a phone's shape on the desktop
+    /// (`--safe-area`) and in tests.
+    void SimulateSafeArea(ScreenInsets insets) { simulatedSafeArea_ = insets; }
+
+private:
+    ScreenInsets simulatedSafeArea_;
 };
 
 } // namespace engine

@@ -26,9 +26,13 @@ UiLayout ScreenFrame(const SceneObject& o) {
     UiLayout f;
     const Screen& screen = o.world().screen();
     f.local = {0.0f, 0.0f, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+    if (const Canvas* c = o.GetComponent<Canvas>()) {
+        // A canvas lays out inside the safe area (and the reserved strips) and scales to it.
+        if (const UiSystem* ui = o.world().GetSystem<UiSystem>())
+            f.local = ui->CanvasRect(*c);
+        f.canvasScale = c->ScaleFactor(glm::vec2(f.local.width, f.local.height));
+    }
     f.screen = f.local;
-    if (const Canvas* c = o.GetComponent<Canvas>())
-        f.canvasScale = c->ScaleFactor(screen);
     return f;
 }
 

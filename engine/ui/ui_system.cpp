@@ -4,6 +4,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/platform/platform_services.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -60,8 +61,57 @@ std::uint64_t UiSystem::LayoutStamp() const {
             screenHeight_ = screen.height;
             ++stamp_;
         }
+        if (const ScreenInsets safe = SafeAreaInsets(); safe != safeArea_) {
+            safeArea_ = safe;
+            ++stamp_;
+        }
     }
     return stamp_;
+}
+
+// --- insets ------------------------------------------------------------------------------------
+
+void UiSystem::SetReservedInsets(ScreenInsets insets) {
+    if (insets == reserved_)
+        return;
+    reserved_ = insets;
+    ++stamp_;
+}
+
+ScreenInsets UiSystem::SafeAreaInsets() const {
+    // Systems live as long as their world, so the platform is looked up until found, then kept.
+    if (!platform_)
+        if (const World* w = world())
+            platform_ = w->GetSystem<PlatformServices>();
+    return platform_ ? platform_->safeAreaInsets() : ScreenInsets{};
+}
+
+namespace {
+
+// The screen less `in`, never of negative size. Rect y is up, so the top inset trims the height.
+Rect Inset(const Screen& screen, const ScreenInsets& in) {
+    const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+    const float left = std::clamp(in.left, 0.0f, w), bottom = std::clamp(in.bottom, 0.0f, h);
+    const float width = std::max(0.0f, w - left - std::max(0.0f, in.right));
+    const float height = std::max(0.0f, h - bottom - std::max(0.0f, in.top));
+    return {left, bottom, width, height};
+}
+
+} // namespace
+
+Rect UiSystem::SafeRect() const {
+    const World* w = world();
+    return w ? Inset(w->screen(), SafeAreaInsets()) : Rect{};
+}
+
+Rect UiSystem::CanvasRect(const Canvas& canvas) const {
+    const World* w = world();
+    if (!w)
+        return {};
+    ScreenInsets in = SafeAreaInsets();
+    if (!canvas.ignoreReservedInsets)
+        in += reserved_;
+    return Inset(w->screen(), in);
 }
 
 // --- queries -----------------------------------------------------------------------------------

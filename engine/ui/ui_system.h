@@ -16,6 +16,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world_system.h"
+#include "engine/platform/screen_insets.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/rect_transform.h"
 
@@ -34,6 +35,8 @@ class Input;
 class Button;
 class Joystick;
 class Overlay;
+class Canvas;
+class PlatformServices;
 
 /// The UI's frame hook and queries for the script player, tests and the renderer.
 class UiSystem : public WorldSystem {
@@ -75,6 +78,20 @@ public:
     /// A fresh showing order for an overlay being shown (Overlay calls it).
     std::uint64_t NextOverlaySerial() { return ++overlaySerial_; }
 
+    // --- insets ---
+    /// Keeps `insets` (pixels) clear for an overlay drawn outside the canvases' layout, such as
+    /// a banner: every root canvas without `ignoreReservedInsets` lays out inside them, on top
+    /// of the platform's safe area.
+    void SetReservedInsets(ScreenInsets insets);
+    ScreenInsets reservedInsets() const { return reserved_; }
+    /// The platform's safe-area insets (zero without a platform).
+    ScreenInsets SafeAreaInsets() const;
+    /// The screen less the safe-area insets: where every control must lie.
+    Rect SafeRect() const;
+    /// The rectangle a root canvas lays out in: the screen less the safe area and, unless it
+    /// ignores them, the reserved insets.
+    Rect CanvasRect(const Canvas& canvas) const;
+
     // --- frame hook ---
     /// Dispatches this frame's pointer events (mouse button 0 and every finger), then routes
     /// the back key to the topmost open modal overlay.
@@ -115,6 +132,9 @@ private:
     mutable std::uint64_t stamp_ = 1;
     mutable int screenWidth_ = 0; // the screen the stamp was issued for
     mutable int screenHeight_ = 0;
+    mutable ScreenInsets safeArea_; // the safe area the stamp was issued for
+    mutable const PlatformServices* platform_ = nullptr;
+    ScreenInsets reserved_;
     std::uint64_t builtStamp_ = 0;
     std::vector<DrawItem> draw_;
     std::uint64_t overlaySerial_ = 0;

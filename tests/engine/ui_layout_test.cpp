@@ -2,6 +2,10 @@
 // factor on screens other than the 1920×1080 reference.
 #include "tests/engine/ui_fixture.h"
 
+#include "engine/platform/headless_platform.h"
+
+#include <utility>
+
 namespace engine::uitest {
 namespace {
 
@@ -79,7 +83,7 @@ TEST_F(UiTest, RectTransformLayout) {
          {0, 0},
          {-60, -60},
          {20, 20, 1240, 680}},
-        // Twice as wide, same height: match 0.5 gives sqrt(2) pixels per unit.
+        // Twice as wide, same height: the reference rectangle fits at 1 pixel per unit.
         {"wide screen",
          3840,
          1080,
@@ -88,7 +92,7 @@ TEST_F(UiTest, RectTransformLayout) {
          {.5f, .5f},
          {0, 0},
          {100, 100},
-         {1849.289f, 469.289f, 141.421f, 141.421f}},
+         {1870, 490, 100, 100}},
     };
     SceneObject& canvas = MakeCanvas("Canvas");
     SceneObject& panel = world.CreateObject("Panel", &canvas);
@@ -108,6 +112,92 @@ TEST_F(UiTest, RectTransformLayout) {
         EXPECT_NEAR(r.height, c.expected.height, 0.01f);
         EXPECT_EQ(rt.ScreenRect(), r);
     }
+}
+
+TEST_F(UiTest, ScaleFactorFollowsTheScreenMatchMode) {
+    struct Case {
+        CanvasScaleMode mode;
+        float match;
+        int w, h;
+        float expected;
+    };
+    const Case cases[] = {
+        {CanvasScaleMode::Expand, 0.5f, 1920, 1080, 1.0f},
+        {CanvasScaleMode::Expand, 0.5f, 1280, 720, 2.0f / 3.0f},
+        {CanvasScaleMode::Expand, 0.5f, 1024, 768, 1024.0f / 1920.0f},  // 4:3: the width fits
+        {CanvasScaleMode::Expand, 0.5f, 2400, 1080, 1.0f},              // 20:9: the height fits
+        {CanvasScaleMode::Expand, 0.5f, 1080, 2400, 1080.0f / 1920.0f}, // portrait
+        {CanvasScaleMode::Shrink, 0.5f, 1024, 768, 768.0f / 1080.0f},
+        {CanvasScaleMode::Shrink, 0.5f, 2400, 1080, 1.25f},
+        {CanvasScaleMode::MatchWidthOrHeight, 0.5f, 3840, 1080, 1.41421f},
+        {CanvasScaleMode::MatchWidthOrHeight, 0.0f, 3840, 1080, 2.0f},
+        {CanvasScaleMode::MatchWidthOrHeight, 1.0f, 3840, 1080, 1.0f},
+        {CanvasScaleMode::Expand, 0.5f, 0, 1080, 1.0f}, // no screen yet
+    };
+    Canvas canvas;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " mode "
+                                          << static_cast<int>(c.mode) << " match " << c.match);
+        canvas.screenMatchMode = c.mode;
+        canvas.matchWidthOrHeight = c.match;
+        EXPECT_NEAR(canvas.ScaleFactor(Screen{c.w, c.h}), c.expected, 1e-4f);
+    }
+}
+
+// Everything authored inside the 1920×1080 reference stays on screen at every aspect ratio.
+TEST_F(UiTest, ExpandKeepsTheReferenceRectangleOnEveryScreen) {
+    SceneObject& canvas = MakeCanvas("Canvas");
+    SceneObject& corner = world.CreateObject("Corner", &canvas);
+    Place(corner, {960 - 50, 540 - 50}, {100, 100}); // the reference's top-right corner
+    SceneObject& left = world.CreateObject("Left", &canvas);
+    Place(left, {-960 + 50, -540 + 50}, {100, 100}); // its bottom-left corner
+    for (const auto& [w, h] : {std::pair{1280, 720},
+                               {1920, 1080},
+                               {2400, 1080},
+                               {2340, 1080},
+                               {1024, 768},
+                               {2560, 1080}}) {
+        SCOPED_TRACE(::testing::Message() << w << "x" << h);
+        world.screen() = {w, h};
+        for (SceneObject* o : {&corner, &left}) {
+            const Rect r = ui.ScreenRect(*o);
+            EXPECT_GE(r.x, -0.01f);
+            EXPECT_GE(r.y, -0.01f);
+            EXPECT_LE(r.x + r.width, static_cast<float>(w) + 0.01f);
+            EXPECT_LE(r.y + r.height, static_cast<float>(h) + 0.01f);
+        }
+    }
+}
+
+TEST_F(UiTest, RootCanvasesLayOutInsideTheSafeAreaAndTheReservedInsets) {
+    auto& platform = world.AddSystemAs<PlatformServices, HeadlessPlatform>();
+    world.screen() = {2400, 1080};
+    SceneObject& canvas = MakeCanvas("Canvas");
+    SceneObject& full = world.CreateObject("Full", &canvas);
+    RectTransform& frt = Place(full, {0, 0}, {0, 0});
+    frt.SetAnchorMin({0, 0});
+    frt.SetAnchorMax({1, 1});
+    SceneObject& banner = MakeCanvas("Banner");
+    banner.GetComponent<Canvas>()->ignoreReservedInsets = true;
+    EXPECT_EQ(ui.ScreenRect(full), (Rect{0, 0, 2400, 1080})) << "zero insets on the desktop";
+
+    // A notch on the left and a home strip at the bottom; read on the next query, no frame.
+    platform.SimulateSafeArea({120, 0, 60, 40});
+    EXPECT_EQ(ui.SafeRect(), (Rect{120, 40, 2220, 1040}));
+    EXPECT_EQ(ui.ScreenRect(full), (Rect{120, 40, 2220, 1040}));
+    EXPECT_NEAR(LayoutOf(full, ui.LayoutStamp()).canvasScale, 1040.0f / 1080.0f, 1e-5f)
+        << "the scale follows the safe area, so the reference still fits";
+
+    // A banner strip at the top: other canvases keep clear of it, the banner's own does not.
+    ui.SetReservedInsets({0, 150, 0, 0});
+    EXPECT_EQ(ui.ScreenRect(full), (Rect{120, 40, 2220, 890}));
+    EXPECT_EQ(ui.CanvasRect(*banner.GetComponent<Canvas>()), (Rect{120, 40, 2220, 1040}));
+
+    // Insets larger than the screen leave an empty rectangle, never a negative one.
+    platform.SimulateSafeArea({3000, 0, 3000, 0});
+    const Rect r = ui.ScreenRect(full);
+    EXPECT_GE(r.width, 0.0f);
+    EXPECT_GE(r.height, 0.0f);
 }
 
 TEST_F(UiTest, NestedElementsAndScale) {
