@@ -74,6 +74,9 @@ public:
     virtual void Start() {}
     /// Called every frame while enabled and active in hierarchy.
     virtual void Update() {}
+    /// Called every frame while enabled and active in hierarchy, after every Update and the
+    /// frame's due sequences and scheduled calls: what it shows reflects this frame's actions.
+    virtual void LateUpdate() {}
     /// Called by physics when a collision with this object's colliders begins.
     virtual void OnCollisionEnter(const Collision&) {}
 

@@ -588,6 +588,17 @@ void World::RunUpdates() {
     }
 }
 
+void World::RunLateUpdates() {
+    // Behaviours added meanwhile wait for their Start; destroyed ones left holes, closed by the
+    // next RunUpdates.
+    const std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->enabled_ && b->owner_->activeInHierarchy_)
+            b->LateUpdate();
+    }
+}
+
 void World::Step(float dt) {
     CurrentWorldScope scope(*this);
     if (dt < 0.0f)
@@ -620,6 +631,7 @@ void World::Step(float dt) {
     RunUpdates();
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->OnAfterUpdate(*this);
+    RunLateUpdates();
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->OnAnimate(*this);
     ProcessDestruction();

@@ -222,6 +222,7 @@ private:
     void Reparent(SceneObject& o, SceneObject* parent, bool keepWorldPose);
     void RunStarts();
     void RunUpdates();
+    void RunLateUpdates();
     void ProcessDestruction();
     void DestroyNow(SceneObject& o);
     void TearDown(SceneObject& o);

@@ -15,7 +15,7 @@ public:
     virtual void OnInput(World&) {}
     /// One fixed physics step of `step` scaled seconds.
     virtual void OnFixedStep(World&, float /*step*/) {}
-    /// After every Update: due sequences and scheduled calls.
+    /// After every Update: due sequences and scheduled calls. Behaviours' LateUpdate follows.
     virtual void OnAfterUpdate(World&) {}
     /// Animation sampling.
     virtual void OnAnimate(World&) {}

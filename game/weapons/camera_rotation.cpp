@@ -6,10 +6,64 @@
 #include "engine/input/input.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/camera.h"
+#include "game/state/game_status.h"
+#include "game/weapons/gun_handler.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace game {
 
+CameraRotation::View* CameraRotation::ViewOf(engine::Camera& camera) {
+    engine::Transform& t = camera.transform();
+    View* view = nullptr;
+    for (int i = 0; i < viewCount_; ++i)
+        if (views_[i].camera.get() == &camera)
+            view = &views_[i];
+    if (!view) {
+        // A rig has a few cameras; a slot whose camera is gone is reused first.
+        for (int i = 0; i < viewCount_ && !view; ++i)
+            if (!views_[i].camera)
+                view = &views_[i];
+        if (!view && viewCount_ < kViews)
+            view = &views_[viewCount_++];
+        if (!view)
+            view = &views_[0];
+        *view = View{};
+        view->camera = &camera;
+        view->restEuler = t.localEulerAngles();
+        view->written = t.localRotation();
+    } else if (t.localRotation() != view->written) {
+        // Other code turned the camera (a rig moved it to another view): that is its rest now.
+        view->restEuler = t.localEulerAngles();
+        view->offset = glm::vec2(0.0f);
+        view->written = t.localRotation();
+    }
+    return view;
+}
+
+void CameraRotation::ResetView() {
+    for (int i = 0; i < viewCount_; ++i) {
+        View& v = views_[i];
+        engine::Camera* camera = v.camera.get();
+        if (!camera || v.offset == glm::vec2(0.0f))
+            continue;
+        if (camera->transform().localRotation() == v.written) {
+            camera->transform().SetLocalEulerAngles(v.restEuler);
+            v.written = camera->transform().localRotation();
+        }
+        v.offset = glm::vec2(0.0f);
+    }
+}
+
 void CameraRotation::Update() {
+    // Every gun selection (weapon button, next, previous) changes the rack's index or the
+    // screen, and so does going back to the menus: the view starts again from its rest pose.
+    if (GunHandler::index != seenGun_ || GameStatus::CurrentScreen != seenScreen_) {
+        seenGun_ = GunHandler::index;
+        seenScreen_ = GameStatus::CurrentScreen;
+        ResetView();
+    }
     engine::Camera* camera = engine::Camera::main(world());
     const engine::Input* input = world().GetSystem<engine::Input>();
     if (!camera || !input) {
@@ -22,20 +76,20 @@ void CameraRotation::Update() {
     }
     reportedMissing_ = false;
     const float dt = world().time().deltaTime;
+    View& v = *ViewOf(*camera);
+    const float pitch = v.offset.x + input->GetAxis("Vertical") * kTurnRate * dt;
+    float heading = v.offset.y + input->GetAxis("Horizontal") * kTurnRate * dt;
+    // The heading is free; kept in (-360, 360) so that a long turn loses no precision.
+    heading = std::fmod(heading, 360.0f);
+    v.offset = {std::clamp(pitch, -kPitchLimit, kPitchLimit), heading};
     engine::Transform& t = camera->transform();
-    // Our own last angles while nothing else has turned the camera; otherwise read them.
-    const bool ours = hintCamera_.get() == camera && t.localRotation() == hintRotation_;
-    glm::vec3 euler = ours ? hintEuler_ : t.localEulerAngles();
-    euler.x += input->GetAxis("Vertical") * kTurnRate * dt;
-    euler.y += input->GetAxis("Horizontal") * kTurnRate * dt;
-    t.SetLocalEulerAngles(euler);
-    hintCamera_ = camera;
-    hintEuler_ = euler;
-    hintRotation_ = t.localRotation();
+    t.SetLocalEulerAngles(v.restEuler + glm::vec3(v.offset.x, v.offset.y, 0.0f));
+    v.written = t.localRotation();
 }
 
 void CameraRotation::Register(engine::TypeRegistry& registry) {
-    registry.Component<CameraRotation>("CameraRotation");
+    registry.Component<CameraRotation>("CameraRotation")
+        .Method("ResetView", &CameraRotation::ResetView);
 }
 
 } // namespace game

@@ -344,5 +344,37 @@ TEST(WorldLifetime, SystemAddedFromAnotherSystemsHookJoinsTheSameFrame) {
     EXPECT_EQ(probe.afterUpdates, 2);
 }
 
+// LateUpdate sees what the frame's sequences did: a value written after every Update (as a press
+// sequence fires a shot) is read in the same frame.
+class LateReader : public Behaviour {
+public:
+    const int* source = nullptr;
+    std::vector<int> seenInUpdate, seenLate;
+    void Update() override { seenInUpdate.push_back(*source); }
+    void LateUpdate() override { seenLate.push_back(*source); }
+};
+
+TEST(WorldLateUpdate, RunsAfterTheFramesSequencesForActiveEnabledBehavioursOnly) {
+    World world;
+    CurrentWorldScope scope(world);
+    int value = 0;
+    world.AddSystem<ProbeSystem>().onAfterUpdate = [&](World&) { ++value; };
+    LateReader& reader = world.CreateObject("Reader").AddComponent<LateReader>();
+    reader.source = &value;
+    LateReader& off = world.CreateObject("Off").AddComponent<LateReader>();
+    off.source = &value;
+    off.SetEnabled(false);
+    SceneObject& hidden = world.CreateObject("Hidden");
+    LateReader& inactive = hidden.AddComponent<LateReader>();
+    inactive.source = &value;
+    hidden.SetActive(false);
+    world.Step(kDt);
+    world.Step(kDt);
+    EXPECT_EQ(reader.seenInUpdate, (std::vector<int>{0, 1}));
+    EXPECT_EQ(reader.seenLate, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(off.seenLate.empty());
+    EXPECT_TRUE(inactive.seenLate.empty());
+}
+
 } // namespace
 } // namespace engine

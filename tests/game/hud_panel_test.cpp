@@ -1,5 +1,6 @@
 // HudPanel: the count text, the one-shot selection flag (camera rig and pacing on the next
 // shown frame), and a raised flag waiting while the panel is hidden.
+#include "engine/sequence/sequence.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/menus/main_menu.h"
@@ -129,6 +130,25 @@ TEST_F(HudPanelTest, RaisedFlagWaitsWhileThePanelIsHidden) {
     EXPECT_FALSE(hud->reloadPending());
     EXPECT_EQ(OnlyActiveCamera(), far);
     EXPECT_EQ(menu->AdsCounter, 3);
+}
+
+// A shot fired from a sequence (as a press sequence fires) comes after every Update; the count
+// still shows it on that frame.
+engine::Sequence SpendOneNextFrame(Player* player) {
+    co_await engine::NextFrame();
+    player->DecreaseAmmo();
+}
+
+TEST_F(HudPanelTest, TheCountShowsAShotOnTheFrameOfTheShot) {
+    BuildScene(2);
+    auto& player = guns[0]->AddComponent<Player>();
+    player.chamber = 5;
+    h().Step();
+    ASSERT_EQ(ammoText->text, "x 5");
+    hud->StartSequence(SpendOneNextFrame(&player));
+    h().Step();
+    EXPECT_EQ(player.GetAmmo(), 4);
+    EXPECT_EQ(ammoText->text, "x 4") << "written after the frame's sequences";
 }
 
 TEST_F(HudPanelTest, NoMainMenuStillSwitchesTheRigWithOneErrorPerSelection) {

@@ -1,9 +1,12 @@
 // CameraRotation: the joystick's "Vertical" turns the main camera about its local x and
-// "Horizontal" about its vertical axis, 50 degrees per second at full deflection, no limits.
+// "Horizontal" about its vertical axis, 50 degrees per second at full deflection; the pitch stays
+// within 60 degrees of the rest pose, the heading is free, and a new gun or screen resets both.
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "game/state/game_status.h"
 #include "game/weapons/camera_rotation.h"
+#include "game/weapons/gun_handler.h"
 #include "tests/game/game_fixture.h"
 
 #include <cmath>
@@ -48,9 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
                       AxisCase{"FullVertical", 1.0f, 0.0f, 0.6f, {30, 0}},
                       AxisCase{"Both", -0.5f, 1.0f, 1.0f, {-25, 50}},
                       AxisCase{"PastAnyLimit", 0.0f, 1.0f, 5.0f, {0, -110}},
-                      // Angles read back fold at ±90°: the pitch must carry on through.
-                      AxisCase{"PitchPastStraightUp", 1.0f, 0.0f, 3.0f, {150, 0}},
-                      AxisCase{"PitchAndTurnOver", -1.0f, 0.5f, 8.0f, {-400, 200}}),
+                      // Three seconds of "up" stop at the limit instead of turning the range over.
+                      AxisCase{"PitchStopsAtTheLimit", 1.0f, 0.0f, 3.0f, {60, 0}},
+                      AxisCase{"PitchDownStopsHeadingTurnsOn", -1.0f, 0.5f, 8.0f, {-60, 200}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using CameraRotationRigTest = GameFixture;
@@ -68,6 +71,68 @@ TEST_F(CameraRotationRigTest, ATurnByOtherCodeIsTakenAsTheNewStart) {
     const glm::quat expected = engine::EulerToQuat({20, 140, 0});
     EXPECT_NEAR(std::abs(glm::dot(cam.transform().localRotation(), expected)), 1.0f, 1e-6f);
 }
+
+TEST_F(CameraRotationRigTest, ThePitchLimitIsAboutTheRestPoseAndLetsGoAtOnce) {
+    auto& cam = Make("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.AddComponent<engine::Camera>();
+    cam.transform().SetLocalEulerAngles({12, 19, 0}); // the scene's rest pose
+    Make("Rig").AddComponent<CameraRotation>();
+    h().SetDt(0.02f);
+    ASSERT_TRUE(h().Axis("Vertical", 1.0f));
+    h().Step(200); // 4 s up: held at rest + 60
+    EXPECT_NEAR(cam.transform().localEulerAngles().x, 72.0f, 1e-3f);
+    ASSERT_TRUE(h().Axis("Vertical", -1.0f));
+    h().Step(10); // coming back starts at once, not after unwinding what was pushed past
+    EXPECT_NEAR(cam.transform().localEulerAngles().x, 62.0f, 1e-3f);
+}
+
+struct ResetCase {
+    const char* name;
+    bool newGun;    // the rack's index changes (weapon button, next, previous)
+    bool newScreen; // the screen changes (a weapon button opens the HUD, back to the menus)
+    bool resets;
+};
+
+class CameraRotationResetTest : public GameFixture,
+                                public ::testing::WithParamInterface<ResetCase> {};
+
+TEST_P(CameraRotationResetTest, AGunSelectionOrAScreenChangeRestoresTheRestPose) {
+    const ResetCase& c = GetParam();
+    GameStatus::CurrentScreen = "HudPanel";
+    GunHandler::index = 2;
+    auto& cam = Make("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.AddComponent<engine::Camera>();
+    cam.transform().SetLocalEulerAngles({12, 19, 0});
+    const glm::quat rest = cam.transform().localRotation();
+    Make("Rig").AddComponent<CameraRotation>();
+    h().SetDt(0.02f);
+    ASSERT_TRUE(h().Axis("Vertical", 1.0f));
+    ASSERT_TRUE(h().Axis("Horizontal", 1.0f));
+    h().Step(30);
+    ASSERT_TRUE(h().Axis("Vertical", 0.0f));
+    ASSERT_TRUE(h().Axis("Horizontal", 0.0f));
+    h().Step();
+    ASSERT_LT(std::abs(glm::dot(cam.transform().localRotation(), rest)), 0.99f) << "turned";
+    if (c.newGun)
+        GunHandler::index = 3;
+    if (c.newScreen)
+        GameStatus::CurrentScreen = "SelectWeaponPanel";
+    h().Step();
+    const float match = std::abs(glm::dot(cam.transform().localRotation(), rest));
+    if (c.resets)
+        EXPECT_NEAR(match, 1.0f, 1e-6f);
+    else
+        EXPECT_LT(match, 0.99f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selections, CameraRotationResetTest,
+                         ::testing::Values(ResetCase{"Nothing", false, false, false},
+                                           ResetCase{"NextGun", true, false, true},
+                                           ResetCase{"BackToTheMenus", false, true, true},
+                                           ResetCase{"WeaponButton", true, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 using CameraRotationMissingTest = GameFixture;
 

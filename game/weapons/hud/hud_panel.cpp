@@ -54,6 +54,14 @@ void HudPanel::Update() {
     reload = false;
 }
 
+void HudPanel::LateUpdate() {
+    // A shot fired from a press sequence (or another behaviour's Update) comes after Update: the
+    // count is written again so the frame of the shot shows its value.
+    engine::SceneObject* hud = GameStatus::GetCanvasPanel("HudPanel");
+    if (hud && hud->activeInHierarchy())
+        WriteCount(*hud);
+}
+
 void HudPanel::WriteCount(engine::SceneObject& hud) {
     engine::SceneObject* ammoObject = hud.FindDescendant("BulletHolder/Ammo");
     auto* text = ammoObject ? ammoObject->GetComponent<engine::Text>() : nullptr;

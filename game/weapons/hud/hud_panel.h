@@ -23,6 +23,9 @@ public:
     void Reload();
     /// Every frame: the count text "x N", then the `reload` flag's handling when raised.
     void Update() override;
+    /// Every frame, after the frame's sequences: the count again, so a shot fired this frame
+    /// shows on this frame.
+    void LateUpdate() override;
 
     /// True while a raised `reload` waits for a shown frame.
     bool reloadPending() const { return reload; }
