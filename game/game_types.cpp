@@ -26,6 +26,8 @@
 #include "game/weapons/reload.h"
 #include "game/weapons/rotator.h"
 #include "game/weapons/shell.h"
+#include "game/weapons/shot_variation.h"
+#include "game/weapons/spin_sound.h"
 #include "game/weapons/variable.h"
 
 namespace game {
@@ -99,6 +101,8 @@ void RegisterGameTypes() {
     Player::Register(r);
     Ammo::Register(r);
     MinigunBarrel::Register(r);
+    ShotVariation::Register(r);
+    SpinSound::Register(r);
     ButtonHandler::Register(r);
 }
 

@@ -20,9 +20,10 @@ class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
     /// Starts `clip` on `voice` from its start, cutting off what the voice was playing. The
-    /// backend keeps the clip alive while it plays. `volume` is 0..1.
+    /// backend keeps the clip alive while it plays. `volume` is 0..1; `pitch` is the playback
+    /// speed (1 as recorded; 1.04 plays 4 % higher and shorter), fixed for this play.
     virtual void Play(VoiceId voice, const std::shared_ptr<const AudioClip>& clip, bool loop,
-                      float volume) = 0;
+                      float volume, float pitch) = 0;
     /// Stops the voice (no-op when silent).
     virtual void Stop(VoiceId voice) = 0;
     /// Pauses or resumes the voice where it is; a paused voice is not playing.

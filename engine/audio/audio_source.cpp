@@ -7,6 +7,7 @@
 #include "engine/reflect/type_registry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -14,6 +15,10 @@ AudioSource::~AudioSource() = default;
 
 float AudioSource::effectiveVolume() const {
     return mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+}
+
+float AudioSource::effectivePitch() const {
+    return std::isfinite(pitch) ? std::clamp(pitch, 0.25f, 4.0f) : 1.0f;
 }
 
 void AudioSource::Play() {
@@ -88,6 +93,7 @@ void AudioSource::Register(TypeRegistry& r) {
         .Field("volume", &AudioSource::volume)
         .Field("playOnAwake", &AudioSource::playOnAwake)
         .Field("mute", &AudioSource::mute)
+        .Field("pitch", &AudioSource::pitch)
         .Method("Play", &AudioSource::Play)
         .Method("Stop", &AudioSource::Stop)
         .Method("Pause", &AudioSource::Pause)

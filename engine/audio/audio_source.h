@@ -33,6 +33,9 @@ public:
     bool playOnAwake = false;
     /// Silences the sound without stopping it (it keeps its place and `isPlaying`).
     bool mute = false;
+    /// Playback speed for the next Play (1 as recorded; 1.04 is 4 % higher and shorter); taken
+    /// when the sound starts, clamped to 0.25..4.
+    float pitch = 1.0f;
 
     /// Plays `clip` from its start, cutting off what this source was playing. Without a clip it
     /// stops and logs one error line for this source.
@@ -48,6 +51,8 @@ public:
     bool isPlaying() const;
     /// The volume the device is given: 0 when muted, else `volume` clamped to 0..1.
     float effectiveVolume() const;
+    /// The pitch the device is given: `pitch` clamped to 0.25..4.
+    float effectivePitch() const;
     /// The voice this source plays on, or kNoVoice.
     VoiceId voice() const { return voice_; }
 

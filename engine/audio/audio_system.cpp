@@ -26,7 +26,7 @@ void AudioSystem::Play(AudioSource& source) {
     Voice& v = voices_[source.voice_];
     v.volume = source.effectiveVolume();
     v.loop = source.loop;
-    device_->Play(source.voice_, source.clip, v.loop, v.volume);
+    device_->Play(source.voice_, source.clip, v.loop, v.volume, source.effectivePitch());
 }
 
 void AudioSystem::Release(AudioSource& source) {

@@ -22,13 +22,14 @@ const HeadlessAudioDevice::Voice* HeadlessAudioDevice::Find(VoiceId voice) const
 }
 
 void HeadlessAudioDevice::Play(VoiceId voice, const std::shared_ptr<const AudioClip>& clip,
-                               bool loop, float volume) {
+                               bool loop, float volume, float pitch) {
     if (voice >= voices_.size())
         voices_.resize(voice + 1);
     Voice& v = voices_[voice];
     v.clip = clip;
     v.start = now_;
     v.volume = volume;
+    v.pitch = pitch > 0.0f ? pitch : 1.0f;
     v.loop = loop;
     v.paused = false;
     ++v.plays;
@@ -73,7 +74,7 @@ void HeadlessAudioDevice::Update(const Time& time) {
             v.start += dt;
             continue;
         }
-        const double length = v.clip->length();
+        const double length = v.clip->length() / static_cast<double>(v.pitch);
         const double elapsed = now_ - v.start;
         if (v.loop) {
             if (length > 0.0 && elapsed >= length)
@@ -92,6 +93,11 @@ double HeadlessAudioDevice::Position(VoiceId voice) const {
 float HeadlessAudioDevice::Volume(VoiceId voice) const {
     const Voice* v = Find(voice);
     return v ? v->volume : 0.0f;
+}
+
+float HeadlessAudioDevice::Pitch(VoiceId voice) const {
+    const Voice* v = Find(voice);
+    return v ? v->pitch : 1.0f;
 }
 
 int HeadlessAudioDevice::PlayCount(VoiceId voice) const {

@@ -12,8 +12,8 @@ namespace engine {
 /// or for ever while it loops; paused time does not count.
 class HeadlessAudioDevice final : public AudioDevice {
 public:
-    void Play(VoiceId voice, const std::shared_ptr<const AudioClip>& clip, bool loop,
-              float volume) override;
+    void Play(VoiceId voice, const std::shared_ptr<const AudioClip>& clip, bool loop, float volume,
+              float pitch) override;
     void Stop(VoiceId voice) override;
     void SetPaused(VoiceId voice, bool paused) override;
     void SetVolume(VoiceId voice, float volume) override;
@@ -25,6 +25,8 @@ public:
     double Position(VoiceId voice) const;
     /// The volume last given to the voice.
     float Volume(VoiceId voice) const;
+    /// The pitch the voice was last started with (1 when it never played).
+    float Pitch(VoiceId voice) const;
     /// Times the voice has been started (tests count plays).
     int PlayCount(VoiceId voice) const;
 
@@ -33,6 +35,7 @@ private:
         std::shared_ptr<const AudioClip> clip;
         double start = 0.0; // clock time of the current pass's start (moved on while paused)
         float volume = 1.0f;
+        float pitch = 1.0f; // a pass lasts the clip's length / pitch
         int plays = 0;
         bool paused = false;
         bool loop = false;

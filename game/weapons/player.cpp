@@ -12,6 +12,7 @@
 #include "game/weapons/ammo.h"
 #include "game/weapons/gun_handler.h"
 #include "game/weapons/minigun_barrel.h"
+#include "game/weapons/shot_variation.h"
 #include "game/weapons/variable.h"
 #include "game/weapons/weapon_table.h"
 
@@ -210,6 +211,9 @@ void Player::Fire() {
         if (fireAudio) {
             Found(kNoFireAudio);
             s->clip = fireAudio;
+            // Takes, pitch and level per shot, where the gun asks for them.
+            if (auto* variation = gameObject().GetComponent<ShotVariation>())
+                variation->Vary(*s, world.random());
             s->Play();
         } else {
             ReportMissing(kNoFireAudio, "its fireAudio sound is not set");

@@ -10,6 +10,8 @@
 #include "game/weapons/minigun_barrel.h"
 #include "game/weapons/player.h"
 #include "game/weapons/reload.h"
+#include "game/weapons/shot_variation.h"
+#include "game/weapons/spin_sound.h"
 #include "game/weapons/variable.h"
 #include "game/weapons/weapon_table.h"
 
@@ -19,6 +21,7 @@
 #include <glm/glm.hpp>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -187,7 +190,36 @@ TEST_F(GunsTest, EachGunCarriesWhatItsBehaviourNeeds) {
         for (MinigunBarrel* b : barrels) {
             EXPECT_NE(&b->gameObject(), gun) << "the cluster spins, not the whole gun";
             EXPECT_FALSE(b->enabled()) << "spins only while firing";
+            const auto* spin = b->gameObject().GetComponent<SpinSound>();
+            ASSERT_NE(spin, nullptr) << "the motor is heard while the barrel turns";
+            EXPECT_TRUE(spin->spinUp && spin->spin && spin->spinDown);
+            EXPECT_NE(b->gameObject().GetComponent<engine::AudioSource>(), nullptr);
         }
+    }
+}
+
+// Every gun sounds like itself: its own shot, in takes no other gun plays, and a reload sound.
+TEST_F(GunsTest, EveryGunHasItsOwnShotTakes) {
+    std::set<const engine::AudioClip*> seen;
+    for (const GunRow& row : kGuns) {
+        SCOPED_TRACE(row.name);
+        engine::SceneObject* gun = Build(row.name);
+        ASSERT_NE(gun, nullptr);
+        const auto* player = gun->GetComponent<Player>();
+        ASSERT_NE(player->fireAudio, nullptr);
+        EXPECT_NE(player->reloadAudio, nullptr);
+        const auto* variation = gun->GetComponent<ShotVariation>();
+        ASSERT_NE(variation, nullptr);
+        ASSERT_GE(variation->takes.size(), 2u);
+        EXPECT_EQ(variation->takes[0], player->fireAudio) << "the first take is the shot sound";
+        for (const auto& take : variation->takes) {
+            ASSERT_NE(take, nullptr);
+            EXPECT_TRUE(seen.insert(take.get()).second) << take->name() << " is played twice";
+        }
+        EXPECT_GT(variation->pitchRange, 0.0f);
+        EXPECT_LE(variation->pitchRange, 0.04f);
+        EXPECT_GT(variation->levelRangeDb, 0.0f);
+        EXPECT_LE(variation->levelRangeDb, 1.5f);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace engine {
@@ -139,6 +140,28 @@ TEST_F(AudioSourceTest, VolumeAndMuteReachTheDevice) {
     source_.volume = 3.0f;
     Frames(1);
     EXPECT_FLOAT_EQ(device().Volume(source_.voice()), 1.0f);
+}
+
+TEST_F(AudioSourceTest, PitchIsTakenAtPlayAndChangesTheLength) {
+    struct Case {
+        float pitch, given;
+        int framesPlaying; // of a 0.5 s clip at 60 frames a second
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f, 30},   {1.25f, 1.25f, 24}, {0.5f, 0.5f, 60},
+        {0.0f, 0.25f, 120}, {10.0f, 4.0f, 8},   {std::nanf(""), 1.0f, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pitch);
+        source_.pitch = c.pitch;
+        source_.Play();
+        EXPECT_FLOAT_EQ(device().Pitch(source_.voice()), c.given);
+        source_.pitch = 1.0f; // a change while playing waits for the next Play
+        Frames(c.framesPlaying - 1);
+        EXPECT_TRUE(source_.isPlaying());
+        Frames(1);
+        EXPECT_FALSE(source_.isPlaying());
+    }
 }
 
 TEST_F(AudioSourceTest, DisablingStopsAndPlayOnAwakePlaysOnEnable) {

@@ -10,6 +10,7 @@
 #include "tools/assets/icon_art.h"
 #include "tools/assets/raster.h"
 #include "tools/assets/sound_recipes.h"
+#include "tools/audio/sound_list.h"
 
 #include <stb_image_write.h>
 
@@ -133,9 +134,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gunstand-assets: %s\n", error.c_str());
         return 1;
     }
-    std::vector<std::string> sprites, sounds;
-    if (!ReadNames(args.sprites, sprites) || !ReadNames(args.sounds, sounds))
+    std::vector<std::string> sprites;
+    std::vector<tools::SoundEntry> sounds;
+    if (!ReadNames(args.sprites, sprites))
         return 1;
+    if (!tools::ReadSoundList(args.sounds, sounds, error)) {
+        std::fprintf(stderr, "gunstand-assets: %s\n", error.c_str());
+        return 1;
+    }
 
     namespace fs = std::filesystem;
     const fs::path out(args.out);
@@ -185,15 +191,16 @@ int main(int argc, char** argv) {
                 tools::DrawIcon(size),
                 (out / ("Icon/Gunstand" + std::to_string(size) + ".png")).string());
         });
-    for (const std::string& path : sounds) {
-        jobs.push_back([&out, path] {
-            const std::optional<tools::Sound> s = tools::MakeSound(path);
+    for (const tools::SoundEntry& entry : sounds) {
+        jobs.push_back([&out, &entry] {
+            std::optional<tools::Sound> s = tools::MakeSound(entry.path);
             if (!s) {
                 std::fprintf(stderr, "gunstand-assets: no recipe for the sound \"%s\"\n",
-                             path.c_str());
+                             entry.path.c_str());
                 return false;
             }
-            return tools::WriteWav(*s, (out / (path + ".wav")).string());
+            tools::Master(*s, entry.targetLufs, entry.kind == tools::SoundClass::Loop);
+            return tools::WriteWav(*s, (out / (entry.path + ".wav")).string());
         });
     }
 

@@ -1,6 +1,8 @@
 // Synthesis primitives and the WAV writer.
 #include "tools/assets/synth.h"
 
+#include "tools/audio/loudness.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -129,7 +131,48 @@ void FadeOut(Sound& s, float seconds) {
         s.samples[s.samples.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(n);
 }
 
-bool WriteWav(const Sound& s, const std::string& path, float peak) {
+void Saturate(Sound& s, float drive) {
+    for (float& x : s.samples)
+        x = std::tanh(drive * x) / drive;
+}
+
+void Master(Sound& s, double targetLufs, bool loop) {
+    if (s.samples.empty())
+        return;
+    // Half the ceiling passes untouched; above it the limiter bends peaks toward the ceiling.
+    const float knee = 0.5f * kMasterCeiling, room = kMasterCeiling - knee;
+    for (int pass = 0; pass < 10; ++pass) {
+        const LoudnessReport l = MeasureLoudness(s.samples.data(), s.samples.size(), kSampleRate);
+        if (l.integrated < -200.0)
+            return;
+        const double error = targetLufs - l.integrated;
+        if (std::abs(error) < 0.05 && l.peak <= kMasterCeiling)
+            break;
+        const auto gain = static_cast<float>(std::pow(10.0, error / 20.0));
+        for (float& x : s.samples) {
+            const float y = x * gain, a = std::abs(y);
+            x = a <= knee ? y : std::copysign(knee + room * std::tanh((a - knee) / room), y);
+        }
+    }
+    double mean = 0.0;
+    for (float x : s.samples)
+        mean += x;
+    mean /= static_cast<double>(s.samples.size());
+    for (float& x : s.samples)
+        x -= static_cast<float>(mean);
+    if (loop)
+        return;
+    const std::size_t in = std::min(s.samples.size(), Count(0.001f));
+    for (std::size_t i = 0; i < in; ++i)
+        s.samples[i] *= static_cast<float>(i) / static_cast<float>(in);
+    const std::size_t out = std::min(s.samples.size(), Count(0.004f));
+    for (std::size_t i = 0; i < out; ++i) {
+        const float k = static_cast<float>(i) / static_cast<float>(out);
+        s.samples[s.samples.size() - 1 - i] *= 0.5f - 0.5f * std::cos(3.14159265f * k);
+    }
+}
+
+bool WriteWav(const Sound& s, const std::string& path) {
     float maxAbs = 0.0f;
     for (float x : s.samples)
         maxAbs = std::max(maxAbs, std::abs(x));
@@ -137,7 +180,7 @@ bool WriteWav(const Sound& s, const std::string& path, float peak) {
         std::fprintf(stderr, "gunstand-assets: \"%s\" would be silent\n", path.c_str());
         return false;
     }
-    const float gain = peak / maxAbs;
+    const float gain = 1.0f;
     const auto dataBytes = static_cast<std::uint32_t>(s.samples.size() * 2);
     std::vector<std::uint8_t> out;
     out.reserve(44 + dataBytes);

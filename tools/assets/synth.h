@@ -49,9 +49,29 @@ void HighPass(Sound& s, float cutoff);
 void BandPass(Sound& s, float freq, float q);
 /// Fades the last `seconds` out linearly (no click at the end).
 void FadeOut(Sound& s, float seconds);
+/// Soft saturation: x → tanh(drive·x)/drive, which rounds peaks and adds harmonics.
+void Saturate(Sound& s, float drive);
+/// Filters `s` as if it repeated for ever (run twice round, keeping the second pass), so a
+/// looping sound stays seamless: `filter` is applied to a doubled copy.
+template <class Filter>
+void Circular(Sound& s, Filter filter) {
+    Sound twice{s.samples};
+    twice.samples.insert(twice.samples.end(), s.samples.begin(), s.samples.end());
+    filter(twice);
+    s.samples.assign(twice.samples.begin() + static_cast<std::ptrdiff_t>(s.samples.size()),
+                     twice.samples.end());
+}
 
-/// Writes `s` as 16-bit PCM mono WAV at kSampleRate, scaled so its peak is at `peak` of full
-/// scale; false (after printing why) when the file cannot be written or the sound is silent.
-bool WriteWav(const Sound& s, const std::string& path, float peak = 0.89f);
+/// The largest sample magnitude after mastering (−1 dBFS).
+inline constexpr float kMasterCeiling = 0.89f;
+
+/// Brings `s` to `targetLufs` integrated loudness under a −1 dBFS ceiling: scaled, with a soft
+/// limiter taking the peaks that would pass the ceiling; then the DC offset is removed and,
+/// unless it loops, the ends fade (1 ms in, 4 ms out) so it starts and ends at silence.
+void Master(Sound& s, double targetLufs, bool loop);
+
+/// Writes `s` as 16-bit PCM mono WAV at kSampleRate as it is (clamped to full scale); false
+/// (after printing why) when the file cannot be written or the sound is silent.
+bool WriteWav(const Sound& s, const std::string& path);
 
 } // namespace tools

@@ -6,6 +6,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace engine::sdl {
@@ -13,6 +14,8 @@ namespace engine::sdl {
 namespace {
 
 constexpr int kInitialChannels = 16;
+// Pitches are rounded to hundredths: a ±4 % variation needs at most nine chunks per clip.
+constexpr int kPitchSteps = 100;
 
 int MixVolume(float volume) {
     return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
@@ -53,23 +56,28 @@ SdlMixerDevice::~SdlMixerDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-SdlMixerDevice::Chunk* SdlMixerDevice::ChunkFor(const std::shared_ptr<const AudioClip>& clip) {
-    auto it = chunks_.find(clip.get());
+SdlMixerDevice::Chunk* SdlMixerDevice::ChunkFor(const std::shared_ptr<const AudioClip>& clip,
+                                                int pitchStep) {
+    const ChunkKey key{clip.get(), pitchStep};
+    auto it = chunks_.find(key);
     if (it != chunks_.end())
         return &it->second;
     const auto& samples = clip->samples();
     if (samples.empty() || clip->channels() < 1 || clip->channels() > 2)
         return nullptr;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip->channels()),
-                          clip->sampleRate(), format_, static_cast<Uint8>(channels_),
-                          frequency_) < 0) {
+    // Taking the samples as recorded at rate × pitch plays them that much faster and higher.
+    const int sourceRate = static_cast<int>(
+        std::lround(static_cast<double>(clip->sampleRate()) * pitchStep / kPitchSteps));
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip->channels()), sourceRate,
+                          format_, static_cast<Uint8>(channels_), frequency_) < 0) {
         Log::Error("audio: clip {} cannot be converted for the device: {}", clip->name(),
                    SDL_GetError());
         return nullptr;
     }
     Chunk c;
     c.clip = clip;
+    c.seconds = static_cast<double>(clip->length()) * kPitchSteps / pitchStep;
     const auto bytes = samples.size() * sizeof(std::int16_t);
     c.bytes.resize(bytes * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
     std::memcpy(c.bytes.data(), samples.data(), bytes);
@@ -88,7 +96,7 @@ SdlMixerDevice::Chunk* SdlMixerDevice::ChunkFor(const std::shared_ptr<const Audi
                    Mix_GetError());
         return nullptr;
     }
-    return &chunks_.emplace(clip.get(), std::move(c)).first->second;
+    return &chunks_.emplace(key, std::move(c)).first->second;
 }
 
 void SdlMixerDevice::EnsureChannels(VoiceId voice) {
@@ -111,14 +119,16 @@ void SdlMixerDevice::Start(VoiceId voice) {
 }
 
 void SdlMixerDevice::Play(VoiceId voice, const std::shared_ptr<const AudioClip>& clip, bool loop,
-                          float volume) {
+                          float volume, float pitch) {
     if (!clip)
         return;
     EnsureChannels(voice);
     if (static_cast<int>(voice) >= allocated_)
         return;
     Stop(voice);
-    const Chunk* chunk = ChunkFor(clip);
+    const int step = std::clamp(static_cast<int>(std::lround(pitch * kPitchSteps)), kPitchSteps / 4,
+                                kPitchSteps * 4);
+    const Chunk* chunk = ChunkFor(clip, step);
     if (!chunk)
         return;
     Voice& v = voices_[voice];
@@ -161,7 +171,7 @@ void SdlMixerDevice::SetLoop(VoiceId voice, bool loop) {
         return;
     if (!loop) {
         // The mixer cannot change a playing channel's loops: end it at the end of this pass.
-        const auto lengthMs = static_cast<std::uint64_t>(v.chunk->clip->length() * 1000.0f);
+        const auto lengthMs = static_cast<std::uint64_t>(v.chunk->seconds * 1000.0);
         if (lengthMs > 0) {
             const std::uint64_t into = (SDL_GetTicks64() - v.startMs) % lengthMs;
             Mix_ExpireChannel(static_cast<int>(voice),

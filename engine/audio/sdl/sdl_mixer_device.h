@@ -1,10 +1,12 @@
 // SdlMixerDevice: the AudioDevice on SDL2_mixer. Each voice is a mixer channel; clips are
-// converted once to the device's format and kept as chunks while any voice may play them.
+// converted once to the device's format and kept as chunks while any voice may play them. The
+// mixer has no pitch control, so a pitch is a resampled chunk, one per clip and 1 % step.
 #pragma once
 
 #include "engine/audio/audio_device.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -23,8 +25,8 @@ public:
     SdlMixerDevice(const SdlMixerDevice&) = delete;
     SdlMixerDevice& operator=(const SdlMixerDevice&) = delete;
 
-    void Play(VoiceId voice, const std::shared_ptr<const AudioClip>& clip, bool loop,
-              float volume) override;
+    void Play(VoiceId voice, const std::shared_ptr<const AudioClip>& clip, bool loop, float volume,
+              float pitch) override;
     void Stop(VoiceId voice) override;
     void SetPaused(VoiceId voice, bool paused) override;
     void SetVolume(VoiceId voice, float volume) override;
@@ -32,7 +34,7 @@ public:
     bool IsPlaying(VoiceId voice) const override;
     void Update(const Time& time) override;
 
-    /// Chunks converted so far (one per distinct clip still in use).
+    /// Chunks converted so far (one per distinct clip and pitch step).
     std::size_t chunkCount() const { return chunks_.size(); }
 
 private:
@@ -42,6 +44,7 @@ private:
         std::shared_ptr<const AudioClip> clip; // kept alive while the chunk may play
         std::vector<std::uint8_t> bytes;       // the chunk's samples (the chunk does not own them)
         Mix_Chunk* chunk = nullptr;
+        double seconds = 0.0; // playing time at its pitch
     };
     struct Voice {
         const Chunk* chunk = nullptr;
@@ -51,7 +54,18 @@ private:
         std::uint64_t startMs = 0; // when the current pass started
     };
 
-    Chunk* ChunkFor(const std::shared_ptr<const AudioClip>& clip);
+    struct ChunkKey {
+        const AudioClip* clip;
+        int pitchStep; // pitch in hundredths
+        bool operator==(const ChunkKey&) const = default;
+    };
+    struct ChunkKeyHash {
+        std::size_t operator()(const ChunkKey& k) const {
+            return std::hash<const void*>()(k.clip) ^ (static_cast<std::size_t>(k.pitchStep) << 1);
+        }
+    };
+
+    Chunk* ChunkFor(const std::shared_ptr<const AudioClip>& clip, int pitchStep);
     void EnsureChannels(VoiceId voice);
     void Start(VoiceId voice);
 
@@ -59,7 +73,7 @@ private:
     std::uint16_t format_;
     int channels_;
     int allocated_ = 0;
-    std::unordered_map<const AudioClip*, Chunk> chunks_;
+    std::unordered_map<ChunkKey, Chunk, ChunkKeyHash> chunks_;
     std::vector<Voice> voices_;
 };
 
