@@ -6,6 +6,8 @@
 
 #include "app/content_dir.h"
 #include "app/start_scene.h"
+#include "app/summary_line.h"
+#include "app/user_folder.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -78,6 +80,8 @@ int RunHeadless(const Options& options, const std::string& executablePath) {
     if (contentDir.empty())
         return kExitStartFailed;
 
+    // The log file and crash reports go to the player's folder; the preferences do not.
+    const UserFiles userFiles = StartUserFiles(UserFolder(options, CompanyName(contentDir)));
     const std::string prefsDir = HeadlessPrefsDir();
     const std::string assetsDir = FindAssetsDir(options.assetsDir, executablePath);
     int status = RunWorld(options, contentDir, assetsDir, prefsDir);
@@ -131,9 +135,11 @@ int RunWorld(const Options& options, const std::string& contentDir, const std::s
         if (player->status() == engine::ScriptPlayer::Status::Running)
             script += " at line " + std::to_string(player->line());
     }
-    engine::Log::Info("gunstand: scene {}, {} frames, {:.3f} s of game time, {} objects; {}{}",
-                      scene, frames, world.time().time, world.objectCount(), script,
-                      options.dump.empty() ? std::string() : "; state dump in " + options.dump);
+    PrintSummary(
+        options,
+        fmt::format("gunstand: scene {}, {} frames, {:.3f} s of game time, {} objects; {}{}", scene,
+                    frames, world.time().time, world.objectCount(), script,
+                    options.dump.empty() ? std::string() : "; state dump in " + options.dump));
     return status;
 }
 

@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
         engine::Log::Error("gunstand: {}", error);
         return app::kExitStartFailed;
     }
+    engine::Log::SetConsoleLevel(options.verbose ? engine::LogLevel::Info
+                                                 : engine::LogLevel::Warning);
     if (options.help) {
         std::fputs(app::UsageText().c_str(), stdout);
         return app::kExitOk;
@@ -42,7 +44,7 @@ int main(int argc, char** argv) {
 #if defined(GUNSTAND_HAS_WINDOW)
         return app::RunWindow(options, ExecutablePath(argc > 0 ? argv[0] : nullptr));
 #else
-        engine::Log::Info("gunstand: the window is not built yet; running headless");
+        engine::Log::Warning("gunstand: the window is not built yet; running headless");
         options.headless = true;
 #endif
     }

@@ -58,6 +58,10 @@ std::string UsageText() {
            "                        in the source tree; also GUNSTAND_CONTENT_DIR)\n"
            "  --assets DIR          generated sprites and sounds (default: assets/ beside the\n"
            "                        executable; also GUNSTAND_ASSETS_DIR)\n"
+           "  --user-dir DIR        the player's folder: preferences, logs, crash reports,\n"
+           "                        screenshots (also GUNSTAND_USER_DIR)\n"
+           "  --verbose, -v         every log line on the terminal (default: warnings and\n"
+           "                        errors; the log file always has every line)\n"
            "  --version             print the version and the commit\n"
            "  --help                show this text\n"
            "exit status: 0 done, 1 start-up failed, 2 the script failed\n";
@@ -79,6 +83,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             out.headless = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
+        } else if (a == "--verbose" || a == "-v") {
+            out.verbose = true;
+        } else if (a == "--user-dir") {
+            if (!value(out.userDir))
+                return false;
         } else if (a == "--version") {
             out.version = true;
         } else if (a == "--fullscreen") {

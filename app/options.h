@@ -15,6 +15,8 @@ struct Options {
     bool headless = false;
     bool help = false;
     bool version = false;
+    /// Every log line on the terminal, not only warnings and errors.
+    bool verbose = false;
     bool fullscreen = false;
     /// Scene to start at; empty: the build's first scene.
     std::string scene;
@@ -34,6 +36,8 @@ struct Options {
     std::string contentDir;
     /// Generated assets folder; empty: "assets" beside the executable.
     std::string assetsDir;
+    /// The player's folder (preferences, logs, crash reports, screenshots); empty: the usual one.
+    std::string userDir;
     /// Window or headless frame size in pixels.
     int width = 1920;
     int height = 1080;

@@ -5,10 +5,12 @@
 #include "gunstand/build_commit.h"
 #include "gunstand/build_info.h"
 
+#include <fmt/format.h>
+
 namespace app {
 
 std::string VersionLine() {
-    return std::string("gunstand ") + GUNSTAND_VERSION + " (commit " + GUNSTAND_COMMIT + ")";
+    return fmt::format("gunstand {} (commit {})", GUNSTAND_VERSION, GUNSTAND_COMMIT);
 }
 
 const char* DataFolderFromBinary() {

@@ -5,6 +5,8 @@
 
 #include "app/content_dir.h"
 #include "app/start_scene.h"
+#include "app/summary_line.h"
+#include "app/user_folder.h"
 #include "engine/audio/sdl/sdl_mixer_device.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -32,27 +34,7 @@ namespace app {
 
 namespace {
 
-constexpr const char* kProductName = "Gunstand";
-constexpr const char* kDefaultCompany = "Gunstand";
 constexpr double kPacedFrameSeconds = 1.0 / 60.0;
-
-// The publisher's name from content/config/app.json ("companyName"); the default without one.
-std::string CompanyName(const std::string& contentDir) {
-    const std::string path = contentDir + "/config/app.json";
-    std::ifstream in(path);
-    if (!in)
-        return kDefaultCompany;
-    const engine::Json j = engine::Json::parse(in, nullptr, false, true);
-    if (j.is_discarded() || !j.is_object()) {
-        engine::Log::Error("gunstand: {} is not a JSON object; using the company name \"{}\"", path,
-                           kDefaultCompany);
-        return kDefaultCompany;
-    }
-    const auto it = j.find("companyName");
-    return it != j.end() && it->is_string() && !it->get<std::string>().empty()
-               ? it->get<std::string>()
-               : kDefaultCompany;
-}
 
 double Now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
@@ -78,7 +60,8 @@ int RunWindow(const Options& options, const std::string& executablePath) {
         engine::sdl::SetWindowIconFromPng(window.handle(), assetsDir + "/Icon/Gunstand64.png");
 
     const std::string company = CompanyName(contentDir);
-    std::string prefsDir = engine::sdl::SdlPlatform::PrefPath(company, kProductName);
+    const UserFiles userFiles = StartUserFiles(UserFolder(options, company));
+    std::string prefsDir = userFiles.folder;
     if (prefsDir.empty()) {
         std::error_code ec;
         prefsDir = (std::filesystem::temp_directory_path(ec) / "gunstand-prefs").string();
@@ -147,11 +130,13 @@ int RunWindow(const Options& options, const std::string& executablePath) {
 
     if (!options.dump.empty() && !engine::WriteStateDump(world, options.dump) && status == kExitOk)
         status = kExitStartFailed;
-    engine::Log::Info("gunstand: scene {}, {} frames in a window, {:.3f} s of game time{}{}", scene,
-                      frames, world.time().time,
-                      options.screenshotDir.empty() ? std::string()
-                                                    : "; screenshots in " + options.screenshotDir,
-                      options.dump.empty() ? std::string() : "; state dump in " + options.dump);
+    PrintSummary(
+        options,
+        fmt::format("gunstand: scene {}, {} frames in a window, {:.3f} s of game time{}{}", scene,
+                    frames, world.time().time,
+                    options.screenshotDir.empty() ? std::string()
+                                                  : "; screenshots in " + options.screenshotDir,
+                    options.dump.empty() ? std::string() : "; state dump in " + options.dump));
     return status;
 }
 

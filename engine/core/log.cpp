@@ -21,7 +21,9 @@ LogState& State() {
 } // namespace
 
 void ConsoleSink::Write(LogLevel level, std::string_view line) {
-    std::FILE* out = level == LogLevel::Error ? stderr : stdout;
+    if (level < minimum_)
+        return;
+    std::FILE* out = level == LogLevel::Info ? stdout : stderr;
     std::fwrite(line.data(), 1, line.size(), out);
     std::fputc('\n', out);
     std::fflush(out);
@@ -39,6 +41,8 @@ void FileSink::Write(LogLevel level, std::string_view line) {
         return;
     if (level == LogLevel::Error)
         std::fputs("error: ", file_);
+    else if (level == LogLevel::Warning)
+        std::fputs("warning: ", file_);
     std::fwrite(line.data(), 1, line.size(), file_);
     std::fputc('\n', file_);
     std::fflush(file_);
@@ -86,6 +90,10 @@ void Log::Info(std::string_view line) {
     Write(LogLevel::Info, line);
 }
 
+void Log::Warning(std::string_view line) {
+    Write(LogLevel::Warning, line);
+}
+
 void Log::Error(std::string_view line) {
     Write(LogLevel::Error, line);
 }
@@ -125,6 +133,14 @@ void Log::UseConsole(bool on) {
         s.sinks.push_back(std::make_shared<ConsoleSink>());
     if (!on && it != s.sinks.end())
         s.sinks.erase(it);
+}
+
+void Log::SetConsoleLevel(LogLevel minimum) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    for (auto& sink : s.sinks)
+        if (auto* console = dynamic_cast<ConsoleSink*>(sink.get()))
+            console->SetMinimum(minimum);
 }
 
 } // namespace engine

@@ -1,4 +1,4 @@
-// Log: the engine's plain-text log. Info and Error lines go to every attached sink.
+// Log: the engine's plain-text log. Info, Warning and Error lines go to every attached sink.
 //
 // Sections: Log (static front), LogSink (interface), ConsoleSink, FileSink, MemorySink.
 #pragma once
@@ -15,7 +15,7 @@
 namespace engine {
 
 /// Severity of one log line.
-enum class LogLevel { Info, Error };
+enum class LogLevel { Info, Warning, Error };
 
 /// Receives every line logged while it is attached.
 class LogSink {
@@ -25,13 +25,21 @@ public:
     virtual void Write(LogLevel level, std::string_view line) = 0;
 };
 
-/// Info lines to standard output, error lines to standard error.
+/// Lines at or above a level to the terminal: info to standard output, warnings and errors to
+/// standard error.
 class ConsoleSink final : public LogSink {
 public:
+    explicit ConsoleSink(LogLevel minimum = LogLevel::Info) : minimum_(minimum) {}
     void Write(LogLevel level, std::string_view line) override;
+    /// The lowest level shown.
+    void SetMinimum(LogLevel minimum) { minimum_ = minimum; }
+
+private:
+    LogLevel minimum_;
 };
 
-/// Appends every line to a file; opened on construction.
+/// Appends every line to a file ("warning: " and "error: " before those); opened on
+/// construction.
 class FileSink final : public LogSink {
 public:
     explicit FileSink(const std::string& path);
@@ -77,12 +85,19 @@ class Log {
 public:
     /// Logs an informational line.
     static void Info(std::string_view line);
+    /// Logs a warning: something is off, the game goes on as the player would want.
+    static void Warning(std::string_view line);
     /// Logs an error line.
     static void Error(std::string_view line);
     /// Formats with fmt, then logs an informational line.
     template <typename... Args>
     static void Info(fmt::format_string<Args...> f, Args&&... args) {
         Info(std::string_view(fmt::format(f, std::forward<Args>(args)...)));
+    }
+    /// Formats with fmt, then logs a warning.
+    template <typename... Args>
+    static void Warning(fmt::format_string<Args...> f, Args&&... args) {
+        Warning(std::string_view(fmt::format(f, std::forward<Args>(args)...)));
     }
     /// Formats with fmt, then logs an error line.
     template <typename... Args>
@@ -97,6 +112,9 @@ public:
     static void ClearSinks();
     /// Attaches the console sink unless it already is.
     static void UseConsole(bool on);
+    /// The lowest level the console sink shows (Info unless set; the game shows warnings and
+    /// errors only unless --verbose).
+    static void SetConsoleLevel(LogLevel minimum);
 
 private:
     static void Write(LogLevel level, std::string_view line);

@@ -5,12 +5,14 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,8 +42,13 @@ protected:
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
+        // The runs' logs stay in the test's folder, also when run outside ctest.
+        ::setenv("GUNSTAND_USER_DIR", (dir_ / "user-default").c_str(), 1);
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        ::unsetenv("GUNSTAND_USER_DIR");
+        fs::remove_all(dir_);
+    }
 
     // Runs gunstand in the test's own folder with `args`.
     Result Run(const std::string& args) {
@@ -167,11 +174,96 @@ TEST_F(GunstandBinary, WithoutHeadlessSaysSoAndRunsHeadless) {
     if (window)
         ::setenv("ASAN_OPTIONS", asanBefore.c_str(), 1);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find(window ? "2 frames in a window"
+    // The summary is on standard output; the headless fallback is a warning.
+    const std::string& shown = window ? r.out : r.err;
+    EXPECT_NE(shown.find(window ? "2 frames in a window"
                                 : "the window is not built yet; running headless"),
               std::string::npos)
-        << r.out;
+        << shown;
     EXPECT_EQ(ReadJson("dump.json")["frame"], 2);
+}
+
+// The log files of the runs in `userDir`, oldest first.
+std::vector<fs::path> RunLogs(const fs::path& userDir) {
+    std::vector<fs::path> logs;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(userDir / "logs", ec))
+        logs.push_back(e.path());
+    std::sort(logs.begin(), logs.end());
+    return logs;
+}
+
+TEST_F(GunstandBinary, TheLogFileHoldsEveryLineAndTheTerminalWhatMatters) {
+    struct Case {
+        std::string args;
+        std::string script;
+        int status;
+        std::vector<std::string> out;    // parts on standard output
+        std::vector<std::string> notOut; // parts not on it
+        std::vector<std::string> err;    // parts on standard error
+        std::vector<std::string> logged; // parts in the run's log file
+    };
+    const Case cases[] = {
+        {"--scene Demo --frames 5",
+         "",
+         0,
+         {"gunstand: scene Demo, 5 frames"},
+         {"loaded scene", "(commit "},
+         {},
+         {"gunstand: loaded scene Demo", "gunstand: scene Demo, 5 frames", "(commit "}},
+        {"--scene Demo --frames 5 --verbose",
+         "",
+         0,
+         {"gunstand: loaded scene Demo", "(commit ", "gunstand: scene Demo, 5 frames"},
+         {},
+         {},
+         {"gunstand: loaded scene Demo"}},
+        {"--scene Demo --script script.txt",
+         "frames 2\nclick NoSuchControl\n",
+         2,
+         {"gunstand: scene Demo"},
+         {"loaded scene"},
+         {"click NoSuchControl: no active control named"},
+         {"gunstand: loaded scene Demo", "error: script script.txt:2: click NoSuchControl"}},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        const fs::path user = dir_ / ("user" + std::to_string(run++));
+        if (!c.script.empty())
+            WriteScript(c.script);
+        const Result r = Run("--headless " + c.args + " --user-dir '" + user.string() + "'");
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out << r.err;
+        for (const std::string& part : c.out)
+            EXPECT_NE(r.out.find(part), std::string::npos) << c.args << ": " << part << "\n"
+                                                           << r.out;
+        for (const std::string& part : c.notOut)
+            EXPECT_EQ(r.out.find(part), std::string::npos) << c.args << ": " << part << "\n"
+                                                           << r.out;
+        if (c.err.empty()) {
+            EXPECT_EQ(r.err, "") << c.args;
+        }
+        for (const std::string& part : c.err)
+            EXPECT_NE(r.err.find(part), std::string::npos) << c.args << ": " << part << "\n"
+                                                           << r.err;
+        const std::vector<fs::path> logs = RunLogs(user);
+        ASSERT_EQ(logs.size(), 1u) << c.args;
+        const std::string log = ReadText(logs[0]);
+        for (const std::string& part : c.logged)
+            EXPECT_NE(log.find(part), std::string::npos) << c.args << ": " << part << "\n" << log;
+        // Nothing of the run's own is left in the user folder but its log: the preferences of
+        // headless runs live in a throwaway folder.
+        for (const auto& e : fs::directory_iterator(user)) {
+            const std::string name = e.path().filename().string();
+            EXPECT_TRUE(name == "logs" || name == "crashes") << c.args << ": " << name;
+        }
+    }
+}
+
+TEST_F(GunstandBinary, OnlyTheLastRunLogsAreKept) {
+    const fs::path user = dir_ / "user";
+    for (int i = 0; i < 7; ++i)
+        ASSERT_EQ(Run("--headless --frames 1 --user-dir '" + user.string() + "'").status, 0);
+    EXPECT_EQ(RunLogs(user).size(), 5u);
 }
 
 TEST_F(GunstandBinary, VersionNamesTheVersionAndTheCommit) {

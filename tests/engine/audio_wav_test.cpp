@@ -31,7 +31,10 @@ void Put32(Bytes& b, std::uint32_t v) {
         b.push_back((v >> (8 * i)) & 0xFF);
 }
 void PutTag(Bytes& b, const char* tag) {
-    b.insert(b.end(), tag, tag + 4);
+    // Byte by byte: g++ 12 at -O2 takes a 4-byte range insert into an empty vector for an
+    // overflow (-Wstringop-overflow).
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
 struct WavSpec {

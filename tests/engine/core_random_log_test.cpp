@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -113,7 +114,9 @@ TEST(LogTest, MemorySinkKeepsLinesInOrderWithTheirLevel) {
 }
 
 TEST(LogTest, FileSinkAppendsAndMarksErrors) {
-    const std::string path = std::string(GUNSTAND_BINARY_DIR) + "/log_sink_test.txt";
+    // A path join, not std::string's operator+, which g++ 12 at -O2 flags (-Warray-bounds).
+    const std::string path =
+        (std::filesystem::path(GUNSTAND_BINARY_DIR) / "log_sink_test.txt").string();
     std::remove(path.c_str());
     {
         auto sink = std::make_shared<FileSink>(path);
@@ -121,14 +124,37 @@ TEST(LogTest, FileSinkAppendsAndMarksErrors) {
         Log::AddSink(sink);
         Log::Info("one");
         Log::Error("two");
+        Log::Warning("three");
         Log::RemoveSink(sink);
     }
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(text.str(), "one\nerror: two\n");
+    EXPECT_EQ(text.str(), "one\nerror: two\nwarning: three\n");
     std::remove(path.c_str());
     EXPECT_FALSE(FileSink("/nonexistent-dir/x.txt").IsOpen());
+}
+
+TEST(LogTest, ConsoleShowsLinesFromItsLevelUpOnTheRightStream) {
+    struct Case {
+        LogLevel minimum;
+        std::string out, err;
+    };
+    const Case cases[] = {
+        {LogLevel::Info, "info\n", "warning\nerror\n"},
+        {LogLevel::Warning, "", "warning\nerror\n"},
+        {LogLevel::Error, "", "error\n"},
+    };
+    for (const Case& c : cases) {
+        auto console = std::make_shared<ConsoleSink>(c.minimum);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        console->Write(LogLevel::Info, "info");
+        console->Write(LogLevel::Warning, "warning");
+        console->Write(LogLevel::Error, "error");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+    }
 }
 
 } // namespace

@@ -1,0 +1,194 @@
+// Run log files (every line, pruned to the last runs) and crash reports written by a child
+// process that crashes.
+#include "engine/core/log.h"
+#include "engine/platform/crash_report.h"
+#include "engine/platform/run_log.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> Names(const fs::path& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class RunFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(GUNSTAND_BINARY_DIR) /
+               ("run_files_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+TEST_F(RunFiles, TheLogFileHoldsEveryLineWhileAttached) {
+    std::string path;
+    {
+        RunLog log(dir_.string(), "gunstand", 5);
+        path = log.path();
+        ASSERT_FALSE(path.empty());
+        Log::Info("an info line");
+        Log::Warning("a warning");
+        Log::Error("an error");
+    }
+    Log::Info("after the run log closed");
+    EXPECT_EQ(ReadText(path), "an info line\nwarning: a warning\nerror: an error\n");
+    EXPECT_EQ(fs::path(path).parent_path(), dir_);
+    const std::string name = fs::path(path).filename().string();
+    EXPECT_EQ(name.rfind("gunstand-", 0), 0u) << name;
+    EXPECT_EQ(name.substr(name.size() - 4), ".log") << name;
+}
+
+TEST_F(RunFiles, PruningKeepsTheNewestAndNeverTheCurrentOne) {
+    struct Case {
+        int keep;
+        std::string current;
+        std::vector<std::string> left;
+    };
+    const std::vector<std::string> files = {"gunstand-20260101-000000-9.log",
+                                            "gunstand-20260101-000001-5.log",
+                                            "gunstand-20260102-000000-1.log"};
+    const Case cases[] = {
+        {5, "", {files[0], files[1], files[2]}},
+        {2, "", {files[1], files[2]}},
+        {0, "", {}},
+        // This run's file sorts first (same second, smaller pid): it stays, an older one goes.
+        {2, files[0], {files[0], files[2]}},
+        {1, files[0], {files[0]}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        for (const std::string& f : files)
+            std::ofstream(dir_ / f) << "x";
+        // Not run files of this prefix: never touched.
+        std::ofstream(dir_ / "crash-20250101-000000-1.txt") << "x";
+        std::ofstream(dir_ / "gunstand-notes.txt") << "x";
+        PruneRunFiles(dir_.string(), "gunstand", ".log", c.keep,
+                      c.current.empty() ? std::string() : (dir_ / c.current).string());
+        std::vector<std::string> expected = c.left;
+        expected.push_back("crash-20250101-000000-1.txt");
+        expected.push_back("gunstand-notes.txt");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Names(dir_), expected) << "keep " << c.keep << " current " << c.current;
+    }
+}
+
+TEST_F(RunFiles, AnUnwritableFolderWarnsAndRunsWithoutAFile) {
+    std::ofstream(dir_.string()) << "a file where the folder should be";
+    auto memory = std::make_shared<MemorySink>();
+    Log::AddSink(memory);
+    {
+        RunLog log((dir_ / "logs").string(), "gunstand", 5);
+        EXPECT_TRUE(log.path().empty());
+    }
+    Log::RemoveSink(memory);
+    fs::remove(dir_);
+    ASSERT_EQ(memory->Entries().size(), 1u);
+    EXPECT_EQ(memory->Entries()[0].level, LogLevel::Warning);
+    EXPECT_TRUE(memory->ContainsPart("this run keeps no log file"));
+}
+
+// --- crash reports, from child processes -----------------------------------------------------
+
+// Distinct frames for the backtrace to show.
+volatile int afterCrash = 0;
+[[gnu::noinline]] void CrashBySignal(int signal) {
+    std::raise(signal);
+    afterCrash = 1; // keeps raise from being a tail call, so this frame shows
+}
+[[gnu::noinline]] void CrashByUncaughtException() {
+    struct Thrower {
+        [[noreturn]] static void Throw() { throw std::runtime_error("the gun jammed"); }
+    };
+    // noexcept: the exception cannot leave, so std::terminate runs.
+    []() noexcept { Thrower::Throw(); }();
+}
+
+using CrashReportDeathTest = RunFiles;
+
+TEST_F(CrashReportDeathTest, AChildThatCrashesLeavesABacktraceFile) {
+    // Forked, not re-run: the folder names carry the parent's pid.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    struct Case {
+        const char* name;
+        int signal; // the signal the child dies of
+        void (*crash)(int);
+        const char* reason;
+        const char* frame;
+    };
+    const Case cases[] = {
+        {"segv", SIGSEGV, CrashBySignal, "signal 11", "CrashBySignal"},
+        {"abort", SIGABRT, CrashBySignal, "signal 6", "CrashBySignal"},
+        {"terminate", SIGABRT, [](int) { CrashByUncaughtException(); },
+         "std::terminate after an uncaught exception: the gun jammed", "CrashByUncaughtException"},
+    };
+    for (const Case& c : cases) {
+        const fs::path folder = dir_ / c.name;
+        EXPECT_EXIT(
+            {
+                InstallCrashReport({folder.string(), "gunstand 9.9.9 (commit test)", 10});
+                c.crash(c.signal);
+            },
+            ::testing::KilledBySignal(c.signal), "gunstand crashed .*the backtrace is in .*crash-")
+            << c.name;
+        const std::vector<std::string> files = Names(folder);
+        ASSERT_EQ(files.size(), 1u) << c.name;
+        const std::string report = ReadText(folder / files[0]);
+        EXPECT_NE(report.find(std::string("Gunstand crashed: ") + c.reason), std::string::npos)
+            << report;
+        EXPECT_NE(report.find("gunstand 9.9.9 (commit test)"), std::string::npos) << report;
+        EXPECT_NE(report.find(c.frame), std::string::npos) << report;
+        EXPECT_NE(report.find("platform_run_log_test.cpp"), std::string::npos) << report;
+    }
+}
+
+TEST_F(CrashReportDeathTest, OldReportsArePrunedAtStart) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    fs::create_directories(dir_);
+    for (int i = 0; i < 4; ++i)
+        std::ofstream(dir_ / ("crash-2025010" + std::to_string(i) + "-000000-1.txt")) << "old";
+    EXPECT_EXIT(
+        {
+            InstallCrashReport({dir_.string(), "header", 3});
+            CrashBySignal(SIGSEGV);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "backtrace is in");
+    const std::vector<std::string> files = Names(dir_);
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[0], "crash-20250102-000000-1.txt");
+    EXPECT_EQ(files[1], "crash-20250103-000000-1.txt");
+}
+
+} // namespace
+} // namespace engine
