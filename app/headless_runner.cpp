@@ -20,6 +20,7 @@
 #include "engine/scene/state_dump.h"
 #include "engine/sequence/sequence_scheduler.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -120,7 +121,8 @@ int RunWorld(const Options& options, const std::string& contentDir, const std::s
     while (!options.frames || frames < *options.frames) {
         if (!ScriptLetsFrameRun(player, world, driver, options, status))
             break;
-        world.Step(options.dt);
+        // Clamped as the window loop clamps its frames, so a long --dt runs the same game.
+        world.Step(std::min(options.dt, world.time().maximumDeltaTime));
         ++frames;
         if (QuitRequested(world))
             break;

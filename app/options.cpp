@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <set>
 #include <string_view>
 
 namespace app {
@@ -47,7 +48,8 @@ std::string UsageText() {
            "  --scene NAME          start at scene NAME (default: the build's first scene)\n"
            "  --script FILE         play scripted input from FILE\n"
            "  --frames N            stop after N frames\n"
-           "  --dt S                fixed frame time in seconds (default 1/60)\n"
+           "  --dt S                fixed frame time in seconds, above 0 and at most 1\n"
+           "                        (default 1/60; frames longer than 0.1 s are clamped)\n"
            "  --seed N              seed the shared random generator\n"
            "  --dump FILE           write the state dump to FILE at exit\n"
            "  --screenshot-dir DIR  where the script's shot commands save\n"
@@ -68,8 +70,14 @@ std::string UsageText() {
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
+    std::set<std::string_view> seen;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // A second value would silently win over the first; say which one is doubled instead.
+        if (a.rfind("--", 0) == 0 && !seen.insert(a).second) {
+            error = a + " is given twice (keep one)";
+            return false;
+        }
         auto value = [&](std::string& v) {
             if (i + 1 >= args.size()) {
                 error = a + " needs a value (see --help)";
@@ -121,8 +129,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             if (!value(v))
                 return false;
             float dt = 0.0f;
-            if (!ParseNumber(std::string_view(v), dt) || !std::isfinite(dt) || dt <= 0.0f)
-                return error = "--dt: \"" + v + "\" is not a frame time in seconds above 0", false;
+            if (!ParseNumber(std::string_view(v), dt) || !std::isfinite(dt) || dt <= 0.0f ||
+                dt > kMaxOptionDt)
+                return error = "--dt: \"" + v +
+                               "\" is not a frame time in seconds above 0 and "
+                               "at most 1",
+                       false;
             out.dt = dt;
         } else if (a == "--seed") {
             if (!value(v))

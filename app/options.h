@@ -45,7 +45,10 @@ struct Options {
     engine::ScreenInsets safeArea;
 };
 
-/// Parses argv; false with a one-line reason in `error` on a bad or unknown option.
+/// The longest --dt accepted, in seconds.
+inline constexpr float kMaxOptionDt = 1.0f;
+
+/// Parses argv; false with a one-line reason in `error` on a bad, unknown or repeated option.
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
 
 /// The --help text.

@@ -123,6 +123,13 @@ TEST_F(GunstandBinary, ExitStatuses) {
         {"--scene NoSuchScene --frames 1", "", 1, "no scene named \"NoSuchScene\""},
         {"--frames x", "", 1, "--frames: \"x\" is not a whole number"},
         {"--bogus", "", 1, "unknown option \"--bogus\""},
+        {"--frames 1 --frames 2", "", 1, "--frames is given twice"},
+        {"--scene Demo --frames 1 --scene GamePlay", "", 1, "--scene is given twice"},
+        {"--frames 1 --dt 1e30", "", 1, "--dt: \"1e30\" is not a frame time"},
+        {"--frames 1 --dt nan", "", 1, "--dt: \"nan\" is not a frame time"},
+        {"--frames 1 --dt inf", "", 1, "--dt: \"inf\" is not a frame time"},
+        {"--frames 1 --dt -0.5", "", 1, "--dt: \"-0.5\" is not a frame time"},
+        {"--frames 1 --dt 1.5", "", 1, "--dt: \"1.5\" is not a frame time"},
         {"--script missing.txt", "", 2, "script: cannot open \"missing.txt\""},
         {"--script script.txt", "frames 2\nwiat 1\n", 2, "script script.txt:2: unknown command"},
         {"--script script.txt", "frames 2\nframes -4\n", 2, "script script.txt:2: frames:"},
@@ -149,6 +156,11 @@ TEST_F(GunstandBinary, FramesAndFrameTimeSetTheClock) {
     EXPECT_EQ(d["frame"], 25);
     EXPECT_NEAR(d["time"].get<double>(), 1.0, 1e-4);
     EXPECT_NE(r.out.find("stopped by --frames at line 1"), std::string::npos) << r.out;
+
+    // A frame time above the world's longest frame is clamped, as the window loop clamps.
+    const Result longFrames = Run("--headless --frames 3 --dt 1 --dump dump.json");
+    ASSERT_EQ(longFrames.status, 0) << longFrames.err;
+    EXPECT_NEAR(ReadJson("dump.json")["time"].get<double>(), 0.3, 1e-4);
 }
 
 TEST_F(GunstandBinary, WithoutHeadlessSaysSoAndRunsHeadless) {
