@@ -134,10 +134,13 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false; // set by the world when the object enters it
     bool kept_ = false;
-    bool inBatch_ = false; // created in an open construction batch; no hooks yet
+    bool inBatch_ = false;       // created in an open construction batch; no hooks yet
+    bool detachPending_ = false; // torn-down root waiting to leave the roots in one pass
     std::uint32_t sceneId_ = 0;
     std::uint32_t order_ = 0;         // preorder rank, refreshed lazily by the world
     std::uint32_t deactivations_ = 0; // bumped each time it leaves the active hierarchy
+    std::uint32_t nameSlot_ = 0;      // place in the world's name index
+    std::uint32_t tagSlot_ = 0;       // place in the world's tag index
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;

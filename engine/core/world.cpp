@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace engine {
 
@@ -115,8 +116,8 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
         // A new root comes last in the fixed order, so the ranks stay valid without a re-walk.
         o.order_ = nextOrder_++;
     }
-    IndexAdd(byName_, o.name_, &o);
-    IndexAdd(byTag_, o.tag_, &o);
+    IndexAdd(byName_, o.name_, &o, &SceneObject::nameSlot_);
+    IndexAdd(byTag_, o.tag_, &o, &SceneObject::tagSlot_);
     if (batchDepth_ > 0) {
         o.inBatch_ = true;
         if (!parent || !parent->inBatch_)
@@ -127,31 +128,39 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
     return o;
 }
 
-void World::IndexAdd(NameIndex& index, const std::string& key, SceneObject* o) {
+void World::IndexAdd(NameIndex& index, const std::string& key, SceneObject* o, IndexSlot slot) {
     auto it = index.find(std::string_view(key));
     if (it == index.end())
         it = index.emplace(key, std::vector<SceneObject*>{}).first;
+    o->*slot = static_cast<std::uint32_t>(it->second.size());
     it->second.push_back(o);
 }
 
-void World::IndexRemove(NameIndex& index, const std::string& key, SceneObject* o) {
+void World::IndexRemove(NameIndex& index, const std::string& key, SceneObject* o, IndexSlot slot) {
     auto it = index.find(std::string_view(key));
     if (it == index.end())
         return;
+    // Each object knows its place, so leaving is constant time however many share the name
+    // (a pile of casings); the last one takes the place. Lookups pick by order_, not position.
     auto& v = it->second;
-    v.erase(std::remove(v.begin(), v.end(), o), v.end());
+    const std::uint32_t at = o->*slot;
+    if (at >= v.size() || v[at] != o)
+        return;
+    v[at] = v.back();
+    v[at]->*slot = at;
+    v.pop_back();
     // Keep the emptied entry: names come back (pooled effects, renames), and erasing would
     // allocate again on their return.
 }
 
 void World::OnRenamed(SceneObject& o, const std::string& oldName) {
-    IndexRemove(byName_, oldName, &o);
-    IndexAdd(byName_, o.name_, &o);
+    IndexRemove(byName_, oldName, &o, &SceneObject::nameSlot_);
+    IndexAdd(byName_, o.name_, &o, &SceneObject::nameSlot_);
 }
 
 void World::OnRetagged(SceneObject& o, const std::string& oldTag) {
-    IndexRemove(byTag_, oldTag, &o);
-    IndexAdd(byTag_, o.tag_, &o);
+    IndexRemove(byTag_, oldTag, &o, &SceneObject::tagSlot_);
+    IndexAdd(byTag_, o.tag_, &o, &SceneObject::tagSlot_);
 }
 
 void World::RefreshOrder() {
@@ -224,7 +233,7 @@ SceneObject* World::Instantiate(const ObjectTemplate& recipe, const glm::vec3& p
         root->transform_.SetLocalRotation(rotation);
     }
     EndBatch();
-    if (!root)
+    if (!root && !recipe.ExplainsFailures())
         Log::Error("Instantiate: template \"{}\" could not be built", recipe.name());
     return root;
 }
@@ -264,8 +273,7 @@ void World::DestroyScenesExcept(std::uint32_t keepSceneId) {
     for (auto& r : roots_)
         if (!r->kept_ && r->sceneId_ != keepSceneId)
             doomed.push_back(r.get());
-    for (SceneObject* o : doomed)
-        DestroyNow(*o);
+    DestroyRootsNow(doomed);
 }
 
 void World::DestroyScene(std::uint32_t sceneId) {
@@ -273,8 +281,36 @@ void World::DestroyScene(std::uint32_t sceneId) {
     for (auto& r : roots_)
         if (!r->kept_ && r->sceneId_ == sceneId)
             doomed.push_back(r.get());
-    for (SceneObject* o : doomed)
-        DestroyNow(*o);
+    DestroyRootsNow(doomed);
+}
+
+void World::DestroyRootsNow(const std::vector<SceneObject*>& doomed) {
+    // Torn down one by one in order (the hooks run as they always did), then taken out of the
+    // roots in one pass: erasing each from the middle would cost the whole list every time.
+    bool any = false;
+    for (SceneObject* o : doomed) {
+        if (o->parent_ || o->detachPending_ || Resolve(o->handle_) != o)
+            continue;
+        TearDown(*o);
+        o->detachPending_ = true;
+        any = true;
+    }
+    if (any)
+        DetachMarkedRoots();
+}
+
+void World::DetachMarkedRoots() {
+    std::vector<std::unique_ptr<SceneObject>> gone;
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < roots_.size(); ++i) {
+        if (roots_[i]->detachPending_)
+            gone.push_back(std::move(roots_[i]));
+        else if (keep++ != i)
+            roots_[keep - 1] = std::move(roots_[i]);
+    }
+    roots_.resize(keep);
+    // Freed after the list is whole again, so a destructor never sees it half compacted.
+    gone.clear();
 }
 
 void World::Clear() {
@@ -431,10 +467,12 @@ void World::Reparent(SceneObject& o, SceneObject* parent, bool keepWorldPose) {
 
 std::unique_ptr<SceneObject> World::Detach(SceneObject& o) {
     auto& siblings = o.parent_ ? o.parent_->children_ : roots_;
-    auto it = std::find_if(siblings.begin(), siblings.end(),
-                           [&](const auto& p) { return p.get() == &o; });
-    if (it == siblings.end())
+    // From the back: the newest go first most often (Clear, short-lived effects).
+    auto rit = std::find_if(siblings.rbegin(), siblings.rend(),
+                            [&](const auto& p) { return p.get() == &o; });
+    if (rit == siblings.rend())
         return nullptr;
+    auto it = std::next(rit).base();
     std::unique_ptr<SceneObject> owned = std::move(*it);
     siblings.erase(it);
     o.parent_ = nullptr;
@@ -477,8 +515,8 @@ void World::TearDown(SceneObject& o) {
         }
         Unregister(*c);
     }
-    IndexRemove(byName_, o.name_, &o);
-    IndexRemove(byTag_, o.tag_, &o);
+    IndexRemove(byName_, o.name_, &o, &SceneObject::nameSlot_);
+    IndexRemove(byTag_, o.tag_, &o, &SceneObject::tagSlot_);
     Unregister(o);
     --objectCount_;
 }
@@ -531,6 +569,7 @@ void World::ProcessDestruction() {
             }
         }
     }
+    bool rootsMarked = false;
     for (int round = 0; round < kMaxDrainRounds && !pendingDestroy_.empty(); ++round) {
         destroying_.swap(pendingDestroy_);
         for (const Handle& h : destroying_) {
@@ -538,12 +577,23 @@ void World::ProcessDestruction() {
             if (!obj)
                 continue;
             if (auto* so = dynamic_cast<SceneObject*>(obj)) {
-                DestroyNow(*so);
+                if (so->parent_) {
+                    DestroyNow(*so);
+                } else {
+                    // Roots leave their list together at the end of the round.
+                    TearDown(*so);
+                    so->detachPending_ = true;
+                    rootsMarked = true;
+                }
             } else if (auto* c = dynamic_cast<Component*>(obj)) {
                 DestroyComponentNow(*c);
             }
         }
         destroying_.clear();
+        if (rootsMarked) {
+            rootsMarked = false;
+            DetachMarkedRoots();
+        }
     }
 }
 
@@ -601,7 +651,8 @@ void World::RunLateUpdates() {
 
 void World::Step(float dt) {
     CurrentWorldScope scope(*this);
-    if (dt < 0.0f)
+    // NaN, infinities and negatives would poison every clock; a caller's bad frame is no time.
+    if (!(dt >= 0.0f) || !std::isfinite(dt))
         dt = 0.0f;
     time_.unscaledDeltaTime = dt;
     time_.deltaTime = dt * time_.timeScale;
@@ -617,15 +668,20 @@ void World::Step(float dt) {
 
     fixedAccumulator_ += time_.deltaTime;
     const double step = time_.fixedDeltaTime;
-    int steps = 0;
-    // A small tolerance so that a frame of exactly one step is not lost to rounding.
-    while (step > 0.0 && fixedAccumulator_ + 1e-7 >= step) {
-        fixedAccumulator_ -= step;
-        if (steps++ < kMaxFixedStepsPerFrame)
+    if (step > 0.0) {
+        // A small tolerance so that a frame of exactly one step is not lost to rounding. Steps
+        // beyond the cap are dropped, not owed: a long frame (or a huge one) costs at most
+        // kMaxFixedStepsPerFrame steps and the accumulator keeps only the remainder.
+        const double due = std::floor((fixedAccumulator_ + 1e-7) / step);
+        const int steps =
+            due >= kMaxFixedStepsPerFrame ? kMaxFixedStepsPerFrame : static_cast<int>(due);
+        fixedAccumulator_ = due > kMaxFixedStepsPerFrame ? std::fmod(fixedAccumulator_, step)
+                                                         : fixedAccumulator_ - due * step;
+        for (int n = 0; n < steps; ++n)
             for (std::size_t i = 0; i < systems_.size(); ++i)
                 systems_[i]->OnFixedStep(*this, static_cast<float>(step));
     }
-    if (fixedAccumulator_ < 0.0)
+    if (!(fixedAccumulator_ >= 0.0))
         fixedAccumulator_ = 0.0;
 
     RunUpdates();

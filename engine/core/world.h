@@ -207,8 +207,12 @@ private:
     void Register(Object& object);
     void ScheduleDestroy(Object& object, float delay);
     void Unregister(Object& object);
-    static void IndexAdd(NameIndex& index, const std::string& key, SceneObject* o);
-    static void IndexRemove(NameIndex& index, const std::string& key, SceneObject* o);
+    using IndexSlot = std::uint32_t SceneObject::*;
+    static void IndexAdd(NameIndex& index, const std::string& key, SceneObject* o, IndexSlot slot);
+    static void IndexRemove(NameIndex& index, const std::string& key, SceneObject* o,
+                            IndexSlot slot);
+    void DestroyRootsNow(const std::vector<SceneObject*>& doomed);
+    void DetachMarkedRoots();
     SceneObject* FirstActive(const NameIndex& index, std::string_view key);
     void RefreshOrder();
     void OnComponentAttached(Component& c);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -183,6 +185,97 @@ TEST_F(DestroyTest, BehavioursDestroyedMidListStopUpdatingAndTheRestKeepTheirOrd
     order.clear();
     world.Step(kDt);
     EXPECT_EQ(order, (std::vector<int>{0, 2, 3, 5}));
+}
+
+TEST_F(DestroyTest, SameNamedRootsLeaveInAnyOrderAndFindStillPicksTheFirst) {
+    // Roots sharing a name and a tag, destroyed from the middle, the front and the back in one
+    // frame, one of them by another's OnDestroy; the survivors keep their order.
+    std::vector<SceneObject*> all;
+    for (int i = 0; i < 8; ++i) {
+        SceneObject& o = world.CreateObject("Casing");
+        o.SetTag("Shell");
+        o.AddComponent<Tracked>();
+        all.push_back(&o);
+    }
+    world.Step(kDt);
+    SceneObject* chained = all[6];
+    struct Chain : public Behaviour {
+        SceneObject* next = nullptr;
+        void OnDestroy() override { world().Destroy(next); }
+    };
+    all[0]->AddComponent<Chain>().next = chained;
+    for (int i : {3, 0, 7})
+        world.Destroy(all[static_cast<std::size_t>(i)]);
+    world.Step(kDt);
+    EXPECT_EQ(world.roots().size(), 4u);
+    EXPECT_EQ(world.objectCount(), 4u);
+    EXPECT_EQ(world.Find("Casing"), all[1]);
+    EXPECT_EQ(world.FindWithTag("Shell"), all[1]);
+    EXPECT_EQ(world.FindGameObjectsWithTag("Shell"),
+              (std::vector<SceneObject*>{all[1], all[2], all[4], all[5]}));
+    all[1]->SetActive(false);
+    EXPECT_EQ(world.Find("Casing"), all[2]);
+    all[2]->SetName("Renamed");
+    EXPECT_EQ(world.Find("Casing"), all[4]);
+    EXPECT_EQ(world.Find("Renamed"), all[2]);
+}
+
+// Best of three runs of `run(count)`, in seconds.
+double BestSeconds(const std::function<void(int)>& run, int count) {
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        run(count);
+        best = std::min(
+            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+TEST(DestroyCostTest, PilesOfSameNamedObjectsLeaveInLinearTime) {
+    // A pile four times larger may take about four times longer, never sixteen.
+    auto pile = [](World& world, int count) {
+        for (int i = 0; i < count; ++i)
+            world.CreateObject("Child", &world.CreateObject("Casing"));
+    };
+    struct Case {
+        const char* how;
+        std::function<void(int)> run;
+    };
+    const Case cases[] = {
+        {"world torn down",
+         [&](int n) {
+             World world;
+             pile(world, n);
+         }},
+        {"destroyed in one frame",
+         [&](int n) {
+             World world;
+             CurrentWorldScope scope(world);
+             pile(world, n);
+             std::vector<SceneObject*> roots;
+             for (const auto& r : world.roots())
+                 roots.push_back(r.get());
+             for (SceneObject* r : roots)
+                 world.Destroy(r);
+             world.Step(kDt);
+             EXPECT_EQ(world.objectCount(), 0u);
+         }},
+        {"scene swapped",
+         [&](int n) {
+             World world;
+             world.SetActiveSceneId(1);
+             pile(world, n);
+             world.DestroyScenesExcept(2);
+             EXPECT_EQ(world.objectCount(), 0u);
+         }},
+    };
+    for (const Case& c : cases) {
+        const double small = BestSeconds(c.run, 10000);
+        const double large = BestSeconds(c.run, 40000);
+        EXPECT_LT(large, 8.0 * small + 0.05)
+            << c.how << ": " << small << " s, then " << large << " s";
+    }
 }
 
 } // namespace
