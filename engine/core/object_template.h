@@ -17,6 +17,9 @@ public:
     virtual const std::string& name() const = 0;
     /// Creates the tree under `parent` (null: as a root) and returns its root, or null on failure.
     virtual SceneObject* Build(World& world, SceneObject* parent) const = 0;
+    /// True when Build logs its own reason for returning null (World::Instantiate then adds no
+    /// line of its own).
+    virtual bool ExplainsFailures() const { return false; }
 };
 
 } // namespace engine

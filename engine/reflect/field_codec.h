@@ -10,6 +10,7 @@
 #include "engine/core/resource.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/reflect/json_number.h"
 #include "engine/reflect/ref_resolver.h"
 
 #include <glm/glm.hpp>
@@ -60,14 +61,7 @@ struct FieldCodec<bool> {
 template <typename T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static bool Read(T& out, const Json& j, RefResolver*, std::string& err) {
-        if (!j.is_number())
-            return err = "expected a number", false;
-        if constexpr (std::is_integral_v<T>) {
-            if (!j.is_number_integer())
-                return err = "expected a whole number", false;
-        }
-        out = j.get<T>();
-        return true;
+        return JsonToNumber(j, out, err);
     }
     static Json Write(const T& v) { return v; }
 };
@@ -75,9 +69,10 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
 template <typename T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static bool Read(T& out, const Json& j, RefResolver*, std::string& err) {
-        if (!j.is_number_integer())
-            return err = "expected a whole number", false;
-        out = static_cast<T>(j.get<int>());
+        int v = 0;
+        if (!JsonToInteger(j, v, err))
+            return false;
+        out = static_cast<T>(v);
         return true;
     }
     static Json Write(const T& v) { return static_cast<int>(v); }

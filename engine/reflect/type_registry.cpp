@@ -118,7 +118,8 @@ bool ReadFloats(const Json& j, float* out, int n, std::string& err) {
             err = "expected a list of " + std::to_string(n) + " numbers";
             return false;
         }
-        out[i] = j[static_cast<std::size_t>(i)].get<float>();
+        if (!JsonToFloat(j[static_cast<std::size_t>(i)], out[i], err))
+            return false;
     }
     return true;
 }

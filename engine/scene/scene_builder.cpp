@@ -9,7 +9,9 @@
 #include "engine/scene/template_library.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <typeindex>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -247,10 +249,52 @@ SceneObject* Build(World& world, const SceneRecipe& recipe, SceneObject* parent,
     return root;
 }
 
+// Objects building `recipe` would create, templates expanded (memoised per recipe), counted
+// only up to just past the cap so that nested doubling cannot overflow. A missing or cyclic
+// template counts as the one stand-in object built for it.
+std::uint64_t CountObjects(const SceneRecipe& recipe, const TemplateLibrary* templates,
+                           std::unordered_map<const SceneRecipe*, std::uint64_t>& memo,
+                           std::vector<const SceneRecipe*>& stack) {
+    if (auto it = memo.find(&recipe); it != memo.end())
+        return it->second;
+    stack.push_back(&recipe);
+    std::uint64_t total = 0;
+    for (const ObjectRecipe& r : recipe.objects) {
+        std::uint64_t n = 1;
+        if (!r.templateName.empty()) {
+            const SceneTemplate* tmpl = templates ? templates->Find(r.templateName) : nullptr;
+            if (tmpl && std::find(stack.begin(), stack.end(), &tmpl->recipe()) == stack.end())
+                n = std::max<std::uint64_t>(1,
+                                            CountObjects(tmpl->recipe(), templates, memo, stack));
+        }
+        total = std::min<std::uint64_t>(total + n, kMaxObjectsPerBuild + 1);
+    }
+    stack.pop_back();
+    memo[&recipe] = total;
+    return total;
+}
+
 } // namespace
+
+bool RecipeFitsTheCap(const SceneRecipe& recipe, const TemplateLibrary* templates) {
+    std::unordered_map<const SceneRecipe*, std::uint64_t> memo;
+    std::vector<const SceneRecipe*> stack;
+    if (CountObjects(recipe, templates, memo, stack) <= kMaxObjectsPerBuild)
+        return true;
+    Log::Error(FormatFileError(
+        recipe.file, recipe.objects.empty() ? SourcePos{1, 1} : recipe.objects.front().pos,
+        fmt::format("\"{}\" would create more than {} objects once its templates are expanded "
+                    "(templates holding several of the next multiply); nothing was built",
+                    recipe.name, kMaxObjectsPerBuild)));
+    return false;
+}
 
 SceneObject* BuildRecipe(World& world, const SceneRecipe& recipe, SceneObject* parent,
                          const TemplateLibrary* templates, int* referenceErrors) {
+    if (referenceErrors)
+        *referenceErrors = 0;
+    if (!RecipeFitsTheCap(recipe, templates))
+        return nullptr;
     int failed = 0;
     std::vector<const SceneRecipe*> building;
     SceneObject* root = Build(world, recipe, parent, templates, failed, building);

@@ -120,8 +120,7 @@ bool SceneManager::LoadSceneNow(std::string_view name) {
     SceneRecipe recipe;
     if (!ReadScene("LoadSceneNow", name, recipe))
         return false;
-    Activate(recipe);
-    return true;
+    return Activate(recipe);
 }
 
 std::shared_ptr<AsyncSceneLoad> SceneManager::LoadSceneAsync(std::string_view name) {
@@ -169,8 +168,7 @@ bool SceneManager::LoadFromText(std::string_view name, std::string_view text) {
         Log::Error(error);
         return false;
     }
-    Activate(recipe);
-    return true;
+    return Activate(recipe);
 }
 
 void SceneManager::Poll() {
@@ -212,12 +210,15 @@ void SceneManager::OnEndOfFrame(World&) {
         return;
     Job job = std::move(jobs_.front());
     jobs_.erase(jobs_.begin());
-    Activate(job.state->recipe);
+    job.handle->failed = !Activate(job.state->recipe);
     job.handle->progress = 1.0f;
     job.handle->isDone = true;
 }
 
-void SceneManager::Activate(const SceneRecipe& recipe) {
+bool SceneManager::Activate(const SceneRecipe& recipe) {
+    // Checked before the old scene goes: a scene too big to build leaves the current one.
+    if (!RecipeFitsTheCap(recipe, &templates_))
+        return false;
     const std::uint32_t id = nextId_++;
     world_.SetActiveSceneId(id);
     // One batch: the old scene's OnDestroy runs before any Awake of the new one, and every new
@@ -229,6 +230,7 @@ void SceneManager::Activate(const SceneRecipe& recipe) {
     activeName_ = recipe.name;
     activeId_ = id;
     Log::Info("scene \"{}\" loaded ({} objects)", recipe.name, recipe.objects.size());
+    return true;
 }
 
 bool LoadSceneText(World& world, std::string_view text, std::string_view name) {

@@ -101,7 +101,7 @@ private:
     bool FindSource(std::string_view name, Source& out) const;
     bool ReadScene(std::string_view call, std::string_view name, SceneRecipe& out) const;
     void Poll();
-    void Activate(const SceneRecipe& recipe);
+    bool Activate(const SceneRecipe& recipe);
 
     World& world_;
     TemplateLibrary templates_;

@@ -119,7 +119,7 @@ private:
     bool Vec3(const Json& j, const std::string& ptr, glm::vec3& out) {
         std::string err;
         if (!ReadFloats(j, &out[0], 3, err))
-            return Fail(ptr, false, err + " [x, y, z]");
+            return Fail(ptr, false, err.rfind("expected", 0) == 0 ? err + " [x, y, z]" : err);
         return true;
     }
 

@@ -22,6 +22,8 @@ public:
     const std::string& name() const override { return recipe_.name; }
     /// Builds the tree under `parent` (null: as a root); unresolved references are logged once.
     SceneObject* Build(World& world, SceneObject* parent) const override;
+    /// Build says why it built nothing (a template past the object cap).
+    bool ExplainsFailures() const override { return true; }
     /// The compiled file.
     const SceneRecipe& recipe() const { return recipe_; }
 

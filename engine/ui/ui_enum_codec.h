@@ -14,8 +14,8 @@ template <typename E, std::size_t N>
 bool ReadEnumByName(E& out, const Json& j, const std::array<std::string_view, N>& names,
                     std::string& err) {
     if (j.is_number_integer()) {
-        const int v = j.get<int>();
-        if (v < 0 || v >= static_cast<int>(N))
+        int v = 0;
+        if (!JsonToInteger(j, v, err) || v < 0 || v >= static_cast<int>(N))
             return err = "value out of range", false;
         out = static_cast<E>(v);
         return true;

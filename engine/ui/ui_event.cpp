@@ -126,10 +126,13 @@ bool FieldCodec<UiBinding>::Read(UiBinding& out, const Json& j, RefResolver* r, 
     if (auto it = j.find("arg"); it != j.end() && !it->is_null()) {
         if (it->is_boolean())
             arg = MethodArg::Bool(it->get<bool>());
-        else if (it->is_number_integer())
-            arg = MethodArg::Int(it->get<int>());
+        else if (int i = 0; it->is_number_integer() && JsonToInteger(*it, i, err))
+            arg = MethodArg::Int(i);
+        else if (float f = 0.0f;
+                 it->is_number() && !it->is_number_integer() && JsonToFloat(*it, f, err))
+            arg = MethodArg::Float(f);
         else if (it->is_number())
-            arg = MethodArg::Float(it->get<float>());
+            return err = "binding \"arg\": " + err, false;
         else if (it->is_string())
             arg = MethodArg::Text(it->get<std::string>());
         else

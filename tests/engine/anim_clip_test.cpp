@@ -63,7 +63,17 @@ TEST_F(ClipFileTest, BadFilesGiveOneErrorAndNothing) {
         const char* reason; // part of the error line
     };
     const Case cases[] = {
-        {R"({"tracks": [)", "line 1, column"},
+        {R"({"tracks": [)", "bad.anim.json:1:13:"},
+        {R"({"tracks": [], "lenght": 1})", "bad.anim.json:1:16: unknown key \"lenght\""},
+        {R"({"tracks": [], "loop": true, "loop": false})", "bad.anim.json:1:30: duplicate key"},
+        {R"({"tracks": [], "length": 1e300})", "bad.anim.json:1:26: \"length\": expected seconds"},
+        {R"({"tracks": [], "length": 1e30})", "bad.anim.json:1:26: \"length\": expected seconds"},
+        {R"({"tracks": [{"property": "position", "keys": [[1e300, 0, 0, 0]]}]})",
+         "bad.anim.json:1:48: tracks[0]: keys[0]: time"},
+        {R"({"tracks": [{"property": "position", "keys": [[0, 3.5e38, 0, 0]]}]})",
+         "bad.anim.json:1:51: tracks[0]: keys[0]: number out of range"},
+        {R"({"tracks": [{"property": "position", "keys": [[0, 0, 0, 0]], "speed": 2}]})",
+         "unknown key \"speed\""},
         {R"([1, 2])", "expected an object"},
         {R"({"name": "X"})", "\"tracks\""},
         {R"({"tracks": [{"property": "colour", "keys": [[0, 1, 1, 1]]}]})", "tracks[0]"},

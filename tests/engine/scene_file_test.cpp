@@ -114,6 +114,42 @@ TEST_F(SceneFileTest, BadFilesGiveOneErrorWithPositionAndAreNotUsed) {
     }
 }
 
+TEST_F(SceneFileTest, NumbersThatDoNotFitTheirFieldAreErrorsWithPosition) {
+    const std::string head = "{\"scene\": \"Bad\", \"objects\": [\n";
+    struct Case {
+        const char* objects;
+        const char* error;
+    } cases[] = {
+        {R"(  {"name": "A", "transform": {"position": [0, 3.5e38, 0]}}]})",
+         "Bad.json:2:43: number out of range"},
+        {R"(  {"name": "A", "transform": {"scale": [1, 1, -1e39]}}]})",
+         "Bad.json:2:40: number out of range"},
+        {R"(  {"name": "A", "components": [{"type": "TestThing", "speed": 1e300}]}]})",
+         "Bad.json:2:63: TestThing.speed: number out of range"},
+        {R"(  {"name": "A", "components": [{"type": "TestThing", "count": 4294967299}]}]})",
+         "Bad.json:2:63: TestThing.count: number out of range"},
+        {R"(  {"name": "A", "components": [{"type": "TestThing", "count": -2147483649}]}]})",
+         "Bad.json:2:63: TestThing.count: number out of range"},
+        {R"(  {"name": "A", "components": [{"type": "TestThing", "count": 18446744073709551615}]}]})",
+         "Bad.json:2:63: TestThing.count: number out of range"},
+    };
+    for (const Case& c : cases) {
+        log->Clear();
+        EXPECT_FALSE(scenes.LoadFromText("Bad", head + c.objects)) << c.objects;
+        const auto errors = Errors();
+        ASSERT_EQ(errors.size(), 1u) << c.objects;
+        EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
+        EXPECT_EQ(world.Find("A"), nullptr);
+    }
+    // The extremes that do fit are taken as written.
+    ASSERT_TRUE(
+        scenes.LoadFromText("Fits", R"({"scene": "Fits", "objects": [{"name": "A", "components": [
+          {"type": "TestThing", "speed": -3.4e38, "count": -2147483648}]}]})"));
+    auto* thing = world.Find("A")->GetComponent<TestThing>();
+    EXPECT_FLOAT_EQ(thing->speed, -3.4e38f);
+    EXPECT_EQ(thing->count, -2147483647 - 1);
+}
+
 TEST_F(SceneFileTest, FileKindAndNameMustMatch) {
     struct Case {
         const char* text;
@@ -259,6 +295,44 @@ TEST_F(SceneFileTest, TemplateReferenceErrorsAreLoggedOncePerField) {
         world.Instantiate(*scenes.templates().Find("Shell"), {}, glm::quat(1, 0, 0, 0));
     EXPECT_EQ(Errors().size(), 1u);
     EXPECT_EQ(world.objectCount(), 3u);
+}
+
+TEST_F(SceneFileTest, TemplatesThatMultiplyPastTheCapBuildNothing) {
+    // T0 holds two T1, each holding two T2, ... T24 is one object: 2^25 - 1 in all.
+    constexpr int kLevels = 25;
+    for (int i = 0; i < kLevels; ++i) {
+        const std::string name = "T" + std::to_string(i);
+        const std::string next = "{\"template\": \"T" + std::to_string(i + 1) + "\"}";
+        const std::string children =
+            i + 1 < kLevels ? ", \"children\": [" + next + ", " + next + "]" : "";
+        ASSERT_TRUE(scenes.templates().AddFromText(name, "{\"template\": \"" + name +
+                                                             "\", \"object\": {\"name\": \"" +
+                                                             name + "\"" + children + "}}"))
+            << name;
+    }
+    ASSERT_TRUE(
+        scenes.LoadFromText("Small", R"({"scene": "Small", "objects": [{"name": "Keep"}]})"));
+    log->Clear();
+    EXPECT_EQ(world.Instantiate(*scenes.templates().Find("T0"), {}, glm::quat(1, 0, 0, 0)),
+              nullptr);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("more than 100000 objects"), std::string::npos) << Errors()[0];
+    EXPECT_EQ(world.objectCount(), 1u);
+
+    // A scene that would expand past the cap is refused, and the one in place stays.
+    log->Clear();
+    EXPECT_FALSE(scenes.LoadFromText(
+        "Huge", R"({"scene": "Huge", "objects": [{"name": "A"}, {"template": "T3"}]})"));
+    EXPECT_EQ(Errors().size(), 1u);
+    EXPECT_NE(world.Find("Keep"), nullptr);
+    EXPECT_EQ(scenes.activeSceneName(), "Small");
+
+    // Below the cap it builds whole: T14 is 2^11 - 1 objects.
+    log->Clear();
+    ASSERT_NE(world.Instantiate(*scenes.templates().Find("T14"), {}, glm::quat(1, 0, 0, 0)),
+              nullptr);
+    EXPECT_EQ(world.objectCount(), 1u + 2047u);
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(SceneFileTest, LibraryLoadsAFolderAndSkipsBadOrDuplicateFiles) {
