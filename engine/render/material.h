@@ -17,11 +17,12 @@ namespace engine {
 
 /// Shader kinds. Lit: directional light + ambient. LitMetal: lit with a specular highlight.
 /// Unlit: the colour as is. Effect: unlit, transparent (alpha blended, drawn back to front,
-/// no depth writes), coloured by "_TintColor".
-enum class ShaderKind : std::uint8_t { Lit, LitMetal, Unlit, Effect };
+/// no depth writes), coloured by "_TintColor". Additive: as Effect, but its colour × alpha is
+/// added to what is behind it (fire and flashes: light, never a dark edge).
+enum class ShaderKind : std::uint8_t { Lit, LitMetal, Unlit, Effect, Additive };
 /// Names as written in scene files, in enum order.
-inline constexpr std::array<std::string_view, 4> kShaderKindNames{"Lit", "LitMetal", "Unlit",
-                                                                  "Effect"};
+inline constexpr std::array<std::string_view, 5> kShaderKindNames{"Lit", "LitMetal", "Unlit",
+                                                                  "Effect", "Additive"};
 
 /// A set of shading settings, owned by one renderer (changing it changes only that renderer).
 class Material {
@@ -49,11 +50,11 @@ public:
     /// True when the material has colour property `name`.
     bool HasProperty(std::string_view name) const;
     /// The colour the shader multiplies in: "_TintColor" for effects, "_Color" otherwise.
-    Color MainColor() const {
-        return shader == ShaderKind::Effect ? colors_[1].value : colors_[0].value;
-    }
+    Color MainColor() const { return IsEffect() ? colors_[1].value : colors_[0].value; }
     /// True for kinds drawn in the transparent pass (effects, and anything with alpha below 1).
-    bool IsTransparent() const { return shader == ShaderKind::Effect || MainColor().a < 1.0f; }
+    bool IsTransparent() const { return IsEffect() || MainColor().a < 1.0f; }
+    /// Effect and Additive: tinted by "_TintColor", always in the transparent pass.
+    bool IsEffect() const { return shader == ShaderKind::Effect || shader == ShaderKind::Additive; }
 
 private:
     struct Property {

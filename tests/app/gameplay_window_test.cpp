@@ -121,9 +121,10 @@ protected:
 TEST_F(GamePlayWindowTest, TheRoadShowsTheGunTheCountAndTheMuzzleFlash) {
     Open(640, 360);
     Tap("WeaponaryButton", 1.1f);
-    Tap("RifleCategoryButton", 0.5f);
-    Tap("Weapon3", 1.1f);
-    engine::SceneObject* gun = Path("Gorlin/GunHolder/Rack/Gun03");
+    // The PDR: a rifle's flash (the suppressed guns show only a faint puff).
+    Tap("SubMachineCategoryButton", 0.5f);
+    Tap("Weapon10", 1.1f);
+    engine::SceneObject* gun = Path("Gorlin/GunHolder/Rack/Gun10");
     ASSERT_NE(gun, nullptr);
     ASSERT_TRUE(gun->activeInHierarchy());
 
@@ -181,9 +182,10 @@ TEST_F(GamePlayWindowTest, TheRoadShowsTheGunTheCountAndTheMuzzleFlash) {
     const int r = std::max(4, flash->height / 60);
     for (int dy = -r; dy <= r; ++dy)
         for (int dx = -r; dx <= 3 * r; ++dx) {
-            const glm::u8vec4 p =
-                At(*flash, m.x + static_cast<float>(dx), m.y + static_cast<float>(dy));
-            warm += p.r > 200 && p.g > 120 && p.r > p.b + 60;
+            // The flash adds light: far brighter than before the shot, and warm or white hot.
+            const float x = m.x + static_cast<float>(dx), y = m.y + static_cast<float>(dy);
+            const glm::u8vec4 p = At(*flash, x, y);
+            warm += Brightness(p) > Brightness(At(*withGun, x, y)) + 120 && p.r > 200 && p.r >= p.b;
         }
     EXPECT_GT(warm, (2 * r + 1) * (4 * r + 1) / 8) << "no muzzle flash at " << m.x << "," << m.y;
     h().Advance(0.6f);
@@ -197,12 +199,12 @@ TEST_F(GamePlayWindowTest, TheRoadShowsTheGunTheCountAndTheMuzzleFlash) {
                          At(*withGun, static_cast<float>(x), static_cast<float>(y));
     EXPECT_GT(differing, countPixels / 10) << "the drawn count did not change";
 
-    // Next gun, then the mode control.
-    Tap("NextGunButton", 1.1f);
-    EXPECT_TRUE(Path("Gorlin/GunHolder/Rack/Gun04")->activeInHierarchy());
+    // The mode control, then the next gun.
     Tap("SingleSemiButton", 1.1f);
     EXPECT_EQ(Path("Canvas/HudPanel/SingleSemiButton/Text")->GetComponent<engine::Text>()->text,
               "SEMI");
+    Tap("NextGunButton", 1.1f);
+    EXPECT_TRUE(Path("Gorlin/GunHolder/Rack/Gun11")->activeInHierarchy());
     EXPECT_EQ(Errors(), "");
 }
 

@@ -1,6 +1,7 @@
 // The shipped effect and projectile templates, each spawned on its own in the gameplay scene's
 // world: what it carries, how it moves, and that it is gone when its time is up.
 #include "engine/audio/audio_source.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene_manager.h"
@@ -53,14 +54,25 @@ TEST_F(GamePlayTemplatesTest, EachEffectRemovesItselfWhenItsTimeIsUp) {
         float goneAt;
     };
     const Case cases[] = {
-        {"MuzzleFlash", 0.05f, 0.25f}, {"Bullet", 0.3f, 0.7f},      {"BulletHole", 7.0f, 8.5f},
-        {"Casing", 2.0f, 3.0f},        {"ScreenCrack", 2.5f, 3.5f}, {"Bolt", 6.0f, 8.5f},
+        {"MuzzleFlash_Rifle", 1.3f, 1.5f},
+        {"MuzzleFlash_Minigun", 1.1f, 1.3f},
+        {"MuzzleFlash_Suppressed", 0.9f, 1.1f},
+        {"NoFlash", 0.0f, 0.02f},
+        {"Bullet", 0.3f, 0.7f},
+        {"BulletHole", 7.0f, 8.5f},
+        {"NoHole", 0.0f, 0.02f},
+        {"Casing", 2.0f, 3.0f},
+        {"ScreenCrack", 2.5f, 3.5f},
+        {"Bolt", 6.0f, 8.5f},
+        {"GrenadeExplosion", 7.5f, 8.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(Spawn(c.name), nullptr);
-        h().Advance(c.aliveAt);
-        EXPECT_TRUE(Alive(c.name));
+        if (c.aliveAt > 0.0f) { // 0: gone at the end of its first frame
+            h().Advance(c.aliveAt);
+            EXPECT_TRUE(Alive(c.name));
+        }
         h().Advance(c.goneAt - c.aliveAt);
         EXPECT_FALSE(Alive(c.name));
     }
@@ -113,17 +125,87 @@ TEST_F(GamePlayTemplatesTest, BoltSticksIntoTheFloor) {
     EXPECT_EQ(h().ErrorCount(), 0);
 }
 
-TEST_F(GamePlayTemplatesTest, FlashAndCrackAreTransparentEffects) {
-    for (const char* name : {"MuzzleFlash", "ScreenCrack"}) {
-        SCOPED_TRACE(name);
-        engine::SceneObject* effect = Spawn(name);
+// Each flash class: its fire is additive and short, its smoke blended and slow; the suppressed
+// puff has no fire, the crossbow's effect nothing at all.
+TEST_F(GamePlayTemplatesTest, FlashesByClass) {
+    struct Case {
+        const char* name;
+        float fireSeconds; // the longest-lived additive part; 0: none
+        bool smoke;
+    };
+    const Case cases[] = {
+        {"MuzzleFlash_Pistol", 0.05f, true},
+        {"MuzzleFlash_Rifle", 0.06f, true},
+        {"MuzzleFlash_Shotgun", 0.07f, true},
+        {"MuzzleFlash_Minigun", 0.035f, true},
+        {"MuzzleFlash_Launcher", 0.05f, true},
+        {"MuzzleFlash_Suppressed", 0.0f, true},
+        {"NoFlash", 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::SceneObject* effect = Spawn(c.name);
         ASSERT_NE(effect, nullptr);
-        int effects = 0;
-        for (const auto* r : world().FindObjectsOfType<engine::MeshRenderer>())
-            effects += r->material().shader == engine::ShaderKind::Effect ? 1 : 0;
-        EXPECT_GT(effects, 0);
-        h().Advance(4.0f);
+        std::vector<engine::MeshRenderer*> parts;
+        effect->GetComponentsInChildren<engine::MeshRenderer>(parts);
+        int fire = 0, smoke = 0;
+        for (const auto* r : parts) {
+            fire += r->material().shader == engine::ShaderKind::Additive;
+            smoke += r->material().shader == engine::ShaderKind::Effect;
+        }
+        EXPECT_EQ(fire > 0, c.fireSeconds > 0.0f);
+        EXPECT_EQ(smoke > 0, c.smoke);
+        // The fire is gone within its time, under the minigun's 50 ms between shots for its own;
+        // the smoke outlives it.
+        h().Advance(c.fireSeconds + 0.02f);
+        parts.clear();
+        if (!effect->IsDestroying())
+            effect->GetComponentsInChildren<engine::MeshRenderer>(parts);
+        for (const auto* r : parts)
+            EXPECT_NE(r->material().shader, engine::ShaderKind::Additive) << r->gameObject().name();
+        EXPECT_EQ(!parts.empty(), c.smoke);
     }
+    EXPECT_EQ(h().ErrorCount(), 0);
+}
+
+TEST_F(GamePlayTemplatesTest, CrackIsATransparentEffect) {
+    engine::SceneObject* effect = Spawn("ScreenCrack");
+    ASSERT_NE(effect, nullptr);
+    int effects = 0;
+    for (const auto* r : world().FindObjectsOfType<engine::MeshRenderer>())
+        effects += r->material().shader == engine::ShaderKind::Effect ? 1 : 0;
+    EXPECT_GT(effects, 0);
+}
+
+// The launcher's grenade flies, falls a little, bursts on the board it meets and leaves a scorch
+// (not a hole) lying on the board's face.
+TEST_F(GamePlayTemplatesTest, GrenadeBurstsOnContactAndScorchesTheBoard) {
+    auto& board = world().CreateObject("Board");
+    board.transform().SetPosition({0.0f, 1.0f, 6.0f});
+    board.AddComponent<engine::BoxCollider>().SetSize({3.0f, 3.0f, 0.1f});
+    h().Step();
+    engine::SceneObject* grenade = Spawn("Grenade", {0.0f, 1.0f, 0.0f});
+    ASSERT_NE(grenade, nullptr);
+    h().Advance(0.05f);
+    const glm::vec3 early = grenade->transform().position();
+    EXPECT_GT(early.z, 1.0f) << "it is thrown forward at tens of m/s";
+    EXPECT_EQ(world().Find("GrenadeExplosion"), nullptr);
+    h().Advance(0.4f);
+    engine::SceneObject* boom = world().Find("GrenadeExplosion");
+    ASSERT_NE(boom, nullptr) << "no burst on the board";
+    EXPECT_NEAR(boom->transform().position().z, 6.0f - 0.05f - 0.02f, 0.1f);
+    EXPECT_LT(boom->transform().position().y, 1.0f) << "it fell as it flew";
+    EXPECT_TRUE(boom->GetComponent<engine::AudioSource>()->isPlaying());
+    EXPECT_EQ(grenade->GetComponent<engine::Rigidbody>(), nullptr);
+    engine::Transform* scorch = boom->transform().FindChild("Scorch");
+    ASSERT_NE(scorch, nullptr);
+    // On the board's face, facing back along the line of fire.
+    EXPECT_NEAR(scorch->position().z, 5.95f, 0.03f);
+    EXPECT_NEAR(glm::dot(scorch->forward(), glm::vec3(0, 0, 1)), 1.0f, 0.02f);
+    h().Advance(1.0f);
+    EXPECT_EQ(world().Find("Grenade"), nullptr);
+    EXPECT_NE(world().Find("GrenadeExplosion"), nullptr) << "the scorch stays";
+    EXPECT_EQ(h().ErrorCount(), 0);
 }
 
 } // namespace

@@ -227,6 +227,40 @@ Canvas BulletHole() {
     return c;
 }
 
+// A blast's soot on a wall or board: dark at the centre, thinning out in a ragged edge, with
+// streaks thrown outward.
+Canvas Scorch() {
+    const int size = 256;
+    Canvas c(size, size);
+    const vec2 centre(size * 0.5f);
+    Rng rng(23);
+    // The edge's raggedness: a few sines of the angle with random phases.
+    float phase[5];
+    for (float& f : phase)
+        f = rng.Range(0.0f, 2.0f * kPi);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const vec2 d = vec2(static_cast<float>(x), static_cast<float>(y)) + 0.5f - centre;
+            const float a = std::atan2(d.y, d.x);
+            float edge = 92.0f;
+            for (int k = 0; k < 5; ++k)
+                edge += 7.0f / static_cast<float>(k + 1) *
+                        std::sin(a * static_cast<float>(3 + 2 * k) + phase[k]);
+            const float t = glm::length(d) / edge;
+            if (t >= 1.0f)
+                continue;
+            const float soot = (1.0f - t * t) * (0.75f + 0.25f * std::sin(a * 17.0f + t * 9.0f));
+            c.Blend(x, y, vec4(0.05f, 0.04f, 0.035f, 1.0f), std::clamp(soot * 0.95f, 0.0f, 1.0f));
+        }
+    for (int i = 0; i < 22; ++i) {
+        const float a = rng.Range(0.0f, 2.0f * kPi);
+        const vec2 from = centre + Dir(a) * rng.Range(30.0f, 60.0f);
+        const vec2 to = centre + Dir(a) * rng.Range(95.0f, 124.0f);
+        Line(c, from, to, rng.Range(1.0f, 2.5f), vec4(0.06f, 0.05f, 0.04f, 0.45f));
+    }
+    return c;
+}
+
 Canvas JoystickBase() {
     const int size = 256;
     Canvas c(size, size);
@@ -396,6 +430,8 @@ std::optional<Canvas> DrawEffectSprite(std::string_view path) {
         return MuzzleFlash();
     if (path == "Texture/BulletHole")
         return BulletHole();
+    if (path == "Texture/Scorch")
+        return Scorch();
     if (path == "Texture/JoystickBase")
         return JoystickBase();
     if (path == "Texture/JoystickHandle")

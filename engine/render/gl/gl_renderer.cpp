@@ -38,6 +38,7 @@ int ModeOf(ShaderKind k) {
     case ShaderKind::Unlit:
         return 2;
     case ShaderKind::Effect:
+    case ShaderKind::Additive:
         return 3;
     }
     return 0;
@@ -336,12 +337,28 @@ void GlRenderer::Draw(const RenderFrame& frame, int width, int height, RenderSta
         // Alpha accumulates as coverage, so captures stay opaque.
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
+        bool additive = false;
         for (const BlendRef& b : blended_) {
+            const bool wantAdditive =
+                !b.isSprite &&
+                frame.blendedMeshes[b.index].material->shader == ShaderKind::Additive;
+            if (wantAdditive != additive) {
+                additive = wantAdditive;
+                // Additive light leaves the coverage (alpha) as it was.
+                if (additive)
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                else
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                        GL_ONE_MINUS_SRC_ALPHA);
+            }
             if (b.isSprite)
                 DrawSprite(frame.sprites[b.index]);
             else
                 DrawMesh(frame.blendedMeshes[b.index]);
         }
+        if (additive)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
         calls += static_cast<int>(blended_.size());
         glDepthMask(GL_TRUE);
     }
