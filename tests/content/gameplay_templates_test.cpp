@@ -159,8 +159,9 @@ TEST_F(GamePlayTemplatesTest, FlashesByClass) {
         // the smoke outlives it.
         h().Advance(c.fireSeconds + 0.02f);
         parts.clear();
-        if (!effect->IsDestroying())
-            effect->GetComponentsInChildren<engine::MeshRenderer>(parts);
+        // Looked up again: an effect with nothing left to show is gone (and freed) by now.
+        if (engine::SceneObject* still = world().Find(c.name))
+            still->GetComponentsInChildren<engine::MeshRenderer>(parts);
         for (const auto* r : parts)
             EXPECT_NE(r->material().shader, engine::ShaderKind::Additive) << r->gameObject().name();
         EXPECT_EQ(!parts.empty(), c.smoke);
