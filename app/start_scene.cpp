@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_manager.h"
+#include "game/menus/developer.h"
 
 #include <filesystem>
 
@@ -36,6 +37,10 @@ bool LoadStartScene(engine::World& world, const std::string& /*contentDir*/,
 int StartSceneAndScript(engine::World& world, const Options& options, const std::string& contentDir,
                         std::string& scene, std::optional<engine::ScriptPlayer>& player) {
     scene = options.scene.empty() ? FirstSceneName(contentDir) : options.scene;
+#if defined(GUNSTAND_DEVELOPER_KEYS)
+    // Kept across loads, so the keys work in every scene of the run.
+    game::AddDeveloperKeys(world);
+#endif
     if (!LoadStartScene(world, contentDir, scene))
         return kExitStartFailed;
     if (!options.script.empty()) {

@@ -3,6 +3,7 @@
 
 #include "engine/reflect/type_registry.h"
 #include "game/effects/effect_types.h"
+#include "game/menus/developer.h"
 #include "game/menus/link.h"
 #include "game/menus/main_menu.h"
 #include "game/menus/select_weapon.h"
@@ -12,6 +13,7 @@
 #include "game/state/desktop_controls.h"
 #include "game/state/dynamic_button_click.h"
 #include "game/state/game_status.h"
+#include "game/state/screen_manager.h"
 #include "game/weapons/ammo.h"
 #include "game/weapons/arrow.h"
 #include "game/weapons/bullet.h"
@@ -81,10 +83,12 @@ void RegisterGameTypes() {
     if (!r.BeginModule("game"))
         return;
     RegisterStateRegistries(r);
+    ScreenManager::Register(r);
     DynamicButtonClick::Register(r);
     Back::Register(r);
     DesktopControls::Register(r);
     Link::Register(r);
+    Developer::Register(r);
     MainMenu::Register(r);
     SelectWeapon::Register(r);
     GunHandler::Register(r);

@@ -1,5 +1,8 @@
 #include "game/effects/effect_types.h"
 
+#include "game/effects/blink.h"
+#include "game/effects/fade_out.h"
+#include "game/effects/game_logo.h"
 #include "game/effects/qfx_destroy_this_timed.h"
 #include "game/effects/qfx_detach_to_world.h"
 #include "game/effects/qfx_effect_caster.h"
@@ -22,6 +25,9 @@ void RegisterEffectTypes(engine::TypeRegistry& r) {
     QFX_rocketExplosionOnContact::Register(r);
     QFX_materialAlphaFader::Register(r);
     QFX_effectCaster::Register(r);
+    FadeOut::Register(r);
+    Blink::Register(r);
+    GameLogo::Register(r);
 }
 
 } // namespace game
