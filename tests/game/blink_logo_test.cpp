@@ -33,7 +33,7 @@ TEST_F(BlinkTest, TogglesWhenTheTimerPassesTheDelayAndDropsTheExcess) {
         std::vector<int> toggleFrames; // 1-based frames with a toggle, within the first 12
     };
     const Case cases[] = {
-        {0.25f, 1.0f, {5, 10}},           // 1.25 > 1: every fifth frame, 1.0 is not enough
+        {0.25f, 1.0f, {5, 10}},             // 1.25 > 1: every fifth frame, 1.0 is not enough
         {0.6f, 1.0f, {2, 4, 6, 8, 10, 12}}, // 1.2 > 1, and the 0.2 over is dropped
         {0.5f, 0.25f, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
     };

@@ -20,8 +20,9 @@ class DeveloperTest : public GameFixture {
 protected:
     DeveloperTest() {
         root = fs::temp_directory_path() /
-               ("gunstand-developer-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("gunstand-developer-" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root);
         h().platform()->SetPersistentDataPath(root.string());

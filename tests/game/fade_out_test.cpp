@@ -10,7 +10,6 @@
 #include "tests/game/effect_test_util.h"
 #include "tests/game/game_fixture.h"
 
-
 namespace game::test {
 namespace {
 

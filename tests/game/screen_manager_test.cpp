@@ -116,14 +116,14 @@ TEST_F(ScreenManagerTest, AnEmptyTriggerHandsOverToNothing) {
 
 TEST_F(ScreenManagerTest, ALaterManagerRemovesItselfAndOnlyShowsItsTrigger) {
     ASSERT_TRUE(Open(Settings{.trigger = "Next", .lifeTime = 0.5f, .triggerIsScene = true}));
-    h().scenes()->RegisterSceneText("Next", fmt::format(R"({{"scene": "Next", "objects": [
+    h().scenes()->RegisterSceneText("Next",
+                                    fmt::format(R"({{"scene": "Next", "objects": [
         {{"name": "BackCanvas", "children": [{{"name": "MainMenuPanel", "active": false}},
                                              {{"name": "SettingPanel"}}]}},
         {}]}})",
-                                                        ManagerJson(Settings{
-                                                            .canvas = "BackCanvas",
-                                                            .splash = "SettingPanel",
-                                                            .trigger = "MainMenuPanel"})));
+                                                ManagerJson(Settings{.canvas = "BackCanvas",
+                                                                     .splash = "SettingPanel",
+                                                                     .trigger = "MainMenuPanel"})));
     h().Step();
     ScreenManager* first = ScreenManager::Instance.get();
     ASSERT_NE(first, nullptr);
@@ -157,7 +157,8 @@ TEST_F(ScreenManagerTest, TheSplashShowsAtMostOncePerRun) {
     };
     for (const Case c :
          {Case{true, false, true}, Case{true, true, false}, Case{false, false, false}}) {
-        SCOPED_TRACE(testing::Message() << "isSplash " << c.isSplash << ", shown " << c.splashShown);
+        SCOPED_TRACE(testing::Message()
+                     << "isSplash " << c.isSplash << ", shown " << c.splashShown);
         ScreenManager::ResetToDefaults();
         ScreenManager::SplashShown = c.splashShown;
         ASSERT_TRUE(Open(Settings{.isSplash = c.isSplash, .lifeTime = 0.5f}));
@@ -186,10 +187,10 @@ TEST_F(ScreenManagerTest, TheFirstManagerKeepsTheScreenAwakeAndAsksForFullScreen
         engine::RuntimePlatform platform;
         int fullScreenCalls;
     };
-    for (const Case c : {Case{engine::RuntimePlatform::Android, 1},
-                         Case{engine::RuntimePlatform::IPhonePlayer, 1},
-                         Case{engine::RuntimePlatform::LinuxPlayer, 0},
-                         Case{engine::RuntimePlatform::WindowsPlayer, 0}}) {
+    for (const Case c :
+         {Case{engine::RuntimePlatform::Android, 1}, Case{engine::RuntimePlatform::IPhonePlayer, 1},
+          Case{engine::RuntimePlatform::LinuxPlayer, 0},
+          Case{engine::RuntimePlatform::WindowsPlayer, 0}}) {
         SCOPED_TRACE(engine::RuntimePlatformName(c.platform));
         ScreenManager::ResetToDefaults();
         h().platform()->ClearCalls();
