@@ -85,6 +85,7 @@ int RunWindow(const Options& options, const std::string& executablePath) {
         platform.SimulateSafeArea(options.safeArea);
     };
     setup.audioDevice = engine::sdl::SdlMixerDevice::Open();
+    setup.waitForAllowedLoads = false;
     engine::AddStandardSystems(world, std::move(setup));
     // Last, so it draws after audio and everything else of the frame.
     auto& renderer = world.AddSystemAs<engine::Renderer, engine::gl::GlRenderer>(

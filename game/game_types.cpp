@@ -13,6 +13,7 @@
 #include "game/state/desktop_controls.h"
 #include "game/state/dynamic_button_click.h"
 #include "game/state/game_status.h"
+#include "game/state/loading_percentage.h"
 #include "game/state/screen_manager.h"
 #include "game/weapons/ammo.h"
 #include "game/weapons/arrow.h"
@@ -85,6 +86,7 @@ void RegisterGameTypes() {
     RegisterStateRegistries(r);
     ScreenManager::Register(r);
     DynamicButtonClick::Register(r);
+    LoadingPercentage::Register(r);
     Back::Register(r);
     DesktopControls::Register(r);
     Link::Register(r);

@@ -204,6 +204,9 @@ void SceneManager::OnEndOfFrame(World&) {
     }
     if (jobs_.empty())
         return;
+    if (waitForAllowedLoads_ && !jobs_.front().ready &&
+        jobs_.front().handle->allowSceneActivation)
+        jobs_.front().done.wait();
     Poll();
     // Oldest first: a held load keeps later ones waiting, so scenes arrive in the order asked.
     if (jobs_.empty() || !jobs_.front().ready || !jobs_.front().handle->allowSceneActivation)

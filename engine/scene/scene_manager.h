@@ -71,6 +71,10 @@ public:
     /// call between frames). False (one error logged, nothing changes) when the text is bad.
     bool LoadFromText(std::string_view name, std::string_view text);
 
+    /// When on, the end of a frame waits for the oldest background load's read once its
+    /// activation is allowed (fixed-step runs: the swap frame is the same on every machine).
+    void SetWaitForAllowedLoads(bool on) { waitForAllowedLoads_ = on; }
+
     /// The name of the scene in place ("" before the first load).
     const std::string& activeSceneName() const { return activeName_; }
     /// The scene id its objects carry (0 before the first load).
@@ -113,6 +117,7 @@ private:
     std::uint32_t activeId_ = 0;
     std::uint32_t nextId_ = 1;
     int lastReferenceErrors_ = 0;
+    bool waitForAllowedLoads_ = false;
 };
 
 /// Builds scene `name` from `text` into `world` now through its SceneManager (added when the

@@ -49,6 +49,7 @@ void AddStandardSystems(World& world, WorldSetup setup) {
     world.AddSystem<AudioSystem>(std::move(setup.audioDevice));
     // Last: scene swaps happen at the end of the frame, after everything else has run.
     auto& scenes = world.AddSystem<SceneManager>(world);
+    scenes.SetWaitForAllowedLoads(setup.waitForAllowedLoads);
     for (std::string& folder : setup.sceneFolders)
         scenes.AddSceneFolder(std::move(folder));
     // A build may ship no templates yet; only a folder that exists is read.

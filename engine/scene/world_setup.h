@@ -32,6 +32,10 @@ struct WorldSetup {
     std::function<void(World&)> addPlatform;
     /// The sound device (default: the silent headless device).
     std::unique_ptr<AudioDevice> audioDevice;
+    /// Fixed-step runs (headless, tests) wait for a background load's read once its activation
+    /// is allowed, so the swap frame does not depend on the machine's speed. The window leaves
+    /// it off: its frames follow the clock and the read has long finished by then.
+    bool waitForAllowedLoads = true;
 };
 
 /// Adds Input, UiSystem, PlatformServices, Preferences, Resources, PhysicsWorld,

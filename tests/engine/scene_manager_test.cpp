@@ -180,6 +180,28 @@ TEST_F(SceneAsyncTest, AllowedLoadSwapsWithoutBeingTouched) {
     EXPECT_EQ(world.Find("FromA"), nullptr);
 }
 
+TEST_F(SceneAsyncTest, FixedStepRunsWaitForAnAllowedLoadButNotForAHeldOne) {
+    scenes.SetWaitForAllowedLoads(true);
+    // Allowed from the start: in place at the end of the very first frame, however slow the read.
+    auto allowed = scenes.LoadSceneAsync("C");
+    world.Step(kDt);
+    EXPECT_TRUE(allowed->isDone);
+    EXPECT_NE(world.Find("FromC"), nullptr);
+    // Bad files are waited for too: the failure shows in that same frame.
+    auto bad = scenes.LoadSceneAsync("Bad");
+    world.Step(kDt);
+    EXPECT_TRUE(bad->failed);
+    // Held: frames go on without waiting, and the first allowed frame swaps.
+    auto held = scenes.LoadSceneAsync("B");
+    held->allowSceneActivation = false;
+    for (int i = 0; i < 3; ++i)
+        world.Step(kDt);
+    EXPECT_EQ(scenes.activeSceneName(), "C");
+    held->allowSceneActivation = true;
+    world.Step(kDt);
+    EXPECT_EQ(scenes.activeSceneName(), "B");
+}
+
 TEST_F(SceneAsyncTest, FailedLoadsAreDoneFailedAndLeaveTheScene) {
     struct Case {
         const char* scene;

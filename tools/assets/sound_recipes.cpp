@@ -513,6 +513,18 @@ std::optional<Sound> GunShotSound(int gun, std::uint32_t take) {
     }
 }
 
+// The splash sting: the bolt worked, the sniper rifle's shot, and a bright metallic ring dying
+// away over the logo (2.2 s; the logo freezes when it ends).
+Sound SplashSting() {
+    Sound s = Sound::Silence(2.2f);
+    s.Mix(Bolt(), 0.0f, 0.8f);
+    s.Mix(GunShot(kShots[1], 171), 0.55f, 1.0f);
+    s.Mix(Ring(1.6f, 880.0f, {1.0f, 1.5f, 2.0f, 3.01f}, 0.45f), 0.6f, 0.25f);
+    s.Mix(Ring(1.4f, 1320.0f, {1.0f, 2.0f, 2.76f}, 0.35f), 0.62f, 0.15f);
+    FadeOut(s, 0.3f);
+    return s;
+}
+
 } // namespace
 
 std::optional<Sound> MakeSound(std::string_view path) {
@@ -533,6 +545,8 @@ std::optional<Sound> MakeSound(std::string_view path) {
         return Clink(4400.0f, 0.06f, 0.07f, 203);
     if (path == "Sound/Click")
         return UiClick();
+    if (path == "Sound/Splash")
+        return SplashSting();
     if (path == "Sound/Reload_Magazine")
         return Compose(1.25f, {{MagOut(), 0.0f}, {MagIn(), 0.5f}, {Bolt(), 0.75f}});
     if (path == "Sound/Reload_PistolMag")

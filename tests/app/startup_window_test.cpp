@@ -1,0 +1,156 @@
+// The start of a run in a real window (Xvfb, Mesa's software GL), stepped at a fixed frame time:
+// the splash logo with its cartridges, the loading bar half full, and the main menu after the
+// swap to "GamePlay", each captured and checked where it stands on screen.
+#include "engine/core/log.h"
+#include "engine/platform/sdl/sdl_window.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/image.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "game/game_types.h"
+#include "tests/content/gameplay_content.h"
+#include "tests/support/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+namespace game::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The window is declared before the harness: the world's renderer frees its GL objects while
+// the context still exists.
+class StartupWindowTest : public ::testing::Test {
+protected:
+    StartupWindowTest() {
+        game::RegisterGameTypes();
+        harness_ = std::make_unique<engine::test::Harness>();
+    }
+    static void SetUpTestSuite() {
+        // Explicit drivers: a silent fallback to another one must not hide a failure.
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    engine::test::Harness& h() { return *harness_; }
+    engine::World& world() { return harness_->world(); }
+
+    void Open(int width, int height) {
+        engine::sdl::WindowOptions options;
+        options.width = width;
+        options.height = height;
+        ASSERT_TRUE(window_.Open(options))
+            << "no window: is there an X display (scripts/with-display)?";
+        world().screen() = engine::Screen{window_.drawableWidth(), window_.drawableHeight()};
+        renderer_ = &world().AddSystemAs<engine::Renderer, engine::gl::GlRenderer>(
+            window_.isGles() ? engine::gl::GlDialect::Es30 : engine::gl::GlDialect::Core33, 4);
+        ASSERT_TRUE(renderer_->Init());
+        renderer_->SetDrawableSize(window_.drawableWidth(), window_.drawableHeight());
+        ASSERT_EQ(MissingGameplayContent(world()), "");
+        world().random().Seed(7u);
+        ASSERT_TRUE(h().scenes()->LoadSceneNow("Splash"));
+    }
+
+    std::shared_ptr<engine::Sprite> Capture(const std::string& name) {
+        const fs::path dir =
+            fs::temp_directory_path() / ("gunstand-startup-window-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        const fs::path file = dir / name;
+        EXPECT_TRUE(renderer_->Capture(world(), file.string(), 1));
+        std::string err;
+        auto shot = engine::Sprite::FromPngFile(file.string(), err);
+        EXPECT_NE(shot, nullptr) << err;
+        std::cout << "screenshot: " << file.string() << "\n";
+        return shot;
+    }
+    // The pixel at a point of the object's screen rectangle, (0, 0) its bottom left, (1, 1) its
+    // top right.
+    glm::u8vec4 At(const engine::Sprite& shot, std::string_view path, float u, float v) {
+        const engine::SceneObject* o = h().Find(path);
+        EXPECT_NE(o, nullptr) << path;
+        if (!o)
+            return {};
+        const engine::Rect r = world().GetSystem<engine::UiSystem>()->ScreenRect(*o);
+        const int x = std::clamp(static_cast<int>(r.x + u * r.width), 0, shot.width - 1);
+        const int y = std::clamp(static_cast<int>(r.y + v * r.height), 0, shot.height - 1);
+        return shot.PixelAt(x, shot.height - 1 - y);
+    }
+    static bool Orange(glm::u8vec4 p) { return p.r > 170 && p.g > 70 && p.g < 220 && p.b < 110; }
+    static bool Dark(glm::u8vec4 p) { return p.r + p.g + p.b < 3 * 70; }
+    std::string Errors() { return UnexpectedErrors(h().log()); }
+
+    engine::sdl::SdlWindow window_;
+    std::unique_ptr<engine::test::Harness> harness_;
+    engine::gl::GlRenderer* renderer_ = nullptr;
+};
+
+TEST_F(StartupWindowTest, SplashLogoHalfFullBarAndMainMenu) {
+    Open(640, 360);
+
+    // The splash after 3.2 s, in a frame with the blinking line on: faded in, the logo's orange
+    // ring, the title, the five cartridges and the line.
+    h().Advance(3.2f);
+    const engine::Text* hint = h().Find("Canvas/SplashPanel/Hint")->GetComponent<engine::Text>();
+    for (int i = 0; i < 40 && !hint->enabled(); ++i)
+        h().Step();
+    ASSERT_TRUE(hint->enabled());
+    auto splash = Capture("startup-1-splash.png");
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(Orange(At(*splash, "Canvas/SplashPanel/Logo", 0.5f, 0.5f + 0.445f)))
+        << "the ring at the logo's top";
+    EXPECT_TRUE(Orange(At(*splash, "Canvas/SplashPanel/Title", 0.5f, 0.5f)) ||
+                Orange(At(*splash, "Canvas/SplashPanel/Title", 0.47f, 0.5f)))
+        << "the title";
+    for (int i = 1; i <= 5; ++i) {
+        const glm::u8vec4 brass =
+            At(*splash, "Canvas/SplashPanel/Cartridges/Cartridge" + std::to_string(i), 0.5f, 0.3f);
+        EXPECT_GT(brass.r, 120) << "cartridge " << i;
+        EXPECT_GT(brass.r, brass.b + 40) << "cartridge " << i;
+    }
+    int light = 0;
+    for (float u = 0.3f; u < 0.7f; u += 0.01f)
+        light += At(*splash, "Canvas/SplashPanel/Hint", u, 0.5f).g > 180;
+    EXPECT_GT(light, 3) << "the blinking line";
+
+    // The loading bar, half full: filled orange on the left, the dark back on the right.
+    engine::Image* bar = nullptr;
+    for (int i = 0; i < 2000; ++i) {
+        h().Step();
+        engine::SceneObject* value = h().Find("Canvas/LoadingPanel/LoadingBarHolder/Value");
+        bar = value && value->activeInHierarchy() ? value->GetComponent<engine::Image>() : nullptr;
+        if (bar && bar->fillAmount >= 0.5f)
+            break;
+    }
+    ASSERT_NE(bar, nullptr);
+    ASSERT_LT(bar->fillAmount, 0.55f);
+    auto loading = Capture("startup-2-loading.png");
+    ASSERT_NE(loading, nullptr);
+    const char* kValue = "Canvas/LoadingPanel/LoadingBarHolder/Value";
+    EXPECT_TRUE(Orange(At(*loading, kValue, 0.25f, 0.5f))) << "filled quarter";
+    EXPECT_TRUE(Dark(At(*loading, kValue, 0.75f, 0.5f))) << "empty three quarters";
+
+    // The main menu once "GamePlay" is in.
+    for (int i = 0; i < 2000 && h().scenes()->activeSceneName() != "GamePlay"; ++i)
+        h().Step();
+    ASSERT_EQ(h().scenes()->activeSceneName(), "GamePlay");
+    h().Step(2);
+    auto menu = Capture("startup-3-menu.png");
+    ASSERT_NE(menu, nullptr);
+    const glm::u8vec4 play = At(*menu, "BackCanvas/MainMenuPanel/WeaponaryButton", 0.85f, 0.2f);
+    EXPECT_GT(play.g, play.r + 40) << "the green PLAY button";
+    EXPECT_TRUE(Dark(At(*menu, kValue, 0.25f, 0.5f))) << "the loading bar is gone";
+    EXPECT_EQ(Errors(), "");
+}
+
+} // namespace
+} // namespace game::test
