@@ -9,16 +9,11 @@
 #include "engine/scene/scene_manager.h"
 #include "game/menus/developer.h"
 
-#include <filesystem>
-
 namespace app {
 
-std::string FirstSceneName(const std::string& contentDir) {
-    // The splash scene comes first once the game ships one; until then the demo stands in.
-    std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::path(contentDir) / "scenes" / "Splash.json", ec))
-        return "Splash";
-    return "Demo";
+std::string FirstSceneName(const std::string& /*contentDir*/) {
+    // Every run starts at the splash; a content folder without it fails the start with one line.
+    return "Splash";
 }
 
 bool LoadStartScene(engine::World& world, const std::string& /*contentDir*/,

@@ -12,7 +12,7 @@ class World;
 
 namespace app {
 
-/// The build's first scene (the splash once the game has one); "Demo" until then.
+/// The build's first scene: "Splash".
 std::string FirstSceneName(const std::string& contentDir);
 
 /// Loads scene `name` from `contentDir`/scenes/ into `world`; false (one error logged) when it

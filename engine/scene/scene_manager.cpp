@@ -204,8 +204,7 @@ void SceneManager::OnEndOfFrame(World&) {
     }
     if (jobs_.empty())
         return;
-    if (waitForAllowedLoads_ && !jobs_.front().ready &&
-        jobs_.front().handle->allowSceneActivation)
+    if (waitForAllowedLoads_ && !jobs_.front().ready && jobs_.front().handle->allowSceneActivation)
         jobs_.front().done.wait();
     Poll();
     // Oldest first: a held load keeps later ones waiting, so scenes arrive in the order asked.

@@ -99,7 +99,8 @@ TEST_P(StartupRoadTest, SplashThenLoadingThenTheMainMenuThenAShot) {
     }
     ASSERT_GE(load->progress, 0.9f);
     ASSERT_FALSE(InGamePlay());
-    auto* bar = h().Find("Canvas/LoadingPanel/LoadingBarHolder/Value")->GetComponent<engine::Image>();
+    auto* bar =
+        h().Find("Canvas/LoadingPanel/LoadingBarHolder/Value")->GetComponent<engine::Image>();
     auto* label = h().Find("Canvas/LoadingPanel/Percentage")->GetComponent<engine::Text>();
     // The loader and its scene go with the swap, at the end of the frame the bar fills in (the
     // check due in that frame reads the full bar), so "full" is seen before the step or never.

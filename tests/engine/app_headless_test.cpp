@@ -297,4 +297,26 @@ TEST_F(GunstandBinary, SameSeedPlaysTheSameRun) {
     EXPECT_EQ(a, ReadJson("b.json"));
 }
 
+// Without --scene a run starts at the splash and reaches the main menu on a frame that depends
+// on the seed only, not on how fast the machine reads "GamePlay" in the background.
+TEST_F(GunstandBinary, WithoutASceneTheRunStartsAtTheSplashAndReachesTheMenu) {
+    const std::string args = "--headless --frames 720 --seed 99";
+    const Result r = Run(args + " --dump a.json");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("gunstand: loaded scene Splash"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("scene \"GamePlay\" loaded"), std::string::npos) << r.out;
+    ASSERT_EQ(Run(args + " --dump b.json").status, 0);
+    const Json a = ReadJson("a.json");
+    ASSERT_TRUE(a.is_object());
+    EXPECT_EQ(a, ReadJson("b.json"));
+    EXPECT_NE(Named(a, "Gorlin"), nullptr);
+    EXPECT_NE(Named(a, "ScreenManager"), nullptr) << "the splash's manager stays";
+    const bool developerKeys =
+        ReadText(binary_.parent_path() / "gunstand-features.txt").find("developer_keys=ON") !=
+        std::string::npos;
+    EXPECT_EQ(Named(a, "Developer") != nullptr, developerKeys)
+        << "builds with the developer keys carry them in every run";
+    EXPECT_EQ(a["registries"]["ScreenManager"]["SplashShown"], true);
+}
+
 } // namespace
