@@ -300,7 +300,7 @@ TEST_F(GunstandBinary, SameSeedPlaysTheSameRun) {
 // Without --scene a run starts at the splash and reaches the main menu on a frame that depends
 // on the seed only, not on how fast the machine reads "GamePlay" in the background.
 TEST_F(GunstandBinary, WithoutASceneTheRunStartsAtTheSplashAndReachesTheMenu) {
-    const std::string args = "--headless --frames 720 --seed 99";
+    const std::string args = "--headless --verbose --frames 720 --seed 99";
     const Result r = Run(args + " --dump a.json");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("gunstand: loaded scene Splash"), std::string::npos) << r.out;
