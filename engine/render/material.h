@@ -31,7 +31,8 @@ public:
     static constexpr std::string_view kColor = "_Color";
     /// Colour of Effect materials (its alpha fades them).
     static constexpr std::string_view kTintColor = "_TintColor";
-    /// Highlight colour of LitMetal materials.
+    /// Highlight colour: LitMetal's full highlight; Lit materials take a dielectric's faint
+    /// share of it (paint, wood, concrete), black for none.
     static constexpr std::string_view kSpecColor = "_SpecColor";
 
     Material();
@@ -42,6 +43,9 @@ public:
     float shininess = 32.0f;
     /// Multiplied into the colour; null: plain colour.
     std::shared_ptr<const Sprite> texture;
+    /// Repeats of the texture across the mesh's 0..1 texture coordinates (a wall 10 m wide with
+    /// a texture a metre across: 10); the texture wraps.
+    glm::vec2 tiling{1.0f, 1.0f};
 
     /// Sets colour property `name` (added when new). Called by game code and fades, any time.
     void SetColor(std::string_view name, Color color);

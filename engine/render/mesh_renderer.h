@@ -20,13 +20,15 @@ public:
     PrimitiveKind mesh = PrimitiveKind::Box;
     /// Sides round the axis of cylinders, cones and spheres (see BuildPrimitive).
     int segments = 24;
+    /// Blocks the directional light (off for a ceiling, so the light still reaches the room).
+    bool castShadows = true;
 
     /// This renderer's material; changes apply from the next frame drawn.
     Material& material() { return material_; }
     const Material& material() const { return material_; }
 
     /// Registers the type; the material's settings appear as the fields "shader", "color",
-    /// "tintColor", "specColor", "shininess" and "texture".
+    /// "tintColor", "specColor", "shininess", "texture" and "tiling".
     static void Register(TypeRegistry& r);
 
 private:
@@ -40,6 +42,8 @@ private:
     void SetSpecColor(Color c) { material_.SetColor(Material::kSpecColor, c); }
     float shininess() const { return material_.shininess; }
     void SetShininess(float s) { material_.shininess = s; }
+    glm::vec2 tiling() const { return material_.tiling; }
+    void SetTiling(glm::vec2 t) { material_.tiling = t; }
     std::shared_ptr<const Sprite> texture() const { return material_.texture; }
     void SetTexture(std::shared_ptr<const Sprite> t) { material_.texture = std::move(t); }
 

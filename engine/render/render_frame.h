@@ -49,6 +49,8 @@ struct MeshItem {
     glm::mat4 model{1.0f};
     /// Sort key of opaque draws (shader, then mesh).
     std::uint64_t key = 0;
+    /// Drawn into the light's shadow map.
+    bool castsShadows = true;
 };
 
 /// A world sprite, as a unit quad transformed by `model` (size and pivot included).

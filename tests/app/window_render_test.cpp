@@ -305,6 +305,31 @@ TEST_F(WindowRenderTest, DisabledAndInactivePartsAreNotDrawn) {
     EXPECT_EQ(renderer->frame().ui.size(), 0u);
 }
 
+// The light's shadow map: a box held above the floor darkens the floor where its shadow falls,
+// the floor beside it stays lit, and a box that casts no shadow leaves the floor lit.
+TEST_F(WindowRenderTest, ABoxShadowsTheFloorUnlessItCastsNone) {
+    BuildFixture();
+    // From above and behind the box, so its shadow falls toward the camera.
+    world.Find("Sun")->transform().SetLocalEulerAngles({60.0f, 180.0f, 0.0f});
+    box->transform().SetLocalPosition({0.0f, 1.2f, 0.0f});
+    const auto brightness = [&](const Sprite& shot, glm::vec3 at) {
+        const glm::vec3 p = camera->WorldToScreenPoint(at);
+        const glm::u8vec4 c = At(shot, {p.x, p.y});
+        return c.r + c.g + c.b;
+    };
+    const glm::vec3 shaded{0.0f, 0.0f, -1.2f}, open{2.5f, 0.0f, -1.2f};
+    world.Step(kDt);
+    auto withShadow = Capture("shadow.png");
+    box->castShadows = false;
+    world.Step(kDt);
+    auto without = Capture("no-shadow.png");
+    ASSERT_TRUE(withShadow && without);
+    EXPECT_LT(brightness(*withShadow, shaded), brightness(*without, shaded) * 7 / 10)
+        << "no shadow under the box";
+    EXPECT_NEAR(brightness(*withShadow, open), brightness(*without, open), 6)
+        << "the shadow reaches beyond the box";
+}
+
 TEST_F(WindowRenderTest, SteadyFramesOfAFullSceneAllocateNothing) {
     BuildFixture();
     const auto measure = [&](int frames) {

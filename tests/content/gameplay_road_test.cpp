@@ -90,8 +90,8 @@ protected:
         return player ? (*player)["chamber"].get<int>() : -1;
     }
 
-    // The hole stands at the ray's hit; on the target it must sit in front of every ring's face
-    // (the faces look toward the target's -X), or the rings hide it.
+    // The hole stands at the ray's hit; on the target it must sit in front of every ring's and
+    // the paper's face (the faces look toward the target's -X), or they hide it.
     void ExpectHoleShowsOverTheTarget() {
         engine::SceneObject* hole = world().Find("BulletHole");
         engine::SceneObject* target = world().Find("Target");
@@ -104,6 +104,9 @@ protected:
             if (part.gameObject().name().starts_with("Ring")) {
                 const float face = part.localPosition().x - 0.5f * part.localScale().y;
                 EXPECT_LT(holeX, face) << part.gameObject().name() << " hides the hole";
+            }
+            if (part.gameObject().name() == "Paper") { // a quad: its face is where it stands
+                EXPECT_LT(holeX, part.localPosition().x) << "the paper hides the hole";
             }
         }
     }

@@ -2,6 +2,8 @@
 // every build writes the same pixels.
 #include "tools/assets/effect_art.h"
 
+#include "tools/assets/range_art.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -446,7 +448,7 @@ std::optional<Canvas> DrawEffectSprite(std::string_view path) {
         return LoadingBar(true);
     if (path == "Texture/SplashLogo")
         return SplashLogo();
-    return std::nullopt;
+    return DrawRangeSprite(path);
 }
 
 } // namespace tools

@@ -7,6 +7,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <stb_image_write.h>
 
@@ -66,6 +67,14 @@ GlRenderer::~GlRenderer() {
         glDeleteVertexArrays(1, &uiVao_);
     if (uiVbo_)
         glDeleteBuffers(1, &uiVbo_);
+    if (samplers_[0])
+        glDeleteSamplers(2, samplers_);
+    if (shadowFbo_)
+        glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowDepth_)
+        glDeleteTextures(1, &shadowDepth_);
+    if (shadowProgram_)
+        glDeleteProgram(shadowProgram_);
     if (meshProgram_)
         glDeleteProgram(meshProgram_);
     if (uiProgram_)
@@ -78,13 +87,15 @@ bool GlRenderer::Init() {
     if (!ready())
         return false;
     const GLuint p = meshProgram_;
-    mu_ = {glGetUniformLocation(p, "uModel"),          glGetUniformLocation(p, "uViewProjection"),
-           glGetUniformLocation(p, "uNormalMatrix"),   glGetUniformLocation(p, "uUvTransform"),
-           glGetUniformLocation(p, "uMode"),           glGetUniformLocation(p, "uColor"),
-           glGetUniformLocation(p, "uLightDirection"), glGetUniformLocation(p, "uLightColor"),
-           glGetUniformLocation(p, "uAmbient"),        glGetUniformLocation(p, "uSpecColor"),
-           glGetUniformLocation(p, "uShininess"),      glGetUniformLocation(p, "uEye"),
-           glGetUniformLocation(p, "uTexture")};
+    mu_ = {
+        glGetUniformLocation(p, "uModel"),          glGetUniformLocation(p, "uViewProjection"),
+        glGetUniformLocation(p, "uNormalMatrix"),   glGetUniformLocation(p, "uUvTransform"),
+        glGetUniformLocation(p, "uMode"),           glGetUniformLocation(p, "uColor"),
+        glGetUniformLocation(p, "uLightDirection"), glGetUniformLocation(p, "uLightColor"),
+        glGetUniformLocation(p, "uAmbient"),        glGetUniformLocation(p, "uSpecColor"),
+        glGetUniformLocation(p, "uShininess"),      glGetUniformLocation(p, "uEye"),
+        glGetUniformLocation(p, "uTexture"),        glGetUniformLocation(p, "uLightViewProjection"),
+        glGetUniformLocation(p, "uShadowMap"),      glGetUniformLocation(p, "uShadowTexel")};
     uiScreen_ = glGetUniformLocation(uiProgram_, "uScreen");
     uiTexture_ = glGetUniformLocation(uiProgram_, "uTexture");
 
@@ -94,6 +105,48 @@ bool GlRenderer::Init() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // Shadows are a nicety: without them (a GL that refuses the depth texture) the rest draws.
+    shadowProgram_ = BuildProgram(dialect_, kShadowVertexShader, kShadowFragmentShader, "shadow");
+    if (shadowProgram_) {
+        shadowModel_ = glGetUniformLocation(shadowProgram_, "uModel");
+        shadowViewProjection_ = glGetUniformLocation(shadowProgram_, "uViewProjection");
+        glGenTextures(1, &shadowDepth_);
+        glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Error("render: no shadow map (the GL refused a depth framebuffer); drawing "
+                       "without shadows");
+            glDeleteFramebuffers(1, &shadowFbo_);
+            shadowFbo_ = 0;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    // Meshes sample with mipmaps and wrap (tiled walls stay calm at a distance); sprites and the
+    // UI sample plainly and stop at the edge.
+    glGenSamplers(2, samplers_);
+    glSamplerParameteri(samplers_[0], GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(samplers_[0], GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(samplers_[0], GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(samplers_[0], GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(samplers_[1], GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(samplers_[1], GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(samplers_[1], GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(samplers_[1], GL_TEXTURE_WRAP_T, GL_REPEAT);
 
     glGenVertexArrays(1, &uiVao_);
     glGenBuffers(1, &uiVbo_);
@@ -194,6 +247,7 @@ GLuint GlRenderer::TextureFor(const Sprite* sprite) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenerateMipmap(GL_TEXTURE_2D);
     t.owner = sprite->weak_from_this();
     t.shared = !t.owner.expired();
     t.width = sprite->width;
@@ -257,13 +311,14 @@ void GlRenderer::DrawMesh(const MeshItem& item) {
     glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(item.model));
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
     glUniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
-    glUniform4f(mu_.uvTransform, 1.0f, 1.0f, 0.0f, 0.0f);
+    glUniform4f(mu_.uvTransform, m.tiling.x, m.tiling.y, 0.0f, 0.0f);
     glUniform1i(mu_.mode, ModeOf(m.shader));
     SetColor(mu_.color, m.MainColor());
     const Color spec = m.GetColor(Material::kSpecColor);
     glUniform3f(mu_.specColor, spec.r, spec.g, spec.b);
     glUniform1f(mu_.shininess, m.shininess);
     glBindTexture(GL_TEXTURE_2D, TextureFor(m.texture.get()));
+    glBindSampler(0, samplers_[1]);
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
 }
@@ -281,12 +336,54 @@ void GlRenderer::DrawSprite(const SpriteItem& item) {
     glUniform1i(mu_.mode, 2);
     SetColor(mu_.color, item.color);
     glBindTexture(GL_TEXTURE_2D, TextureFor(item.sprite));
+    glBindSampler(0, samplers_[0]);
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
 }
 
-void GlRenderer::Draw(const RenderFrame& frame, int width, int height, RenderStats& stats) {
+bool GlRenderer::DrawShadowMap(const RenderFrame& frame, glm::mat4& lightViewProjection) {
+    if (!shadowFbo_ || frame.cameras.empty())
+        return false;
+    // A box 16 m across round what the first camera looks at, seen along the light.
+    const CameraView& view = frame.cameras.front();
+    const glm::vec3 forward = view.camera->transform().forward();
+    const glm::vec3 centre = view.position + forward * 5.0f;
+    const glm::vec3 dir = glm::normalize(frame.light.direction);
+    const glm::vec3 up =
+        std::abs(dir.y) > 0.95f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
+    const float radius = 8.0f;
+    const glm::mat4 lightView = glm::lookAt(centre - dir * 20.0f, centre, up);
+    lightViewProjection = glm::ortho(-radius, radius, -radius, radius, 0.5f, 45.0f) * lightView;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Slope-scaled offset keeps lit faces from shadowing themselves.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(shadowProgram_);
+    glUniformMatrix4fv(shadowViewProjection_, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+    for (const MeshItem& item : frame.opaque) {
+        if (!item.castsShadows)
+            continue;
+        const GpuMesh& g = MeshFor(item.mesh);
+        glUniformMatrix4fv(shadowModel_, 1, GL_FALSE, glm::value_ptr(item.model));
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    return true;
+}
+
+void GlRenderer::Draw(const RenderFrame& frame, GLuint framebuffer, int width, int height,
+                      RenderStats& stats) {
     int calls = 0;
+    glm::mat4 lightViewProjection(1.0f);
+    const bool shadows = DrawShadowMap(frame, lightViewProjection);
+    if (shadows)
+        calls += static_cast<int>(frame.opaque.size());
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     if (dialect_ == GlDialect::Core33)
         glEnable(GL_MULTISAMPLE);
@@ -306,6 +403,13 @@ void GlRenderer::Draw(const RenderFrame& frame, int width, int height, RenderSta
     glUniform3fv(mu_.lightDirection, 1, glm::value_ptr(light.direction));
     glUniform3fv(mu_.lightColor, 1, glm::value_ptr(light.color));
     glUniform3fv(mu_.ambient, 1, glm::value_ptr(light.ambient));
+    glUniformMatrix4fv(mu_.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+    glUniform1i(mu_.shadowMap, 1);
+    // A texel of 0 tells the shader there is no shadow map this frame.
+    glUniform1f(mu_.shadowTexel, shadows ? 1.0f / static_cast<float>(kShadowSize) : 0.0f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadowDepth_ : 0);
+    glActiveTexture(GL_TEXTURE0);
     double sortSeconds = 0.0;
     for (std::size_t i = 0; i < frame.cameras.size(); ++i) {
         const CameraView& view = frame.cameras[i];
@@ -370,6 +474,7 @@ void GlRenderer::Draw(const RenderFrame& frame, int width, int height, RenderSta
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glUseProgram(uiProgram_);
         glUniform1i(uiTexture_, 0);
+        glBindSampler(0, samplers_[0]);
         // The UI is laid out in screen pixels; a capture's larger target scales it up.
         glUniform2f(uiScreen_, static_cast<float>(std::max(frame.width, 1)),
                     static_cast<float>(std::max(frame.height, 1)));
@@ -390,6 +495,7 @@ void GlRenderer::Draw(const RenderFrame& frame, int width, int height, RenderSta
         glEnable(GL_DEPTH_TEST);
     }
     glBindVertexArray(0);
+    glBindSampler(0, 0);
     glDisable(GL_BLEND);
     stats.drawCalls = calls;
     stats.cpuSeconds += sortSeconds;
@@ -402,8 +508,7 @@ void GlRenderer::Submit(World&, const RenderFrame& frame, RenderStats& stats) {
     const auto uiStart = std::chrono::steady_clock::now();
     BuildUi(frame);
     stats.cpuSeconds += SecondsSince(uiStart);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    Draw(frame, drawableWidth_ > 0 ? drawableWidth_ : frame.width,
+    Draw(frame, 0, drawableWidth_ > 0 ? drawableWidth_ : frame.width,
          drawableHeight_ > 0 ? drawableHeight_ : frame.height, stats);
     if (frameNumber_ % kTextureKeepFrames == 0)
         SweepTextures();
@@ -425,8 +530,7 @@ void GlRenderer::DrawCaptureFrame(World& world, GLuint framebuffer, int width, i
     BuildFrame(world);
     RenderStats captureStats;
     BuildUi(frame_);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    Draw(frame_, width, height, captureStats);
+    Draw(frame_, framebuffer, width, height, captureStats);
 }
 
 bool GlRenderer::CaptureOffScreen(World& world, int width, int height, int maxSamples,

@@ -69,12 +69,17 @@ private:
     };
     struct MeshUniforms {
         GLint model, viewProjection, normalMatrix, uvTransform, mode, color, lightDirection,
-            lightColor, ambient, specColor, shininess, eye, texture;
+            lightColor, ambient, specColor, shininess, eye, texture, lightViewProjection, shadowMap,
+            shadowTexel;
     };
 
     void BuildUi(const RenderFrame& frame);
     void AddUiQuad(const Rect& r, const glm::vec4& uv, const Color& c, GLuint texture);
-    void Draw(const RenderFrame& frame, int width, int height, RenderStats& stats);
+    void Draw(const RenderFrame& frame, GLuint framebuffer, int width, int height,
+              RenderStats& stats);
+    /// Renders the opaque meshes' depth from the light into the shadow map; the light's
+    /// view-projection goes to `lightViewProjection`. False when there is no shadow map.
+    bool DrawShadowMap(const RenderFrame& frame, glm::mat4& lightViewProjection);
     void DrawMesh(const MeshItem& item);
     void DrawSprite(const SpriteItem& item);
     const GpuMesh& MeshFor(const Mesh* mesh);
@@ -92,6 +97,12 @@ private:
     MeshUniforms mu_{};
     GLint uiScreen_ = -1, uiTexture_ = -1;
     GLuint white_ = 0;
+    GLuint samplers_[2] = {}; // 0: sprites and UI (clamped), 1: meshes (mipmapped, wrapping)
+    // The directional light's shadow map: a depth texture compared in the lit shader, sampled
+    // with four filtered taps for soft edges.
+    static constexpr int kShadowSize = 1024;
+    GLuint shadowProgram_ = 0, shadowFbo_ = 0, shadowDepth_ = 0;
+    GLint shadowModel_ = -1, shadowViewProjection_ = -1;
     GLuint uiVao_ = 0, uiVbo_ = 0;
     std::size_t uiCapacity_ = 0;
     GlFont font_;

@@ -16,12 +16,15 @@ uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform vec4 uUvTransform;
+uniform mat4 uLightViewProjection;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec2 vUv;
+out vec4 vLight;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
+    vLight = uLightViewProjection * world;
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     gl_Position = uViewProjection * world;
@@ -32,6 +35,7 @@ const char* const kMeshFragmentShader = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec2 vUv;
+in vec4 vLight;
 uniform int uMode;
 uniform vec4 uColor;
 uniform vec3 uLightDirection;
@@ -41,7 +45,26 @@ uniform vec3 uSpecColor;
 uniform float uShininess;
 uniform vec3 uEye;
 uniform sampler2D uTexture;
+uniform highp sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
 out vec4 fragColor;
+// The share of the light reaching this point: four filtered taps of the shadow map round it
+// (each a 2×2 comparison), so shadow edges are soft; outside the map, fully lit.
+float Lit(vec3 n, vec3 toLight) {
+    if (uShadowTexel <= 0.0)
+        return 1.0;
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
+        return 1.0;
+    float bias = 0.0015 * (1.0 - max(dot(n, toLight), 0.0)) + 0.0005;
+    float d = p.z - bias;
+    float s = 0.0;
+    s += texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * uShadowTexel * 1.5, d));
+    s += texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * uShadowTexel * 1.5, d));
+    s += texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * uShadowTexel * 1.5, d));
+    s += texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * uShadowTexel * 1.5, d));
+    return s * 0.25;
+}
 vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 vec3 ToSrgb(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
 void main() {
@@ -53,14 +76,35 @@ void main() {
     vec3 n = normalize(vNormal);
     vec3 toLight = -uLightDirection;
     float diffuse = max(dot(n, toLight), 0.0);
+    float light = diffuse > 0.0 ? Lit(n, toLight) : 0.0;
+    diffuse *= light;
     vec3 albedo = ToLinear(base.rgb);
-    vec3 lit = albedo * (uAmbient + uLightColor * diffuse);
-    if (uMode == 1 && diffuse > 0.0) {
+    // Hemispheric ambient: the sky's light from above, a dimmer bounce off the floor below.
+    vec3 ambient = uAmbient * mix(0.45, 1.15, n.y * 0.5 + 0.5);
+    vec3 lit = albedo * (ambient + uLightColor * diffuse);
+    if (diffuse > 0.0) {
+        // Metals reflect their highlight colour; paint, wood and plastic a faint white share.
         vec3 h = normalize(normalize(uEye - vWorld) + toLight);
-        lit += ToLinear(uSpecColor) * uLightColor * pow(max(dot(n, h), 0.0), max(uShininess, 1.0));
+        float share = uMode == 1 ? 1.0 : 0.12;
+        lit += share * light * ToLinear(uSpecColor) * uLightColor *
+               pow(max(dot(n, h), 0.0), max(uShininess, 1.0));
     }
     fragColor = vec4(ToSrgb(lit), base.a);
 }
+)";
+
+// Depth from the light only.
+const char* const kShadowVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+void main() {
+    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kShadowFragmentShader = R"(
+void main() {}
 )";
 
 const char* const kUiVertexShader = R"(

@@ -15,6 +15,8 @@ enum class GlDialect { Core33, Es30 };
 extern const char* const kMeshVertexShader;
 extern const char* const kMeshFragmentShader;
 /// The UI program: screen-space quads, texture times vertex colour.
+extern const char* const kShadowVertexShader;
+extern const char* const kShadowFragmentShader;
 extern const char* const kUiVertexShader;
 extern const char* const kUiFragmentShader;
 

@@ -1,0 +1,205 @@
+// Surfaces tile: their noise is periodic over the image, so a wall repeats it without seams.
+// The target's rings and digits are distance functions with one-pixel edges, so they stay
+// smooth however the texture is filtered.
+#include "tools/assets/range_art.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace tools {
+
+namespace {
+
+using glm::vec3;
+
+// Hash of a lattice point, in 0..1.
+float Hash(int x, int y, std::uint32_t seed) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u +
+                      static_cast<std::uint32_t>(y) * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
+}
+
+// Value noise with a period of `period` cells in both directions (so it tiles).
+float TiledNoise(float x, float y, int period, std::uint32_t seed) {
+    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
+    const float sx = fx * fx * (3.0f - 2.0f * fx), sy = fy * fy * (3.0f - 2.0f * fy);
+    auto at = [&](int i, int j) {
+        return Hash(((i % period) + period) % period, ((j % period) + period) % period, seed);
+    };
+    const float a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
+    return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy;
+}
+
+// Octaves of tiled noise over a `size` image, starting at `cells` cells across; 0..1.
+float Fbm(int px, int py, int size, int cells, int octaves, std::uint32_t seed) {
+    float sum = 0.0f, amp = 0.5f, norm = 0.0f;
+    for (int o = 0; o < octaves; ++o) {
+        const int period = cells << o;
+        const float scale = static_cast<float>(period) / static_cast<float>(size);
+        sum += amp * TiledNoise(static_cast<float>(px) * scale, static_cast<float>(py) * scale,
+                                period, seed + static_cast<std::uint32_t>(o) * 31u);
+        norm += amp;
+        amp *= 0.5f;
+    }
+    return sum / norm;
+}
+
+vec4 Shade(vec3 c, float k) {
+    return vec4(std::clamp(c.r * k, 0.0f, 1.0f), std::clamp(c.g * k, 0.0f, 1.0f),
+                std::clamp(c.b * k, 0.0f, 1.0f), 1.0f);
+}
+
+void Paint(Canvas& c, int x, int y, vec4 color) {
+    c.Blend(x, y, color, 1.0f);
+}
+
+// Cast concrete: mottled grey, fine grit, darker pores and, one per tile, a form-tie hole.
+Canvas Concrete(std::uint32_t seed, vec3 base) {
+    const int size = 512;
+    Canvas c(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float mottle = Fbm(x, y, size, 4, 5, seed);
+            const float grit = Hash(x, y, seed + 7);
+            float k = 0.8f + 0.35f * mottle + 0.08f * (grit - 0.5f);
+            if (grit > 0.993f)
+                k *= 0.55f; // a pore
+            Paint(c, x, y, Shade(base, k));
+        }
+    // The form-tie hole of the panel, a dark dimple with a lighter rim.
+    const vec2 tie(size * 0.5f, size * 0.5f);
+    Fill(
+        c, Whole(c), [&](vec2 p) { return SdCircle(p, tie, 9.0f); },
+        [&](vec2) { return Shade(base, 1.15f); });
+    Fill(
+        c, Whole(c), [&](vec2 p) { return SdCircle(p, tie, 6.0f); },
+        [&](vec2) { return Shade(base, 0.45f); });
+    return c;
+}
+
+// Planks running across, each its own shade, with grain lines bent by noise and a dark seam.
+Canvas Wood() {
+    const int size = 512, planks = 4;
+    const vec3 base(0.55f, 0.38f, 0.22f);
+    Canvas c(size, size);
+    for (int y = 0; y < size; ++y) {
+        const int plank = y * planks / size;
+        const float inPlank = static_cast<float>(y % (size / planks)) / (size / planks);
+        const float tone = 0.85f + 0.3f * Hash(plank, 0, 91);
+        for (int x = 0; x < size; ++x) {
+            const float bend = Fbm(x, y, size, 2, 3, 92 + static_cast<std::uint32_t>(plank));
+            const float grain = 0.5f + 0.5f * std::sin((inPlank * 9.0f + bend * 6.0f) * 6.2832f);
+            float k = tone * (0.82f + 0.22f * grain) * (0.9f + 0.2f * Fbm(x, y, size, 16, 2, 93));
+            if (inPlank < 0.012f || inPlank > 0.988f)
+                k *= 0.45f; // the seam between planks
+            Paint(c, x, y, Shade(base, k));
+        }
+    }
+    return c;
+}
+
+// Painted steel: an even coat with faint orange peel, scuffs showing lighter paint and a few
+// chips down to dark metal.
+Canvas PaintedMetal() {
+    const int size = 256;
+    const vec3 base(0.24f, 0.31f, 0.36f);
+    Canvas c(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float peel = Fbm(x, y, size, 32, 2, 51);
+            const float wear = Fbm(x, y, size, 4, 4, 52);
+            float k = 0.93f + 0.1f * peel;
+            if (wear > 0.68f)
+                k *= 1.18f; // scuffed
+            if (wear > 0.78f && Hash(x / 2, y / 2, 53) > 0.6f)
+                k *= 0.4f; // chipped to the metal
+            Paint(c, x, y, Shade(base, k));
+        }
+    return c;
+}
+
+// Seven strokes of a digit, as segments in a 1 × 2 box (y up).
+float SdDigit(vec2 p, int digit, vec2 centre, float height) {
+    static constexpr std::array<std::uint8_t, 10> kSegments = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
+                                                               0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+    const float h = height * 0.5f, w = height * 0.28f, t = height * 0.075f;
+    const vec2 tl = centre + vec2(-w, h), tr = centre + vec2(w, h);
+    const vec2 ml = centre + vec2(-w, 0), mr = centre + vec2(w, 0);
+    const vec2 bl = centre + vec2(-w, -h), br = centre + vec2(w, -h);
+    const std::array<std::pair<vec2, vec2>, 7> strokes = {
+        std::pair{tl, tr}, {tr, mr}, {mr, br}, {bl, br}, {ml, bl}, {tl, ml}, {ml, mr}};
+    float d = 1e9f;
+    for (int s = 0; s < 7; ++s)
+        if (kSegments[static_cast<std::size_t>(digit)] & (1u << s))
+            d = std::min(d, SdSegment(p, strokes[static_cast<std::size_t>(s)].first,
+                                      strokes[static_cast<std::size_t>(s)].second, t));
+    return d;
+}
+
+// A scoring target on buff paper: rings 1..10 (the 7 and inward on a black disc), the inner ten
+// and its X, and the ring values along the four axes.
+Canvas TargetPaper() {
+    const int size = 512;
+    const vec2 centre(size * 0.5f);
+    const vec4 paper = Rgb(236, 230, 212), ink = Rgb(24, 22, 20);
+    Canvas c(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            Paint(c, x, y, paper * (0.96f + 0.04f * Hash(x, y, 77)) + vec4(0, 0, 0, 0.04f));
+    const float step = 23.0f; // ring k's outer radius is step × (11 − k)
+    const float black = step * 4.0f;
+    Fill(
+        c, Whole(c), [&](vec2 p) { return SdCircle(p, centre, black); }, [&](vec2) { return ink; });
+    for (int k = 1; k <= 10; ++k) {
+        const float r = step * static_cast<float>(11 - k);
+        const vec4 line = r > black + 0.5f ? ink : paper;
+        Fill(
+            c, Whole(c), [&](vec2 p) { return std::abs(SdCircle(p, centre, r)) - 1.1f; },
+            [&](vec2) { return line; });
+    }
+    // The X ring inside the ten.
+    Fill(
+        c, Whole(c), [&](vec2 p) { return std::abs(SdCircle(p, centre, step * 0.5f)) - 0.8f; },
+        [&](vec2) { return paper; });
+    for (int k = 1; k <= 8; ++k) {
+        const float mid = step * (static_cast<float>(11 - k) - 0.5f);
+        const vec4 colour = mid > black ? ink : paper;
+        for (const vec2 dir : {vec2(1, 0), vec2(-1, 0), vec2(0, 1), vec2(0, -1)}) {
+            const vec2 at = centre + dir * mid;
+            Fill(
+                c, Whole(c), [&](vec2 p) { return SdDigit(p, k, at, 12.0f); },
+                [&](vec2) { return colour; });
+        }
+    }
+    // A thin border where the paper is trimmed.
+    Fill(
+        c, Whole(c),
+        [&](vec2 p) {
+            return std::abs(SdRoundBox(p, centre, vec2(size * 0.5f - 6.0f), 2.0f)) - 1.0f;
+        },
+        [&](vec2) { return Rgb(180, 172, 150); });
+    return c;
+}
+
+} // namespace
+
+std::optional<Canvas> DrawRangeSprite(std::string_view path) {
+    if (path == "Texture/Concrete")
+        return Concrete(11, vec3(0.56f, 0.56f, 0.55f));
+    if (path == "Texture/FloorConcrete")
+        return Concrete(12, vec3(0.42f, 0.41f, 0.4f));
+    if (path == "Texture/Wood")
+        return Wood();
+    if (path == "Texture/PaintedMetal")
+        return PaintedMetal();
+    if (path == "Texture/TargetPaper")
+        return TargetPaper();
+    return std::nullopt;
+}
+
+} // namespace tools
