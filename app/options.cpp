@@ -55,6 +55,7 @@ std::string UsageText() {
            "  --screenshot-dir DIR  where the script's shot commands save\n"
            "  --size WxH            window (or headless screen) size in pixels\n"
            "  --fullscreen          open the window full screen\n"
+           "  --gles                draw with GLES 3.0 (as on phones) rather than GL 3.3 core\n"
            "  --safe-area L,T,R,B   simulate a phone's safe-area insets in pixels\n"
            "  --content DIR         content folder (default: found next to the executable or\n"
            "                        in the source tree; also GUNSTAND_CONTENT_DIR)\n"
@@ -98,6 +99,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
                 return false;
         } else if (a == "--version") {
             out.version = true;
+        } else if (a == "--gles") {
+            out.gles = true;
         } else if (a == "--fullscreen") {
             out.fullscreen = true;
         } else if (a == "--scene") {

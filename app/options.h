@@ -18,6 +18,8 @@ struct Options {
     /// Every log line on the terminal, not only warnings and errors.
     bool verbose = false;
     bool fullscreen = false;
+    /// Ask for GLES 3.0 (the phone's GL) before desktop GL.
+    bool gles = false;
     /// Scene to start at; empty: the build's first scene.
     std::string scene;
     /// Script of input commands; empty: none.

@@ -53,6 +53,7 @@ int RunWindow(const Options& options, const std::string& executablePath) {
     windowOptions.width = options.width;
     windowOptions.height = options.height;
     windowOptions.fullscreen = options.fullscreen;
+    windowOptions.preferGles = options.gles;
     if (!window.Open(windowOptions))
         return kExitStartFailed;
     const std::string assetsDir = FindAssetsDir(options.assetsDir, executablePath);

@@ -65,12 +65,16 @@ protected:
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
 
-    void Open(int width, int height) {
+    void Open(int width, int height, bool gles = false) {
         engine::sdl::WindowOptions options;
         options.width = width;
         options.height = height;
+        options.preferGles = gles;
         ASSERT_TRUE(window_.Open(options))
             << "no window: is there an X display (scripts/with-display)?";
+        // The dialect asked for, not a fallback: a GLES run that quietly drew in desktop GL would
+        // test nothing of the phone's path.
+        ASSERT_EQ(window_.isGles(), gles) << "the window fell back to the other GL dialect";
         world().screen() = engine::Screen{window_.drawableWidth(), window_.drawableHeight()};
         renderer_ = &world().AddSystemAs<engine::Renderer, engine::gl::GlRenderer>(
             window_.isGles() ? engine::gl::GlDialect::Es30 : engine::gl::GlDialect::Core33, 4);
@@ -92,7 +96,7 @@ protected:
         const fs::path dir =
             fs::temp_directory_path() / ("gunstand-gameplay-window-" + std::to_string(::getpid()));
         fs::create_directories(dir);
-        const fs::path file = dir / name;
+        const fs::path file = dir / ((window_.isGles() ? "gles-" : "") + name);
         EXPECT_TRUE(renderer_->Capture(world(), file.string(), 1));
         std::string err;
         auto shot = engine::Sprite::FromPngFile(file.string(), err);
@@ -118,8 +122,16 @@ protected:
     double loadMs_ = 0.0;
 };
 
-TEST_F(GamePlayWindowTest, TheRoadShowsTheGunTheCountAndTheMuzzleFlash) {
-    Open(640, 360);
+// The same road and pixel checks in desktop GL 3.3 core and in GLES 3.0 (the phone's).
+class GamePlayRoadTest : public GamePlayWindowTest, public ::testing::WithParamInterface<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(Dialects, GamePlayRoadTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Gles30" : "Core33";
+                         });
+
+TEST_P(GamePlayRoadTest, TheRoadShowsTheGunTheCountAndTheMuzzleFlash) {
+    Open(640, 360, GetParam());
     Tap("WeaponaryButton", 1.1f);
     // The PDR: a rifle's flash (the suppressed guns show only a faint puff).
     Tap("SubMachineCategoryButton", 0.5f);
