@@ -78,7 +78,11 @@ protected:
         world().screen() = engine::Screen{window_.drawableWidth(), window_.drawableHeight()};
         renderer_ = &world().AddSystemAs<engine::Renderer, engine::gl::GlRenderer>(
             window_.isGles() ? engine::gl::GlDialect::Es30 : engine::gl::GlDialect::Core33, 4);
+        // The font the game ships, as the game opens it (through SDL_RWops).
+        const std::string font = std::string(GUNSTAND_BINARY_DIR) + "/assets/Font/DejaVuSans.ttf";
+        renderer_->SetFontPath(font);
         ASSERT_TRUE(renderer_->Init());
+        ASSERT_EQ(renderer_->fontInUse(), font);
         renderer_->SetDrawableSize(window_.drawableWidth(), window_.drawableHeight());
         ASSERT_EQ(MissingGameplayContent(world()), "");
         ASSERT_TRUE(LoadGamePlayTimed(world(), loadMs_));

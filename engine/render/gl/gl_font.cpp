@@ -48,20 +48,29 @@ GlFont::~GlFont() {
         TTF_CloseFont(font_);
 }
 
-bool GlFont::Load() {
+bool GlFont::Load(const std::string& shipped) {
     if (!TTF_WasInit() && TTF_Init() != 0) {
         Log::Error("render: SDL_ttf did not start ({}); text is not drawn", TTF_GetError());
         return false;
     }
+    if (!shipped.empty()) {
+        if (SDL_RWops* rw = SDL_RWFromFile(shipped.c_str(), "rb"))
+            font_ = TTF_OpenFontRW(rw, 1, kAtlasPixelSize); // closes rw, also on failure
+        if (font_)
+            path_ = shipped;
+        else
+            Log::Warning("render: the game's font \"{}\" cannot be read ({}); trying the system's",
+                         shipped, SDL_GetError());
+    }
     for (const std::string& candidate : CandidatePaths()) {
+        if (font_)
+            break;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(candidate, ec))
             continue;
         font_ = TTF_OpenFont(candidate.c_str(), kAtlasPixelSize);
-        if (font_) {
+        if (font_)
             path_ = candidate;
-            break;
-        }
     }
     if (!font_) {
         Log::Error("render: DejaVu Sans was not found in the standard font folders; text is not "

@@ -39,9 +39,10 @@ public:
     GlFont(const GlFont&) = delete;
     GlFont& operator=(const GlFont&) = delete;
 
-    /// Finds and opens the font and builds the atlas; false (one error line) when no font was
-    /// found (text is then not drawn).
-    bool Load();
+    /// Opens the font, `shipped` first (the copy in the game's assets, read through SDL_RWops so
+    /// that a phone's packaged assets work), then the system's, and builds the atlas; false (one
+    /// error line) when no font was found (text is then not drawn).
+    bool Load(const std::string& shipped = {});
     /// True once loaded.
     bool loaded() const { return font_ != nullptr; }
     /// The atlas texture.

@@ -170,7 +170,7 @@ bool GlRenderer::Init() {
     meshes_.reserve(64);
     textures_.reserve(256);
     quad_ = builder_.meshes().Get(PrimitiveKind::Quad, 0);
-    font_.Load(); // without a font the rest still draws; Load logged why
+    font_.Load(fontPath_); // without a font the rest still draws; Load logged why
     if (const GLenum err = glGetError(); err != GL_NO_ERROR)
         Log::Error("render: GL error 0x{:x} while setting up the renderer", err);
     return true;

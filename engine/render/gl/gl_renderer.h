@@ -29,6 +29,10 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
+    /// The font file shipped with the game, tried before the system's; call before Init.
+    void SetFontPath(std::string path) { fontPath_ = std::move(path); }
+    /// The font file text is drawn with; empty when none could be opened.
+    const std::string& fontInUse() const { return font_.path(); }
     /// Compiles the programs and loads the font; false (one error line) when the GL cannot run
     /// them. Call once with the context current.
     bool Init();
@@ -106,6 +110,7 @@ private:
     GLuint uiVao_ = 0, uiVbo_ = 0;
     std::size_t uiCapacity_ = 0;
     GlFont font_;
+    std::string fontPath_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Sprite*, Texture> textures_;
     std::vector<UiVertex> uiVertices_;
