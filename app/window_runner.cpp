@@ -12,6 +12,8 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/script_player.h"
+#include "engine/platform/sdl/sdl_app_lifecycle.h"
+#include "engine/platform/sdl/sdl_controller_db.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/platform/sdl/sdl_window_icon.h"
@@ -35,6 +37,7 @@ namespace app {
 namespace {
 
 constexpr double kPacedFrameSeconds = 1.0 / 60.0;
+constexpr Uint32 kPausedPollMs = 50;
 
 double Now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
@@ -91,13 +94,21 @@ int RunWindow(const Options& options, const std::string& executablePath) {
     // Last, so it draws after audio and everything else of the frame.
     auto& renderer = world.AddSystemAs<engine::Renderer, engine::gl::GlRenderer>(
         window.isGles() ? engine::gl::GlDialect::Es30 : engine::gl::GlDialect::Core33, 4);
+    if (!assetsDir.empty())
+        renderer.SetFontPath(assetsDir + "/Font/DejaVuSans.ttf");
     if (!renderer.Init())
         return kExitStartFailed;
+
+    // Pads SDL does not know: the player's own mapping file, then the game's.
+    engine::sdl::AddControllerMappings(
+        {userFiles.folder + "/gamecontrollerdb.txt", contentDir + "/config/gamecontrollerdb.txt"});
+    engine::sdl::SdlAppLifecycle lifecycle(world, &renderer, userFiles.folder + "/screenshots");
 
     std::string scene;
     std::optional<engine::ScriptPlayer> player;
     if (const int started = StartSceneAndScript(world, options, contentDir, scene, player))
         return started;
+    lifecycle.SetAlwaysKeepPlaying(player.has_value());
     engine::WorldScriptDriver driver(world, options.screenshotDir);
     auto* input = world.GetSystem<engine::Input>();
     auto* platform = world.GetSystem<engine::PlatformServices>();
@@ -111,10 +122,18 @@ int RunWindow(const Options& options, const std::string& executablePath) {
             platform->Quit();
         if (platform->quitRequested())
             break;
+        lifecycle.Apply();
+        if (lifecycle.paused()) {
+            // Nothing moves and nothing is drawn; the time away is no frame time.
+            SDL_Delay(kPausedPollMs);
+            last = Now();
+            dt = 1.0 / 60.0;
+            continue;
+        }
         if (!ScriptLetsFrameRun(player, world, driver, options, status))
             break;
         renderer.SetDrawableSize(window.drawableWidth(), window.drawableHeight());
-        world.Step(
+        lifecycle.Step(
             static_cast<float>(std::min(dt, static_cast<double>(world.time().maximumDeltaTime))));
         window.Swap();
         ++frames;

@@ -36,6 +36,11 @@ public:
     virtual bool IsPlaying(VoiceId voice) const = 0;
     /// Called once at the start of each frame (input phase), once the frame clock has moved on.
     virtual void Update(const Time& time) = 0;
+    /// Pauses or resumes the whole output (the app went to the background, lost focus): every
+    /// voice holds where it is and resumes there.
+    virtual void SetAllPaused(bool paused) = 0;
+    /// True while the whole output is paused.
+    virtual bool allPaused() const = 0;
 };
 
 } // namespace engine

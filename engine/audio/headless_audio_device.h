@@ -20,6 +20,9 @@ public:
     void SetLoop(VoiceId voice, bool loop) override;
     bool IsPlaying(VoiceId voice) const override;
     void Update(const Time& time) override;
+    /// Records the state only: the headless clock is the game's, which stops with the world.
+    void SetAllPaused(bool paused) override { allPaused_ = paused; }
+    bool allPaused() const override { return allPaused_; }
 
     /// Scaled seconds into the current pass of the voice's clip (0 when silent).
     double Position(VoiceId voice) const;
@@ -31,6 +34,7 @@ public:
     int PlayCount(VoiceId voice) const;
 
 private:
+    bool allPaused_ = false;
     struct Voice {
         std::shared_ptr<const AudioClip> clip;
         double start = 0.0; // clock time of the current pass's start (moved on while paused)

@@ -3,9 +3,11 @@
 #include "engine/core/log.h"
 #include "engine/platform/platform_services.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <filesystem>
+#include <iterator>
 
 namespace engine {
 
@@ -124,10 +126,11 @@ void Resources::Add(std::string path, std::shared_ptr<Resource> resource) {
     for (Entry& e : entries) {
         if (e.type == type) {
             e.resource = std::move(resource);
+            e.added = true;
             return;
         }
     }
-    entries.push_back({type, std::move(resource)});
+    entries.push_back({type, std::move(resource), true});
 }
 
 std::string Resources::FindFile(std::string_view relativePath) const {
@@ -138,6 +141,21 @@ std::string Resources::FindFile(std::string_view relativePath) const {
             return file;
     }
     return {};
+}
+
+std::size_t Resources::DropUnused() {
+    std::lock_guard lock(mutex_);
+    std::size_t dropped = 0;
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        auto& entries = it->second;
+        const auto keep = std::remove_if(entries.begin(), entries.end(), [](const Entry& e) {
+            return e.resource && !e.added && e.resource.use_count() == 1;
+        });
+        dropped += static_cast<std::size_t>(entries.end() - keep);
+        entries.erase(keep, entries.end());
+        it = entries.empty() ? cache_.erase(it) : std::next(it);
+    }
+    return dropped;
 }
 
 void Resources::Clear() {

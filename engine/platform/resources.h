@@ -58,6 +58,9 @@ public:
     std::string FindFile(std::string_view relativePath) const;
     /// Forgets every cached and added resource (and which paths were missing).
     void Clear();
+    /// Forgets the resources loaded from files that nothing else holds now (low memory); added
+    /// ones and those in use stay. Returns how many went.
+    std::size_t DropUnused();
     /// Number of cached or added resources.
     std::size_t cachedCount() const;
 
@@ -65,6 +68,7 @@ private:
     struct Entry {
         std::type_index type;
         std::shared_ptr<Resource> resource; // null: known missing, already reported
+        bool added = false;                 // by Add(): cannot be loaded again
     };
     using Cache = std::unordered_map<std::string, std::vector<Entry>, StringHash, std::equal_to<>>;
 

@@ -14,6 +14,7 @@ namespace engine::sdl {
 namespace {
 
 constexpr int kInitialChannels = 16;
+constexpr int kChunkFrames = 1024; // frames per mixing callback
 // Pitches are rounded to hundredths: a ±4 % variation needs at most nine chunks per clip.
 constexpr int kPitchSteps = 100;
 
@@ -23,12 +24,63 @@ int MixVolume(float volume) {
 
 } // namespace
 
+void SdlMixerDevice::SetAllPaused(bool paused) {
+    if (paused == allPaused_)
+        return;
+    allPaused_ = paused;
+    if (paused) {
+        pausedAtMs_ = SDL_GetTicks64();
+        Mix_Pause(-1);
+        return;
+    }
+    // The voices' pass clocks skip the pause, so loops and ends stay where the sound is.
+    const std::uint64_t away = SDL_GetTicks64() - pausedAtMs_;
+    for (Voice& v : voices_)
+        if (v.active)
+            v.startMs += away;
+    Mix_Resume(-1);
+    // Voices paused one by one stay paused.
+    for (std::size_t i = 0; i < voices_.size(); ++i)
+        if (voices_[i].active && voices_[i].paused)
+            Mix_Pause(static_cast<int>(i));
+}
+
+bool SdlMixerDevice::Reopen() {
+    Mix_HaltChannel(-1);
+    for (Voice& v : voices_)
+        v = Voice{};
+    Mix_CloseAudio();
+    if (Mix_OpenAudio(frequency_, format_, channels_, kChunkFrames) != 0) {
+        Log::Error("audio: the sound output did not reopen ({}); playing silently", Mix_GetError());
+        return false;
+    }
+    int frequency = 0, channels = 0;
+    std::uint16_t format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    if (frequency != frequency_ || format != format_ || channels != channels_) {
+        for (auto& [key, c] : chunks_)
+            if (c.chunk)
+                Mix_FreeChunk(c.chunk);
+        chunks_.clear();
+        frequency_ = frequency;
+        format_ = format;
+        channels_ = channels;
+    }
+    allocated_ = Mix_AllocateChannels(allocated_);
+    if (allPaused_)
+        Mix_Pause(-1);
+    ++reopens_;
+    Log::Info("audio: the sound output reopened at {} Hz, {} channels ({})", frequency_, channels_,
+              SDL_GetCurrentAudioDriver());
+    return true;
+}
+
 std::unique_ptr<SdlMixerDevice> SdlMixerDevice::Open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Info("audio: no sound device ({}); playing silently", SDL_GetError());
         return nullptr;
     }
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kChunkFrames) != 0) {
         Log::Info("audio: the mixer did not open ({}); playing silently", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;

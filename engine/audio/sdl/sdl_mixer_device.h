@@ -33,6 +33,15 @@ public:
     void SetLoop(VoiceId voice, bool loop) override;
     bool IsPlaying(VoiceId voice) const override;
     void Update(const Time& time) override;
+    void SetAllPaused(bool paused) override;
+    bool allPaused() const override { return allPaused_; }
+
+    /// Closes and opens the sound output again (its device was removed and a device added):
+    /// every voice is stopped, the converted clips are kept when the format is unchanged. False
+    /// (one line) when no output could be opened; the game plays on silently.
+    bool Reopen();
+    /// Times Reopen succeeded.
+    int reopenCount() const { return reopens_; }
 
     /// Chunks converted so far (one per distinct clip and pitch step).
     std::size_t chunkCount() const { return chunks_.size(); }
@@ -69,6 +78,9 @@ private:
     void EnsureChannels(VoiceId voice);
     void Start(VoiceId voice);
 
+    bool allPaused_ = false;
+    std::uint64_t pausedAtMs_ = 0;
+    int reopens_ = 0;
     int frequency_;
     std::uint16_t format_;
     int channels_;

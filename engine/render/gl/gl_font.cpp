@@ -48,6 +48,17 @@ GlFont::~GlFont() {
         TTF_CloseFont(font_);
 }
 
+void GlFont::ForgetGpuObjects() {
+    texture_ = 0;
+    if (font_)
+        TTF_CloseFont(font_);
+    font_ = nullptr;
+    path_.clear();
+    penX_ = penY_ = rowHeight_ = 0;
+    atlasFullLogged_ = false;
+    glyphs_.clear();
+}
+
 bool GlFont::Load(const std::string& shipped) {
     if (!TTF_WasInit() && TTF_Init() != 0) {
         Log::Error("render: SDL_ttf did not start ({}); text is not drawn", TTF_GetError());

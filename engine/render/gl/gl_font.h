@@ -43,6 +43,9 @@ public:
     /// that a phone's packaged assets work), then the system's, and builds the atlas; false (one
     /// error line) when no font was found (text is then not drawn).
     bool Load(const std::string& shipped = {});
+    /// Forgets the atlas texture and glyphs without deleting (the GL context that held them is
+    /// gone) and closes the font; Load builds them again.
+    void ForgetGpuObjects();
     /// True once loaded.
     bool loaded() const { return font_ != nullptr; }
     /// The atlas texture.

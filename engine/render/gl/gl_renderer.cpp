@@ -176,6 +176,18 @@ bool GlRenderer::Init() {
     return true;
 }
 
+bool GlRenderer::ReloadGpuObjects() {
+    // The ids name nothing in the new context: deleting them could free its fresh objects.
+    meshes_.clear();
+    textures_.clear();
+    white_ = uiVao_ = uiVbo_ = meshProgram_ = uiProgram_ = 0;
+    uiCapacity_ = 0;
+    font_.ForgetGpuObjects();
+    ++gpuReloads_;
+    Log::Info("render: the GL context was reset; uploading everything again");
+    return Init();
+}
+
 void GlRenderer::SetDrawableSize(int width, int height) {
     drawableWidth_ = width;
     drawableHeight_ = height;

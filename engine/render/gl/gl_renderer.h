@@ -36,6 +36,14 @@ public:
     /// Compiles the programs and loads the font; false (one error line) when the GL cannot run
     /// them. Call once with the context current.
     bool Init();
+    /// After the GL context was lost and made anew (SDL_RENDER_DEVICE_RESET, a phone coming
+    /// back): forgets every GL object without deleting it and runs Init again; meshes, sprites
+    /// and glyphs upload again as they are next drawn. False (one error line) as Init.
+    bool ReloadGpuObjects();
+    /// Times ReloadGpuObjects ran.
+    int gpuReloads() const { return gpuReloads_; }
+    /// Textures and meshes in the GPU now.
+    std::size_t gpuTextureCount() const { return textures_.size(); }
     /// True after a successful Init.
     bool ready() const { return meshProgram_ != 0 && uiProgram_ != 0; }
     /// Size of the default framebuffer to draw into (the window's drawable size), pixels.
@@ -111,6 +119,7 @@ private:
     std::size_t uiCapacity_ = 0;
     GlFont font_;
     std::string fontPath_;
+    int gpuReloads_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Sprite*, Texture> textures_;
     std::vector<UiVertex> uiVertices_;
