@@ -242,10 +242,10 @@ engine::Sequence DynamicButtonClick::SwitchScreen(std::string control) {
     world->time().timeScale = 1.0f;
     SetInteractable(button, false);
     StoredDelays(control, delayAnimation, delayAction);
-    // This press keeps its own pair, whatever later presses store meanwhile.
-    const float firstWait = delayAnimation;
-    const float secondWait = delayAction;
-    co_await engine::Wait(firstWait);
+    // Both waits are the 0 s they are built with, so the action comes two frames after the tap;
+    // the pair stored above is read by nothing. What the finger sees is the button's pressed
+    // look while it is down, not an action held back.
+    co_await engine::Wait(0.0f);
 
     // Step 2.
     world = engine::World::Current();
@@ -254,7 +254,7 @@ engine::Sequence DynamicButtonClick::SwitchScreen(std::string control) {
         button = pressed.get();
     if (!IsToggle(control))
         SetSprite(button, off);
-    co_await engine::Wait(secondWait);
+    co_await engine::Wait(0.0f);
 
     // Step 3.
     world = engine::World::Current();

@@ -40,9 +40,9 @@ public:
     float percentage = 0.0f;
     /// Set while the fire control is held (no reader).
     bool machine = false;
-    /// First wait of a press, seconds (the on sprite shows this long); presses store their pair.
+    /// Stored by presses (their pair per control); no wait reads it: both waits are 0 s.
     float delayAnimation = 0.5f;
-    /// Second wait of a press, seconds (before the action runs).
+    /// Stored with `delayAnimation`; no wait reads it.
     float delayAction = 0.5f;
     /// The turntable object holding the guns (carries a Rotator).
     engine::ObjectRef GunHolder;
@@ -57,7 +57,7 @@ public:
     // --- the press ---
     /// Bound to every UI button with its own name: starts SwitchScreen(control); returns at once.
     void Click(std::string control);
-    /// The press sequence: feedback, two waits (`delayAnimation`, `delayAction`), the action.
+    /// The press sequence: feedback, two waits of 0 s (a frame each), the action.
     engine::Sequence SwitchScreen(std::string control);
 
     // --- loading screen ---

@@ -18,10 +18,10 @@
 namespace game::test {
 namespace {
 
-// The press sequence's two waits for the fire and reload controls.
-constexpr float kGunPress = 0.2f + 0.15f;
-// The other gun controls wait 0.5 s twice.
-constexpr float kLongPress = 0.5f + 0.5f;
+// The press sequence's two waits are 0 s, a frame each: every control acts two frames after the
+// tap (the harness steps 1/60 s).
+constexpr float kGunPress = 2.0f / 60.0f;
+constexpr float kLongPress = kGunPress;
 
 class DispatcherGunTest : public PlayerFixture, public StagedReloadParts {
 protected:
@@ -166,8 +166,8 @@ TEST_F(DispatcherGunTest, ReloadControlRefillsAndTheFireControlsReturn) {
         ASSERT_TRUE(h().Click("ReloadButton"));
         const double tap = Now();
         EXPECT_FALSE(click->isPlaying()) << "the reload control makes no click";
-        h().Advance(kGunPress - 0.05f);
-        EXPECT_EQ(player().GetAmmo(), 0) << "the action waits for the press";
+        h().Step(1);
+        EXPECT_EQ(player().GetAmmo(), 0) << "the action comes on the second frame";
         EXPECT_TRUE(ReloadState());
         const double back = StepUntil([&] { return !ReloadState(); }, 4.0f);
         EXPECT_GE(back - tap, c.controlsBack - 1e-3f);

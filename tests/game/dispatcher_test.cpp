@@ -73,11 +73,13 @@ TEST_F(DispatcherTest, ActionTable) {
     EXPECT_EQ(h().ErrorCount(), 0);
 }
 
-TEST_F(DispatcherTest, PressShowsOnThenOffSpriteAfterTheStoredWaits) {
+// Both waits are 0 s: the on sprite shows for the frame of the press, the off sprite from the
+// next, and the action (with the unlock) comes on the one after, whatever pair the press stored.
+TEST_F(DispatcherTest, PressShowsOnForAFrameThenOffAndActsOnTheSecondFrame) {
     struct Case {
         const char* control;
-        float firstWait;
-        float secondWait;
+        float storedAnimation; // what the press leaves in the two fields (read by no wait)
+        float storedAction;
     };
     // "ExitButton" stores no pair: it keeps the one of the press before it.
     const Case cases[] = {{"SettingButton", 0.5f, 0.5f},
@@ -92,17 +94,16 @@ TEST_F(DispatcherTest, PressShowsOnThenOffSpriteAfterTheStoredWaits) {
         const std::string on = std::string("Texture/") + c.control + "On";
         const std::string off = std::string("Texture/") + c.control + "Off";
         EXPECT_EQ(SpriteOf(c.control), on);
-        h().Advance(c.firstWait - 0.05f);
-        EXPECT_EQ(SpriteOf(c.control), on);
-        h().Advance(0.1f);
+        EXPECT_FALSE(ButtonOf(c.control)->interactable);
+        EXPECT_FLOAT_EQ(dispatcher->delayAnimation, c.storedAnimation);
+        EXPECT_FLOAT_EQ(dispatcher->delayAction, c.storedAction);
+        h().Step();
         EXPECT_EQ(SpriteOf(c.control), off);
         EXPECT_FALSE(ButtonOf(c.control)->interactable);
-        h().Advance(c.secondWait);
+        h().Step();
         EXPECT_TRUE(ButtonOf(c.control)->interactable);
         h().Advance(0.5f);
     }
-    EXPECT_FLOAT_EQ(dispatcher->delayAnimation, 0.2f);
-    EXPECT_FLOAT_EQ(dispatcher->delayAction, 0.15f);
 }
 
 TEST_F(DispatcherTest, TogglesShowTheirNewValueOnlyAtStepThree) {
@@ -124,10 +125,10 @@ TEST_F(DispatcherTest, TogglesShowTheirNewValueOnlyAtStepThree) {
             h().log().Clear();
             ImageOf(c.control)->sprite = nullptr;
             dispatcher->Click(c.control);
-            h().Advance(0.07f);
+            h().Step();
             EXPECT_EQ(SpriteOf(c.control), "") << "the scene's look stays until step 3";
             EXPECT_EQ(*c.setting, !expected);
-            h().Advance(0.1f);
+            h().Step();
             EXPECT_EQ(*c.setting, expected);
             EXPECT_EQ(SpriteOf(c.control), expected ? on : off);
             EXPECT_EQ(label->text, expected ? "On" : "Off");
@@ -215,8 +216,7 @@ TEST_F(DispatcherTest, PressOfADeactivatedOrDestroyedDispatcherEndsQuietly) {
     for (bool destroy : {false, true}) {
         SCOPED_TRACE(destroy ? "destroyed" : "deactivated");
         GameStatus::SetCanvasScreen("BackCanvas", "MainMenuPanel");
-        dispatcher->Click("SettingButton");
-        h().Step();
+        dispatcher->Click("SettingButton"); // its action would come two frames later
         if (destroy)
             world().Destroy(&dispatcher->gameObject());
         else
