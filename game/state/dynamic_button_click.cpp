@@ -330,12 +330,34 @@ void DynamicButtonClick::RunAction(std::string_view control, engine::SceneObject
             rack->PreviousGun();
         // The new gun is full: a reload state left by the old gun (empty, or hidden mid staged
         // reload) would hide the fire controls until a needless reload press.
+        engine::SceneObject* hud = GameStatus::GetChild("Canvas", ScreenList::HUD);
         if (RefillCurrentGun())
-            ShowFireControls(GameStatus::GetChild("Canvas", ScreenList::HUD));
+            ShowFireControls(hud);
+        // The new gun comes as its weapon button brings it: its camera distance, and a mode it
+        // allows. The old gun's distance cut long guns off; its mode could be one the new gun
+        // cannot fire (SEMI on the crossbow, SINGLE on the minigun).
+        Variable::GetCurrentGunName();
+        KeepAllowedMode(hud);
     } else if (const WeaponRow* row = FindWeaponRow(control)) {
         ++GameStatus::GamePlayVisits;
         SelectGun(*row);
     }
+}
+
+void DynamicButtonClick::KeepAllowedMode(engine::SceneObject* hud) {
+    GunHandler* rack = GunHandler::FindQuiet();
+    engine::SceneObject* gun = rack ? rack->CurrentGunQuiet() : nullptr;
+    const Player* player = gun ? gun->GetComponent<Player>() : nullptr;
+    if (!player || GunHandler::index < 0 ||
+        GunHandler::index >= static_cast<int>(kWeaponTable.size()))
+        return;
+    if ((Variable::Single() && player->single) || (Variable::Semi() && player->semi) ||
+        (Variable::Burst() && player->burst))
+        return;
+    const WeaponRow& row = kWeaponTable[static_cast<std::size_t>(GunHandler::index)];
+    if (engine::Text* label = LabelOf(DirectChild(hud, "SingleSemiButton"), "SingleSemiButton"))
+        label->text = std::string(row.label);
+    Variable::SetMode(row.single, row.semi, false);
 }
 
 void DynamicButtonClick::SelectGun(const WeaponRow& row) {

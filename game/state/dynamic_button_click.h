@@ -79,6 +79,9 @@ private:
                    const std::shared_ptr<const engine::Sprite>& on,
                    const std::shared_ptr<const engine::Sprite>& off);
     void SelectGun(const WeaponRow& row);
+    /// After next or previous: the current mode when the shown gun allows it, else the gun's
+    /// start mode from the weapon table (label and flags).
+    void KeepAllowedMode(engine::SceneObject* hud);
 
     bool barReported_ = false;
 };
