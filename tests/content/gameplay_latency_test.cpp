@@ -5,6 +5,7 @@
 #include "engine/scene/scene_manager.h"
 #include "game/state/game_status.h"
 #include "game/weapons/gun_handler.h"
+#include "game/weapons/player.h"
 #include "tests/content/gameplay_content.h"
 #include "tests/game/game_fixture.h"
 
@@ -71,9 +72,12 @@ TEST_F(GamePlayLatencyTest, ATapFiresWithinTwoFramesAndTenTapsASecondGiveTenShot
     Open({"WeaponaryButton", "RifleCategoryButton", "Weapon3"});
     ASSERT_EQ(GunHandler::index, 2);
     h().Step(60); // the selection settles
+    const Player* player = GunHandler::Find()->CurrentGun()->GetComponent<Player>();
+    ASSERT_TRUE(player && player->FireEffect) << "the rifle has a muzzle effect";
+    const std::string flash = player->FireEffect.name;
     const int before = h().log().Count("Fired");
     const int frames = FramesUntil("FireButton", [&] {
-        return h().log().Count("Fired") > before && world().Find("MuzzleFlash") != nullptr;
+        return h().log().Count("Fired") > before && world().Find(flash) != nullptr;
     });
     EXPECT_LE(frames, kMaxFrames) << "tap to muzzle flash";
 
