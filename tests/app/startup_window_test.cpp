@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -88,6 +89,29 @@ protected:
     static bool Orange(glm::u8vec4 p) { return p.r > 170 && p.g > 70 && p.g < 220 && p.b < 110; }
     static bool Dark(glm::u8vec4 p) { return p.r + p.g + p.b < 3 * 70; }
     std::string Errors() { return UnexpectedErrors(h().log()); }
+    // One frame, drawn; its wall time is kept for the figures printed at the end (a timed run,
+    // not a check: the machine may be busy).
+    void Step() {
+        const auto start = std::chrono::steady_clock::now();
+        h().Step();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        if (frames_ == 0)
+            firstMs_ = ms;
+        lastMs_ = ms;
+        if (ms > slowestMs_) {
+            slowestMs_ = ms;
+            slowestFrame_ = frames_;
+        }
+        ++frames_;
+    }
+    void StepFor(float seconds) {
+        for (float t = 0.0f; t < seconds - 1e-4f; t += h().dt())
+            Step();
+    }
+    double firstMs_ = 0.0, slowestMs_ = 0.0, lastMs_ = 0.0;
+    int frames_ = 0, slowestFrame_ = 0;
 
     engine::sdl::SdlWindow window_;
     std::unique_ptr<engine::test::Harness> harness_;
@@ -99,10 +123,10 @@ TEST_F(StartupWindowTest, SplashLogoHalfFullBarAndMainMenu) {
 
     // The splash after 3.2 s, in a frame with the blinking line on: faded in, the logo's orange
     // ring, the title, the five cartridges and the line.
-    h().Advance(3.2f);
+    StepFor(3.2f);
     const engine::Text* hint = h().Find("Canvas/SplashPanel/Hint")->GetComponent<engine::Text>();
     for (int i = 0; i < 40 && !hint->enabled(); ++i)
-        h().Step();
+        Step();
     ASSERT_TRUE(hint->enabled());
     auto splash = Capture("startup-1-splash.png");
     ASSERT_NE(splash, nullptr);
@@ -125,7 +149,7 @@ TEST_F(StartupWindowTest, SplashLogoHalfFullBarAndMainMenu) {
     // The loading bar, half full: filled orange on the left, the dark back on the right.
     engine::Image* bar = nullptr;
     for (int i = 0; i < 2000; ++i) {
-        h().Step();
+        Step();
         engine::SceneObject* value = h().Find("Canvas/LoadingPanel/LoadingBarHolder/Value");
         bar = value && value->activeInHierarchy() ? value->GetComponent<engine::Image>() : nullptr;
         if (bar && bar->fillAmount >= 0.5f)
@@ -141,15 +165,24 @@ TEST_F(StartupWindowTest, SplashLogoHalfFullBarAndMainMenu) {
 
     // The main menu once "GamePlay" is in.
     for (int i = 0; i < 2000 && h().scenes()->activeSceneName() != "GamePlay"; ++i)
-        h().Step();
+        Step();
     ASSERT_EQ(h().scenes()->activeSceneName(), "GamePlay");
-    h().Step(2);
+    const double handOverMs = lastMs_;
+    Step();
+    const auto drawnAt = std::chrono::steady_clock::now();
+    Step();
+    const double firstGamePlayMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawnAt)
+            .count();
     auto menu = Capture("startup-3-menu.png");
     ASSERT_NE(menu, nullptr);
     const glm::u8vec4 play = At(*menu, "BackCanvas/MainMenuPanel/WeaponaryButton", 0.85f, 0.2f);
     EXPECT_GT(play.g, play.r + 40) << "the green PLAY button";
     EXPECT_TRUE(Dark(At(*menu, kValue, 0.25f, 0.5f))) << "the loading bar is gone";
     EXPECT_EQ(Errors(), "");
+    std::cout << "road in the window: " << frames_ << " frames; first " << firstMs_
+              << " ms; slowest " << slowestMs_ << " ms (frame " << slowestFrame_ << "); hand-over "
+              << handOverMs << " ms; the next GamePlay frame " << firstGamePlayMs << " ms\n";
 }
 
 } // namespace
