@@ -3,6 +3,7 @@
 
 #include "engine/scene/world_setup.h"
 #include "game/game_types.h"
+#include "sdk/consent/consent_module.h"
 
 #include "app/content_dir.h"
 #include "app/start_scene.h"
@@ -38,6 +39,7 @@ void AddSystems(engine::World& world, const std::string& contentDir, const std::
     engine::AddStandardSystems(
         world,
         engine::WorldSetup::ForContent(contentDir, AssetFolders(contentDir, assetsDir), prefsDir));
+    sdk::ConsentModule::AddTo(world, contentDir + "/config/consent.json");
 }
 
 // Headless runs keep their preferences in a fresh folder of their own, so that a run neither

@@ -23,8 +23,11 @@
 #include "engine/scene/state_dump.h"
 #include "engine/scene/world_setup.h"
 #include "game/game_types.h"
+#include "sdk/consent/consent_module.h"
 
 #include <SDL.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -70,6 +73,15 @@ int RunWindow(const Options& options, const std::string& executablePath) {
         std::error_code ec;
         prefsDir = (std::filesystem::temp_directory_path(ec) / "gunstand-prefs").string();
     }
+    // A scripted run (a demo, a test) neither reads nor changes the player's preferences, as a
+    // headless run does not: every run of a script meets the same first-run prompts.
+    if (!options.script.empty()) {
+        std::error_code ec;
+        prefsDir = (std::filesystem::temp_directory_path(ec) /
+                    ("gunstand-scripted-" + std::to_string(::getpid())))
+                       .string();
+        std::filesystem::remove_all(prefsDir, ec);
+    }
 
     engine::World world;
     engine::CurrentWorldScope current(world);
@@ -91,6 +103,7 @@ int RunWindow(const Options& options, const std::string& executablePath) {
     setup.audioDevice = engine::sdl::SdlMixerDevice::Open();
     setup.waitForAllowedLoads = false;
     engine::AddStandardSystems(world, std::move(setup));
+    sdk::ConsentModule::AddTo(world, contentDir + "/config/consent.json");
     // Last, so it draws after audio and everything else of the frame.
     auto& renderer = world.AddSystemAs<engine::Renderer, engine::gl::GlRenderer>(
         window.isGles() ? engine::gl::GlDialect::Es30 : engine::gl::GlDialect::Core33, 4);

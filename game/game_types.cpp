@@ -2,6 +2,8 @@
 #include "game/game_types.h"
 
 #include "engine/reflect/type_registry.h"
+#include "game/ads/gdpr_script.h"
+#include "game/ads/privacy_options.h"
 #include "game/effects/effect_types.h"
 #include "game/menus/developer.h"
 #include "game/menus/link.h"
@@ -110,6 +112,8 @@ void RegisterGameTypes() {
     ShotVariation::Register(r);
     SpinSound::Register(r);
     ButtonHandler::Register(r);
+    GDPRScript::Register(r);
+    PrivacyOptions::Register(r);
 }
 
 } // namespace game

@@ -213,6 +213,7 @@ bool GlyphByName(std::string_view name, Glyph& out) {
         {"speaker", Glyph::Speaker},
         {"vibration", Glyph::Vibration},
         {"gear", Glyph::Gear},
+        {"lock", Glyph::Lock},
         {"play", Glyph::Play},
         {"back", Glyph::Back},
         {"exit", Glyph::Exit},
@@ -295,6 +296,11 @@ float GlyphDistance(Glyph g, vec2 p) {
     }
     case Glyph::Gear:
         return Gear(p);
+    case Glyph::Lock: // a padlock: body and shackle
+        return Union(SdRoundBox(p, vec2(0.0f, -0.22f), vec2(0.42f, 0.32f), 0.07f),
+                     Union(SdArc(p, vec2(0.0f, 0.2f), 0.26f, 0.09f, 0.0f, kPi),
+                           Union(SdSegment(p, vec2(-0.26f, 0.2f), vec2(-0.26f, 0.02f), 0.09f),
+                                 SdSegment(p, vec2(0.26f, 0.2f), vec2(0.26f, 0.02f), 0.09f))));
     case Glyph::Play:
         return SdTriangle(p, vec2(-0.3f, 0.5f), vec2(-0.3f, -0.5f), vec2(0.55f, 0.0f)) - 0.06f;
     case Glyph::Back: {

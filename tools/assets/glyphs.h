@@ -21,6 +21,7 @@ enum class Glyph {
     Speaker,
     Vibration,
     Gear,
+    Lock,
     Play,
     Back,
     Exit,
