@@ -224,7 +224,7 @@ const GlRenderer::GpuMesh& GlRenderer::MeshFor(const Mesh* mesh) {
     return meshes_.emplace(mesh, g).first->second;
 }
 
-GLuint GlRenderer::TextureFor(const Sprite* sprite) {
+GLuint GlRenderer::TextureFor(const Sprite* sprite, bool mipmaps) {
     if (!sprite || sprite->width <= 0 || sprite->height <= 0)
         return white_;
     auto it = textures_.find(sprite);
@@ -236,6 +236,11 @@ GLuint GlRenderer::TextureFor(const Sprite* sprite) {
                               : known.pixels == sprite->pixels.data() && !sprite->pixels.empty();
         if (same && known.width == sprite->width && known.height == sprite->height) {
             known.lastUsed = frameNumber_;
+            if (mipmaps && !known.mipmapped) {
+                glBindTexture(GL_TEXTURE_2D, known.id);
+                glGenerateMipmap(GL_TEXTURE_2D);
+                known.mipmapped = true;
+            }
             return known.id;
         }
     }
@@ -259,7 +264,10 @@ GLuint GlRenderer::TextureFor(const Sprite* sprite) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // Mipmaps only for what meshes sample: UI sprites would grow by a third for nothing.
+    if (mipmaps)
+        glGenerateMipmap(GL_TEXTURE_2D);
+    t.mipmapped = mipmaps;
     t.owner = sprite->weak_from_this();
     t.shared = !t.owner.expired();
     t.width = sprite->width;
@@ -329,7 +337,7 @@ void GlRenderer::DrawMesh(const MeshItem& item) {
     const Color spec = m.GetColor(Material::kSpecColor);
     glUniform3f(mu_.specColor, spec.r, spec.g, spec.b);
     glUniform1f(mu_.shininess, m.shininess);
-    glBindTexture(GL_TEXTURE_2D, TextureFor(m.texture.get()));
+    glBindTexture(GL_TEXTURE_2D, TextureFor(m.texture.get(), true));
     glBindSampler(0, samplers_[1]);
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);

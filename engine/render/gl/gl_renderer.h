@@ -68,6 +68,7 @@ private:
         const void* pixels = nullptr;
         int width = 0, height = 0;
         std::int64_t lastUsed = 0;
+        bool mipmapped = false; // made the first time a mesh samples it
     };
     struct UiVertex {
         glm::vec2 position;
@@ -95,7 +96,8 @@ private:
     void DrawMesh(const MeshItem& item);
     void DrawSprite(const SpriteItem& item);
     const GpuMesh& MeshFor(const Mesh* mesh);
-    GLuint TextureFor(const Sprite* sprite);
+    /// The sprite's texture, uploaded when new; `mipmaps` (meshes) adds its mipmaps once.
+    GLuint TextureFor(const Sprite* sprite, bool mipmaps = false);
     void SweepTextures();
     void DrawCaptureFrame(World& world, GLuint framebuffer, int width, int height);
     bool CaptureOffScreen(World& world, int width, int height, int maxSamples,
