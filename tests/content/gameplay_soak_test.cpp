@@ -1,0 +1,191 @@
+// The soak: a seeded random player over the shipped game for a number of frames, with every
+// invariant of the random-play tests checked after each frame, plus: at most one gun shown, the
+// world's total object count bounded, no error line at all beyond the known one. Beyond the
+// frenzy test's taps and holds, it works the view and stand axes, the arrow and WASD keys, holds
+// on any control, taps anywhere (covered spots, between controls), other frame times and
+// screen sizes. A failure prints the seed and the last actions.
+//
+//   scripts/soak 1000000 7        (frames, seed: GUNSTAND_SOAK_FRAMES, GUNSTAND_SOAK_SEED)
+// prints frames, time, peak RSS and the object count over the run.
+#include "tests/content/random_play.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace game::test {
+namespace {
+
+std::int64_t EnvNumber(const char* name, std::int64_t fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::strtoll(v, nullptr, 10) : fallback;
+}
+
+long PeakRssKb() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+class GamePlaySoakTest : public RandomPlayTest {
+protected:
+    std::string Broken() override {
+        if (std::string broken = RandomPlayTest::Broken(); !broken.empty())
+            return broken;
+        int shown = 0;
+        for (Player* p : world().FindObjectsOfType<Player>())
+            shown += p->isActiveAndEnabled();
+        if (shown > 1)
+            return std::to_string(shown) + " guns shown at once";
+        if (world().objectCount() > kMaxObjects)
+            return "objects pile up: " + std::to_string(world().objectCount()) + " in the world";
+        return {};
+    }
+
+    void Note(std::string line) {
+        last_.push_back(std::to_string(world().time().frameCount) + ": " + std::move(line));
+        if (last_.size() > 40)
+            last_.pop_front();
+    }
+    std::string Story(std::uint32_t seed) const {
+        std::string out = "seed " + std::to_string(seed) +
+                          " (GUNSTAND_SOAK_SEED=" + std::to_string(seed) +
+                          " replays it); the last actions:\n";
+        for (const std::string& line : last_)
+            out += "  " + line + "\n";
+        return out;
+    }
+
+    static constexpr std::size_t kMaxObjects = 6000;
+    std::deque<std::string> last_;
+};
+
+TEST_F(GamePlaySoakTest, RandomPlayHoldsEveryInvariantFrameAfterFrame) {
+    const auto frames = EnvNumber("GUNSTAND_SOAK_FRAMES", 30000);
+    const auto seed = static_cast<std::uint32_t>(EnvNumber("GUNSTAND_SOAK_SEED", 20261224));
+    std::mt19937 pick(seed);
+    const auto chance = [&](float p) { return std::uniform_real_distribution<float>()(pick) < p; };
+    const auto between = [&](float a, float b) {
+        return std::uniform_real_distribution<float>(a, b)(pick);
+    };
+    const auto any = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(pick);
+    };
+    const char* keys[] = {"Space", "R",    "Q", "E", "M", "Escape", "Left",   "Right",
+                          "Up",    "Down", "W", "A", "S", "D",      "Return", "Tab"};
+    const char* axes[] = {"Horizontal", "Vertical"};
+    const struct {
+        int w, h;
+    } screens[] = {{1920, 1080}, {1280, 720}, {2400, 1080}, {1080, 2400}, {1024, 768},
+                   {800, 1280},  {320, 180},  {1, 1},       {16000, 9000}};
+    const float frameTimes[] = {1.0f / 60.0f, 1.0f / 30.0f, 1.0f / 144.0f, 0.1f, 0.25f};
+
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::size_t> objectTrend;
+    const std::int64_t startFrame = world().time().frameCount;
+    std::int64_t nextSample = 0;
+    while (world().time().frameCount - startFrame < frames) {
+        std::vector<engine::SceneObject*> controls = Reachable();
+        // A player who said Yes to quitting is gone; the quit path is checked once at the end.
+        std::erase_if(controls, [](auto* o) { return o->name() == "YesButton"; });
+        const float roll = between(0.0f, 1.0f);
+        if (roll < 0.30f && !controls.empty()) {
+            engine::SceneObject* c = controls[any(controls.size())];
+            Note("tap " + c->name());
+            h().Click(c->name());
+        } else if (roll < 0.45f && !controls.empty()) {
+            // A hold on any control: fire, the stand's rotate buttons, a menu button.
+            engine::SceneObject* c = controls[any(controls.size())];
+            const glm::vec2 at = h().ReferencePointOf(*c);
+            const float seconds = between(0.05f, 2.0f);
+            Note("hold " + c->name() + " " + std::to_string(seconds) + " s");
+            h().PointerDown(at.x, at.y);
+            h().Advance(seconds);
+            h().PointerUp(at.x, at.y);
+            lockedSince_ = world().time().unscaledTime;
+        } else if (roll < 0.55f) {
+            const char* key = keys[any(std::size(keys))];
+            Note(std::string("key ") + key);
+            h().Key(key);
+        } else if (roll < 0.63f) {
+            const char* axis = axes[any(std::size(axes))];
+            const float value = chance(0.3f) ? 0.0f : between(-1.0f, 1.0f);
+            Note(std::string("axis ") + axis + " " + std::to_string(value));
+            h().Axis(axis, value);
+        } else if (roll < 0.73f) {
+            // Anywhere: covered spots, gaps between controls, the stage.
+            const float x = between(0.0f, 1920.0f), y = between(0.0f, 1080.0f);
+            Note("tap at " + std::to_string(x) + "," + std::to_string(y));
+            h().Tap(x, y);
+        } else if (roll < 0.79f) {
+            const float x = between(200.0f, 1700.0f), y = between(200.0f, 900.0f);
+            Note("drag from " + std::to_string(x) + "," + std::to_string(y));
+            h().TouchBegin(x, y);
+            h().TouchMove(x + between(-400.0f, 400.0f), y + between(-200.0f, 200.0f));
+            h().TouchEnd();
+        } else if (roll < 0.81f) {
+            const auto s = screens[any(std::size(screens))];
+            Note("screen " + std::to_string(s.w) + "x" + std::to_string(s.h));
+            world().screen().width = s.w;
+            world().screen().height = s.h;
+        } else if (roll < 0.83f) {
+            const float dt = frameTimes[any(std::size(frameTimes))];
+            Note("frame time " + std::to_string(dt));
+            h().SetDt(dt);
+        }
+        h().Advance(between(0.0f, 0.5f));
+        before_ = CurrentShown();
+        h().Step();
+        if (world().time().frameCount - startFrame >= nextSample) {
+            objectTrend.push_back(world().objectCount());
+            nextSample += std::max<std::int64_t>(frames / 10, 1);
+        }
+        const std::string broken = Broken();
+        ASSERT_EQ(broken, "") << Story(seed);
+    }
+    // The quit path: the exit dialog's Yes ends the game with a quit request, no error.
+    world().screen() = {};
+    h().SetDt(1.0f / 60.0f);
+    for (int tries = 0; tries < 20 && !h().platform()->quitRequested(); ++tries) {
+        std::vector<engine::SceneObject*> controls = Reachable();
+        auto find = [&](const char* name) {
+            for (auto* c : controls)
+                if (c->name() == name)
+                    return c;
+            return static_cast<engine::SceneObject*>(nullptr);
+        };
+        if (auto* yes = find("YesButton"))
+            h().Click(yes->name());
+        else if (auto* exit = find("ExitButton"))
+            h().Click(exit->name());
+        else
+            h().Key("Escape");
+        h().Step(3);
+    }
+    EXPECT_EQ(UnexpectedErrors(h().log()), "");
+
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::ostringstream trend;
+    for (std::size_t n : objectTrend)
+        trend << " " << n;
+    std::cout << "[soak] seed " << seed << ": " << (world().time().frameCount - startFrame)
+              << " frames in " << seconds << " s, peak RSS " << PeakRssKb() / 1024
+              << " MiB, objects over the run:" << trend.str() << ", quit "
+              << (h().platform()->quitRequested() ? "reached" : "not reached") << ", "
+              << h().log().Count("Fired") << " shots\n";
+    EXPECT_GT(h().log().Count("Fired"), 0) << "the run never reached a gun";
+    EXPECT_TRUE(h().platform()->quitRequested()) << "the exit dialog was never reached";
+}
+
+} // namespace
+} // namespace game::test
