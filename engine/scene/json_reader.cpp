@@ -85,8 +85,13 @@ private:
             } else if (c == ' ' || c == '\t' || c == '\r') {
                 ++pos_;
             } else if (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '/') {
-                while (pos_ < text_.size() && text_[pos_] != '\n')
+                // A bare CR (old Mac line ends) ends the comment too, as nlohmann reads it.
+                while (pos_ < text_.size() && text_[pos_] != '\n' && text_[pos_] != '\r') {
+                    // nlohmann stops reading at a NUL; refusing it keeps the two readers agreed.
+                    if (text_[pos_] == '\0')
+                        return Fail("a NUL byte in a comment (is this a text file?)");
                     ++pos_;
+                }
             } else if (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '*') {
                 const SourcePos start = Here();
                 pos_ += 2;
@@ -97,6 +102,8 @@ private:
                         closed = true;
                         break;
                     }
+                    if (text_[pos_] == '\0')
+                        return Fail("a NUL byte in a comment (is this a text file?)");
                     if (text_[pos_++] == '\n')
                         NewLineAt(pos_);
                 }

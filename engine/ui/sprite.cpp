@@ -5,6 +5,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 
 namespace engine {
@@ -21,37 +22,6 @@ std::shared_ptr<Sprite> SizedSprite(int width, int height) {
     sprite->width = width;
     sprite->height = height;
     return sprite;
-}
-
-} // namespace
-
-std::shared_ptr<Sprite> Sprite::FromPng(std::span<const std::uint8_t> bytes, std::string& err) {
-    if (bytes.empty())
-        return err = "the file is empty", nullptr;
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* data =
-        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-    if (!data)
-        return err = DecoderFailure(), nullptr;
-    auto sprite = SizedSprite(w, h);
-    sprite->pixels.assign(data,
-                          data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    stbi_image_free(data);
-    return sprite;
-}
-
-namespace {
-
-bool ReadFile(const std::string& filePath, std::vector<std::uint8_t>& bytes) {
-    std::ifstream file(filePath, std::ios::binary | std::ios::ate);
-    if (!file)
-        return false;
-    const std::streamoff size = file.tellg();
-    if (size < 0)
-        return false;
-    bytes.resize(static_cast<std::size_t>(size));
-    file.seekg(0);
-    return static_cast<bool>(file.read(reinterpret_cast<char*>(bytes.data()), size));
 }
 
 std::uint32_t BigEndian32(const std::uint8_t* p) {
@@ -78,6 +48,59 @@ bool PngIsWhole(std::span<const std::uint8_t> bytes, std::string& err) {
     return err = "the PNG is cut short (no end chunk)", false;
 }
 
+// Larger than any sprite the game draws; a header claiming more is a decompression bomb.
+constexpr int kMaxSide = 16384;
+constexpr std::uint64_t kMaxPixels = std::uint64_t{64} << 20;
+
+// Checked before stb_image inflates anything: every chunk lies within the file (so a chunk
+// that claims gigabytes cannot make it allocate them) and the size is within bounds.
+bool SafeToDecode(std::span<const std::uint8_t> bytes, int& w, int& h, std::string& err) {
+    if (!PngIsWhole(bytes, err))
+        return false;
+    int channels = 0;
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) ||
+        w <= 0 || h <= 0)
+        return err = DecoderFailure(), false;
+    if (w > kMaxSide || h > kMaxSide ||
+        static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) > kMaxPixels)
+        return err = "the image is " + std::to_string(w) + "x" + std::to_string(h) +
+                     " pixels, more than a sprite may be (16384 a side, 64 megapixels)",
+               false;
+    return true;
+}
+} // namespace
+
+std::shared_ptr<Sprite> Sprite::FromPng(std::span<const std::uint8_t> bytes, std::string& err) {
+    if (bytes.empty())
+        return err = "the file is empty", nullptr;
+    int w = 0, h = 0, channels = 0;
+    if (!SafeToDecode(bytes, w, h, err))
+        return nullptr;
+    stbi_uc* data =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (!data)
+        return err = DecoderFailure(), nullptr;
+    auto sprite = SizedSprite(w, h);
+    sprite->pixels.assign(data,
+                          data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    stbi_image_free(data);
+    return sprite;
+}
+
+namespace {
+
+bool ReadFile(const std::string& filePath, std::vector<std::uint8_t>& bytes) {
+    std::ifstream file(filePath, std::ios::binary | std::ios::ate);
+    if (!file)
+        return false;
+    const std::streamoff size = file.tellg();
+    if (size < 0)
+        return false;
+    bytes.resize(static_cast<std::size_t>(size));
+    file.seekg(0);
+    return static_cast<bool>(file.read(reinterpret_cast<char*>(bytes.data()), size));
+}
+
 } // namespace
 
 std::shared_ptr<Sprite> Sprite::FromPngFile(const std::string& filePath, std::string& err) {
@@ -90,12 +113,9 @@ std::shared_ptr<Sprite> Sprite::FromPngFile(const std::string& filePath, std::st
 std::shared_ptr<Sprite> Sprite::Deferred(std::vector<std::uint8_t> png, std::string& err) {
     if (png.empty())
         return err = "the file is empty", nullptr;
-    if (!PngIsWhole(png, err))
+    int w = 0, h = 0;
+    if (!SafeToDecode(png, w, h, err))
         return nullptr;
-    int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels) ||
-        w <= 0 || h <= 0)
-        return err = DecoderFailure(), nullptr;
     auto sprite = SizedSprite(w, h);
     sprite->png_ = std::move(png);
     return sprite;

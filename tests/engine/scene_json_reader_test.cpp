@@ -109,5 +109,26 @@ TEST(SceneJsonReader, DeepNestingIsAnErrorNotACrash) {
     EXPECT_NE(error.find("nested too deeply"), std::string::npos) << error;
 }
 
+TEST(SceneJsonReader, ReadsWhatNlohmannReadsWhereBothAccept) {
+    // Line ends of every kind end a // comment, as they do for nlohmann.
+    const char* texts[] = {
+        "{\"a\": 1, // note\r\"b\": 2}",
+        "{\"a\": 1, // note\r\n\"b\": 2}",
+        "{\"a\": 1, // note\n\"b\": 2}",
+        "{\"a\": [1, /* x\r */ 2], \"b\": 2}",
+        "{\"big\": 18446744073709551615, \"neg\": -9223372036854775808, \"b\": 2}",
+        "{\"f\": 1.5e300, \"z\": -0.0, \"e\": \"\\u00e9\\ud83d\\ude00\", \"b\": 2}",
+    };
+    for (const char* text : texts) {
+        JsonDocument doc;
+        std::string error;
+        ASSERT_TRUE(ParseJsonWithComments(text, "f.json", doc, error)) << text << ": " << error;
+        const nlohmann::json theirs = nlohmann::json::parse(text, nullptr, false, true);
+        ASSERT_FALSE(theirs.is_discarded()) << text;
+        EXPECT_EQ(doc.root, theirs) << text;
+        EXPECT_EQ(doc.root["b"], 2) << text;
+    }
+}
+
 } // namespace
 } // namespace engine

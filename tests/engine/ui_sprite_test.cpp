@@ -73,6 +73,55 @@ TEST_F(SpriteTest, DecodesPngPixelsTopRowFirst) {
     EXPECT_EQ(sprite->PixelAt(3, 0), glm::u8vec4(0)) << "outside";
 }
 
+// A PNG from chunks (length, type, data; the CRC is not checked by the decoder).
+std::vector<std::uint8_t> PngOf(std::uint32_t width, std::uint32_t height, std::uint32_t idatLength,
+                                std::size_t idatBytes) {
+    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    auto u32 = [&](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<std::uint8_t>(v >> shift));
+    };
+    auto chunk = [&](const char* type, std::uint32_t length, std::vector<std::uint8_t> data) {
+        u32(length);
+        out.insert(out.end(), type, type + 4);
+        out.insert(out.end(), data.begin(), data.end());
+        u32(0);
+    };
+    std::vector<std::uint8_t> ihdr;
+    for (std::uint32_t v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            ihdr.push_back(static_cast<std::uint8_t>(v >> shift));
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+    chunk("IHDR", 13, ihdr);
+    chunk("IDAT", idatLength, std::vector<std::uint8_t>(idatBytes, 0x78));
+    chunk("IEND", 0, {});
+    return out;
+}
+
+TEST_F(SpriteTest, HeadersClaimingHugeSizesAreRefusedBeforeDecoding) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> png;
+        const char* reason;
+    };
+    const Case cases[] = {
+        // An image chunk that claims a gigabyte in a file of a few dozen bytes.
+        {"huge chunk", PngOf(2, 2, 0x40000000u, 8), "cut short"},
+        // (stb_image refuses this one itself.)
+        {"huge image", PngOf(20000, 20000, 8, 8), "PNG"},
+        {"tall image", PngOf(4, 16385, 8, 8), "more than a sprite may be"},
+        {"wide image", PngOf(16385, 1, 8, 8), "more than a sprite may be"},
+    };
+    for (const Case& c : cases) {
+        std::string err;
+        EXPECT_EQ(Sprite::FromPng(c.png, err), nullptr) << c.what;
+        EXPECT_NE(err.find(c.reason), std::string::npos) << c.what << ": " << err;
+        err.clear();
+        EXPECT_EQ(Sprite::Deferred(c.png, err), nullptr) << c.what;
+        EXPECT_NE(err.find(c.reason), std::string::npos) << c.what << ": " << err;
+    }
+}
+
 TEST_F(SpriteTest, LoadsThroughResourcesByPath) {
     Write(dir / "Texture" / "FireButtonOn.png", TestPng());
     World world;
