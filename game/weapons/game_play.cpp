@@ -6,14 +6,86 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/ui_system.h"
 #include "game/state/constant.h"
+#include "game/state/dynamic_button_click.h"
 #include "game/state/game_status.h"
+#include "game/state/screen_list.h"
+#include "game/weapons/player.h"
+#include "game/weapons/variable.h"
 
 namespace game {
 
+namespace {
+
+// The gun a hit belongs to: the hit object or its nearest ancestor with a Player; null for
+// anything else (the board, a wall, the floor).
+engine::SceneObject* GunOf(engine::SceneObject* hit) {
+    for (engine::SceneObject* o = hit; o; o = o->parent())
+        if (o->GetComponent<Player>())
+            return o;
+    return nullptr;
+}
+
+bool IsMenuScreen(std::string_view screen) {
+    return screen == ScreenList::MAIN_MENU || screen == ScreenList::SETTING ||
+           screen == ScreenList::EXIT || screen == ScreenList::SELECT_WEAPON;
+}
+
+bool IsPlayScreen(std::string_view screen) {
+    return screen == ScreenList::HUD || screen == ScreenList::GAMEPLAY;
+}
+
+} // namespace
+
+bool GamePlay::CastForGun(const glm::vec3& origin, const glm::vec3& direction, float length,
+                          engine::SceneObject*& gun) {
+    auto* physics = world().GetSystem<engine::PhysicsWorld>();
+    engine::RaycastHit hit;
+    // The guns' pick volumes are triggers (shots and casings pass through them).
+    if (!physics || !physics->Raycast(origin, direction, length, hit, engine::TriggerHits::Hit))
+        return false;
+    gun = GunOf(hit.gameObject());
+    return true;
+}
+
+bool GamePlay::TakenByUi(glm::vec2 screenPos) {
+    engine::UiSystem* ui = world().GetSystem<engine::UiSystem>();
+    return ui && ui->HitTest(screenPos) != nullptr;
+}
+
+void GamePlay::FollowScreen() {
+    const std::string& screen = GameStatus::CurrentScreen;
+    const bool menu = IsMenuScreen(screen);
+    const bool play = IsPlayScreen(screen);
+    if (!menu && !play)
+        return;
+    engine::Camera* select = SelectCamara.get();
+    if (select && select->gameObject().activeSelf() != menu)
+        select->gameObject().SetActive(menu);
+    engine::SceneObject* handler = world().Find("ButtonHandler");
+    auto* dispatcher = handler ? handler->GetComponent<DynamicButtonClick>() : nullptr;
+    if (!dispatcher)
+        return;
+    engine::SceneObject* rig[] = {dispatcher->CloseCamera.get(), dispatcher->MediumCamera.get(),
+                                  dispatcher->FarCamera.get()};
+    bool anyOn = false;
+    for (engine::SceneObject* cam : rig) {
+        if (cam && menu && cam->activeSelf())
+            cam->SetActive(false);
+        anyOn = anyOn || (cam && cam->activeSelf());
+    }
+    // In play one rig camera is on: the current gun's distance (a pick turns on MainCamera's).
+    if (play && !anyOn)
+        Variable::GetCurrentGunName();
+}
+
 void GamePlay::Update() {
+    // With a selection camera, the menus are seen through it and play through the rig.
+    if (SelectCamara.get())
+        FollowScreen();
     if (const engine::Input* input = world().GetSystem<engine::Input>()) {
         reportedNoInput_ = false;
         // Under a modal overlay (the consent form, a full-screen ad) a press is the overlay's.
@@ -54,11 +126,13 @@ void GamePlay::TouchPick(const engine::Input& input) {
     // The ray the stage has always cast: it starts at the camera's screen image of the world
     // point (touch x, touch y, 0) and runs along the camera's forward for 1000 units. It is not
     // the ray through the touch (the pointer pick casts that one); see docs/weapon-stage.md.
+    if (TakenByUi(touch.position))
+        return;
     const glm::vec3 origin = camera->WorldToScreenPoint({touch.position.x, touch.position.y, 0.0f});
     const glm::vec3 direction = camera->transform().forward();
-    engine::RaycastHit hit;
-    if (engine::Physics::Raycast(world(), origin, direction, kTouchPickDistance, hit))
-        selectedWeapon = engine::ObjectRef(hit.gameObject());
+    engine::SceneObject* gun = nullptr;
+    if (CastForGun(origin, direction, kTouchPickDistance, gun) && gun)
+        selectedWeapon = engine::ObjectRef(gun);
 }
 
 void GamePlay::PointerPick(const engine::Input& input) {
@@ -67,12 +141,15 @@ void GamePlay::PointerPick(const engine::Input& input) {
     engine::Camera* camera = SceneCamera();
     if (!camera)
         return;
-    const engine::Ray ray = camera->ScreenPointToRay(input.mousePosition());
-    engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(world(), ray.origin, ray.direction, engine::Physics::kInfinity,
-                                  hit))
+    // A press a control took is the control's; one on the board or a wall picks nothing, so a
+    // tap on the HUD never drags what is behind it to the play position.
+    if (TakenByUi(input.mousePosition()))
         return;
-    selectedWeapon = engine::ObjectRef(hit.gameObject());
+    const engine::Ray ray = camera->ScreenPointToRay(input.mousePosition());
+    engine::SceneObject* gun = nullptr;
+    if (!CastForGun(ray.origin, ray.direction, engine::Physics::kInfinity, gun) || !gun)
+        return;
+    selectedWeapon = engine::ObjectRef(gun);
     if (engine::Camera* play = MainCamera.get()) {
         play->gameObject().SetActive(true);
     } else {

@@ -1,15 +1,20 @@
 // GamePlay: the weapon stage's picker. A touch on the selection screen or a pointer press picks
-// the collider's object under it; a pointer pick also hands over to the play camera and shows
-// the HUD. The object picked last is drawn to Constant::WeaponPlayPosition every frame.
+// the gun under it (a press a UI control takes, or one on anything but a gun, picks nothing); a
+// pointer pick also hands over to the play camera and shows the HUD. The gun picked last is
+// drawn to Constant::WeaponPlayPosition every frame. With a selection camera set, the menus are
+// seen through it and play through the camera rig.
 #pragma once
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/render/camera.h"
 
+#include <glm/glm.hpp>
+
 namespace engine {
 class TypeRegistry;
 class Input;
+class SceneObject;
 } // namespace engine
 
 namespace game {
@@ -40,6 +45,13 @@ private:
     void PointerPick(const engine::Input& input);
     void Approach();
     engine::Camera* SceneCamera();
+    // The ray's first collider (pick volumes included); `gun` is the gun it belongs to or null.
+    bool CastForGun(const glm::vec3& origin, const glm::vec3& direction, float length,
+                    engine::SceneObject*& gun);
+    // True when a UI graphic takes a press at `screenPos`.
+    bool TakenByUi(glm::vec2 screenPos);
+    // Menus through the selection camera, play through the rig's one camera.
+    void FollowScreen();
 
     bool reportedNoInput_ = false;
     bool reportedNoCamera_ = false;

@@ -6,6 +6,15 @@
 
 namespace game {
 
+void Rotator::Awake() {
+    rest_ = transform().localRotation();
+}
+
+void Rotator::OnDisable() {
+    if (faceRestWhenStopped)
+        transform().SetLocalRotation(rest_);
+}
+
 void Rotator::Update() {
     // Euler angles turn Z, then X, then Y, so adding to y is a turn about the parent's up axis
     // applied last; composing it directly keeps x and z free of round-trip drift.
@@ -15,7 +24,9 @@ void Rotator::Update() {
 }
 
 void Rotator::Register(engine::TypeRegistry& registry) {
-    registry.Component<Rotator>("Rotator").Field("yaw", &Rotator::yaw);
+    registry.Component<Rotator>("Rotator")
+        .Field("yaw", &Rotator::yaw)
+        .Field("faceRestWhenStopped", &Rotator::faceRestWhenStopped);
 }
 
 } // namespace game

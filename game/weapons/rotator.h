@@ -4,6 +4,8 @@
 
 #include "engine/core/component.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 namespace engine {
 class TypeRegistry;
 }
@@ -15,15 +17,24 @@ class Rotator : public engine::Behaviour {
 public:
     /// Turning rate about the local vertical axis, degrees per second (negative: the other way).
     float yaw = 40.0f;
+    /// When stopped (disabled), turn back to the pose it had when created instead of staying
+    /// where it reached: a stand that turned behind the menus aims its gun at the range again
+    /// once a gun is chosen. Off by default.
+    bool faceRestWhenStopped = false;
 
+    /// Remembers the rest pose.
+    void Awake() override;
     /// Every frame while enabled: advances the local Euler y angle by `yaw` × frame time.
     void Update() override;
+    /// With `faceRestWhenStopped`: back to the rest pose.
+    void OnDisable() override;
 
     /// Registers "Rotator" with its field.
     static void Register(engine::TypeRegistry& registry);
 
 private:
     [[maybe_unused]] float radius = 0.0f; // kept from the authored component; nothing uses it
+    glm::quat rest_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 } // namespace game

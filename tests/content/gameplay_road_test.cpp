@@ -122,10 +122,13 @@ TEST_F(GamePlayRoadTest, StartsOnTheMainMenuWithoutErrors) {
     EXPECT_TRUE(Active("BackCanvas/MainMenuPanel"));
     for (const char* panel :
          {"BackCanvas/SettingPanel", "BackCanvas/ExitPanel", "BackCanvas/SelectWeaponPanel",
-          "BackCanvas/GamePlayPanel", "Canvas/HudPanel", "Canvas/LoadingPanel", "Gorlin/GunHolder"})
+          "BackCanvas/GamePlayPanel", "Canvas/HudPanel", "Canvas/LoadingPanel"})
         EXPECT_FALSE(Active(panel)) << panel;
-    EXPECT_TRUE(Active("ButtonHandler/MediumCamera"));
-    EXPECT_FALSE(Active("ButtonHandler/CloseCamera"));
+    EXPECT_TRUE(Active("Gorlin/GunHolder")) << "the stand turns behind the menu";
+    EXPECT_TRUE(Active("SelectCamera")) << "seen by the selection camera";
+    for (const char* rig :
+         {"ButtonHandler/CloseCamera", "ButtonHandler/MediumCamera", "ButtonHandler/FarCamera"})
+        EXPECT_FALSE(Active(rig)) << rig;
 }
 
 // A player who leaves the HUD while still holding the fire control (the back key with the

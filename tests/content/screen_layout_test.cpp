@@ -6,6 +6,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -203,6 +205,47 @@ TEST_F(ScreenLayoutTest, EveryCanvasFitsEveryScreenShape) {
         }
     }
     EXPECT_GT(statesChecked_, 0) << "no canvas was checked";
+}
+
+} // namespace
+} // namespace game::test
+
+namespace game::test {
+namespace {
+
+// WCAG relative luminance of an sRGB colour, and the contrast ratio of two colours.
+float Luminance(const engine::Color& c) {
+    const auto lin = [](float v) {
+        return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+float Contrast(const engine::Color& a, const engine::Color& b) {
+    const float la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+using ModeLabelTest = GameFixture;
+
+// The mode label turns red (193, 0, 0) at the first press for good; on its plate it stays
+// readable (at least 4.5:1) before and after.
+TEST_F(ModeLabelTest, TheModeLabelIsReadableBeforeAndAfterItTurnsRed) {
+    ASSERT_EQ(MissingGameplayContent(world()), "");
+    ASSERT_TRUE(world().GetSystem<engine::SceneManager>()->LoadSceneNow("GamePlay"));
+    SceneObject* mode = h().Find("Canvas/HudPanel/SingleSemiButton");
+    ASSERT_NE(mode, nullptr);
+    SceneObject* plate = mode->FindDescendant("LabelPlate");
+    SceneObject* text = mode->FindDescendant("Text");
+    ASSERT_TRUE(plate && text);
+    const auto* image = plate->GetComponent<engine::Image>();
+    const auto* label = text->GetComponent<engine::Text>();
+    ASSERT_TRUE(image && label);
+    EXPECT_LT(plate->GetSiblingIndex(), text->GetSiblingIndex()) << "the plate is drawn first";
+    EXPECT_EQ(image->sprite, nullptr) << "a plain plate: its colour is what shows";
+    EXPECT_FALSE(image->raycastTarget) << "presses reach the mode control";
+    const engine::Color red{193.0f / 255.0f, 0.0f, 0.0f, 1.0f};
+    EXPECT_GE(Contrast(label->color, image->color), 4.5f) << "before the first press";
+    EXPECT_GE(Contrast(red, image->color), 4.5f) << "after it";
 }
 
 } // namespace

@@ -1,13 +1,19 @@
 // GamePlay's picks: the touch pick (selection screen only, first touch only, began or
 // stationary, along the stage's own ray of at most 1000 units) and the pointer pick (any screen,
-// ray through the pointer, hands over to the play camera and shows the HUD).
+// ray through the pointer, hands over to the play camera and shows the HUD). Only guns (objects
+// with a Player, or their parts) are picked, and never by a press a UI graphic takes.
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "game/state/constant.h"
 #include "game/state/game_status.h"
 #include "game/weapons/game_play.h"
+#include "game/weapons/player.h"
 #include "tests/game/game_fixture.h"
 
 #include <string>
@@ -33,6 +39,7 @@ protected:
         // The gun right in front of the selection camera, under the screen's centre.
         gun = &Make("Gun");
         gun->AddComponent<engine::BoxCollider>();
+        MakeGun(*gun);
         // Park the play position where the approach is easy to tell from a stand-still.
         Constant::WeaponPlayPosition = {0.0f, 0.0f, 0.0f};
 
@@ -41,6 +48,8 @@ protected:
         stage->SelectCamara = selectCamera->GetComponent<engine::Camera>();
         h().Step();
     }
+    // What makes an object a gun to the picker; disabled, so it needs nothing else here.
+    static void MakeGun(engine::SceneObject& o) { o.AddComponent<Player>().SetEnabled(false); }
     engine::SceneObject& MakeCamera(const char* name) {
         auto& o = Make(name);
         o.SetTag("MainCamera");
@@ -50,12 +59,15 @@ protected:
     }
     engine::Camera& SceneCamera() { return *selectCamera->GetComponent<engine::Camera>(); }
     /// A box where the touch pick's ray for a touch at `touch` meets it, `along` units out.
-    engine::SceneObject& BoxOnTouchRay(glm::vec2 touch, float along, const char* name = "Box") {
+    engine::SceneObject& BoxOnTouchRay(glm::vec2 touch, float along, const char* name = "Box",
+                                       bool isGun = true) {
         engine::Camera& cam = SceneCamera();
         const glm::vec3 origin = cam.WorldToScreenPoint({touch.x, touch.y, 0.0f});
         auto& box = Make(name);
         box.transform().SetLocalPosition(origin + cam.transform().forward() * along);
         box.AddComponent<engine::BoxCollider>().SetSize({4, 4, 4});
+        if (isGun)
+            MakeGun(box);
         return box;
     }
     void ExpectUnpicked() {
@@ -123,8 +135,8 @@ TEST_P(TouchPickTest, PicksOnlyOnTheSelectionScreenWithTheFirstTouchStillOrNew) 
         break;
     }
     EXPECT_EQ(stage->selectedWeapon.get(), c.picked ? &box : nullptr);
-    // A touch pick switches nothing else.
-    EXPECT_TRUE(selectCamera->activeSelf());
+    // A touch pick switches nothing else (on the HUD, play is seen through the play cameras).
+    EXPECT_EQ(selectCamera->activeSelf(), std::string(c.screen) != "HudPanel");
     EXPECT_FALSE(playCamera->activeSelf());
     EXPECT_FALSE(hud->activeSelf());
     EXPECT_EQ(h().ErrorCount(), 0);
@@ -199,6 +211,7 @@ TEST_F(PickTest, PicksTheObjectOfTheBodyACollidersBelongsTo) {
     auto& body = Make("GunBody");
     auto& rb = body.AddComponent<engine::Rigidbody>();
     rb.SetIsKinematic(true);
+    MakeGun(body);
     auto& part = Make("Barrel", &body);
     part.AddComponent<engine::BoxCollider>();
     ASSERT_TRUE(h().PointerDown(kCentre.x, kCentre.y));
@@ -212,6 +225,54 @@ TEST_F(PickTest, PointerPickWinsOverATouchPickInTheSameFrame) {
     h().Step();
     EXPECT_NE(stage->selectedWeapon.get(), &box);
     EXPECT_EQ(stage->selectedWeapon.get(), gun);
+}
+
+// --- what picks nothing ---
+
+// A press on what is not a gun (the board, a wall) picks nothing, whether the ray meets it by
+// pointer or by touch: a tap on the HUD must not drag the board to the play position.
+TEST_F(PickTest, APressOnSomethingThatIsNotAGunPicksNothing) {
+    gun->transform().SetLocalPosition({0, 0, 50}); // behind the board
+    auto& board = Make("Board");
+    board.AddComponent<engine::BoxCollider>().SetSize({4, 4, 0.1f});
+    ASSERT_TRUE(h().PointerDown(kCentre.x, kCentre.y));
+    ExpectUnpicked();
+    ASSERT_TRUE(h().PointerUp(kCentre.x, kCentre.y));
+    BoxOnTouchRay({300.0f, 200.0f}, 500.0f, "Wall", false);
+    ASSERT_TRUE(h().TouchBegin(300.0f, 200.0f));
+    ExpectUnpicked();
+    EXPECT_EQ(board.transform().position(), glm::vec3(0.0f)) << "the board stays put";
+}
+
+// A part of a gun (a child collider) picks the gun itself, which is what approaches.
+TEST_F(PickTest, APartPicksItsGun) {
+    world().Destroy(gun->GetComponent<engine::BoxCollider>());
+    h().Step();
+    auto& barrel = Make("Barrel", gun);
+    barrel.AddComponent<engine::BoxCollider>();
+    ASSERT_TRUE(h().PointerDown(kCentre.x, kCentre.y));
+    EXPECT_EQ(stage->selectedWeapon.get(), gun);
+}
+
+// A press a UI control takes is the control's: the gun behind it is not picked, by pointer or by
+// touch, and the control still gets its press.
+TEST_F(PickTest, APressAControlTakesPicksNothing) {
+    auto& ui = Make("Overlay");
+    ui.AddComponent<engine::Canvas>();
+    auto& control = Make("FireButton", &ui);
+    auto& rt = control.AddComponent<engine::RectTransform>();
+    rt.SetSizeDelta({400, 400}); // over the screen's centre
+    control.AddComponent<engine::Image>();
+    auto& button = control.AddComponent<engine::Button>();
+    int pressed = 0;
+    button.onPointerDown.AddListener([&] { ++pressed; });
+    ASSERT_TRUE(h().PointerDown(kCentre.x, kCentre.y));
+    EXPECT_EQ(pressed, 1);
+    ExpectUnpicked();
+    ASSERT_TRUE(h().PointerUp(kCentre.x, kCentre.y));
+    BoxOnTouchRay(kCentre, 300.0f);
+    ASSERT_TRUE(h().TouchBegin(kCentre.x, kCentre.y));
+    ExpectUnpicked();
 }
 
 // --- missing cameras ---

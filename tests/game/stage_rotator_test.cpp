@@ -68,6 +68,22 @@ TEST_F(RotatorTest, DisabledStandStaysAtTheAngleItReached) {
     EXPECT_FLOAT_EQ(stand.transform().localEulerAngles().y, reached);
 }
 
+// The scene's stand turns behind the menus and must aim at the range once a gun is chosen.
+TEST_F(RotatorTest, WithFaceRestWhenStoppedTheStandTurnsBackToItsRestPose) {
+    auto& stand = Make("GunHolder");
+    stand.transform().SetLocalEulerAngles({0, 25, 0});
+    const glm::quat rest = stand.transform().localRotation();
+    auto& turntable = stand.AddComponent<Rotator>();
+    turntable.faceRestWhenStopped = true;
+    h().SetDt(0.02f);
+    h().Step(50);
+    ASSERT_LT(std::abs(glm::dot(stand.transform().localRotation(), rest)), 0.99f) << "turned";
+    turntable.SetEnabled(false);
+    EXPECT_NEAR(std::abs(glm::dot(stand.transform().localRotation(), rest)), 1.0f, 1e-6f);
+    h().Step(10);
+    EXPECT_NEAR(std::abs(glm::dot(stand.transform().localRotation(), rest)), 1.0f, 1e-6f);
+}
+
 TEST_F(RotatorTest, FrozenTimeDoesNotTurn) {
     auto& stand = Make("GunHolder");
     stand.AddComponent<Rotator>();
