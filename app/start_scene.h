@@ -1,7 +1,7 @@
 // The scene a run starts at: which one, and loading it into the world.
 #pragma once
 
-#include "engine/input/script_player.h"
+#include "engine/automation/script_player.h"
 
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
 // Scripted headless frames and the state dump: the cost a scripted run adds to each frame, and
 // the cost of one dump of a mid-sized scene.
+#include "engine/automation/script_player.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/input/script_player.h"
 #include "engine/scene/state_dump.h"
 
 #include <benchmark/benchmark.h>

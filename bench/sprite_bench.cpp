@@ -1,6 +1,6 @@
 // Sprite costs on the build's generated images: the load a scene pays (header and chunk check,
 // no decoding) and the decode paid the frame a sprite is first drawn.
-#include "engine/ui/sprite.h"
+#include "engine/image/sprite.h"
 
 #include <benchmark/benchmark.h>
 

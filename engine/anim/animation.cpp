@@ -3,6 +3,7 @@
 #include "engine/anim/animation_system.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/world.h"
 #include "engine/reflect/type_registry.h"
 
 namespace engine {

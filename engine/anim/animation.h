@@ -5,7 +5,7 @@
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animation_state.h"
 #include "engine/core/component.h"
-#include "engine/core/world.h"
+#include "engine/core/string_hash.h"
 
 #include <cstdint>
 #include <memory>

@@ -49,8 +49,16 @@ public:
     SceneObject* GetChild(int index) const;
     /// Position among the parent's children (or among the roots).
     int GetSiblingIndex() const;
-    /// The descendant at a '/'-separated path of names ("Panel/Button"), or null.
+    /// The descendant at a '/'-separated path of names ("Panel/Button"), shown or not, or null;
+    /// a plain name is a direct child.
     SceneObject* FindDescendant(std::string_view path) const;
+    /// The component T on the descendant at `path` (as FindDescendant), or null when the
+    /// object or the component is missing.
+    template <typename T>
+    T* ComponentAt(std::string_view path) const {
+        SceneObject* at = FindDescendant(path);
+        return at ? at->GetComponent<T>() : nullptr;
+    }
     /// This object or the first descendant (depth first) tagged `tag`, active or not; null when
     /// none. World tag lookups see active objects only; this finds a hidden gun's parts too.
     SceneObject* FindTaggedInSelfOrDescendants(std::string_view tag);

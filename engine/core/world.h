@@ -8,6 +8,8 @@
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/screen.h"
+#include "engine/core/string_hash.h"
 #include "engine/core/time.h"
 #include "engine/core/world_system.h"
 
@@ -25,18 +27,6 @@
 namespace engine {
 
 class ObjectTemplate;
-
-/// Size of the screen in pixels; positions on it have their origin at the bottom left, y up.
-struct Screen {
-    int width = 1920;
-    int height = 1080;
-};
-
-/// Transparent string hashing, so lookups by string_view allocate nothing.
-struct StringHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
 
 /// The scene graph and frame loop.
 class World {

@@ -8,7 +8,8 @@
 // system so every later OnInput (the UI's hit testing) sees this frame's state.
 #pragma once
 
-#include "engine/core/world.h"
+#include "engine/core/screen.h"
+#include "engine/core/string_hash.h"
 #include "engine/core/world_system.h"
 #include "engine/input/key.h"
 
@@ -23,6 +24,8 @@
 #include <vector>
 
 namespace engine {
+
+class World;
 
 /// Where a touch is in its life during the current frame.
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };

@@ -12,7 +12,7 @@ struct NamedKey {
 };
 
 // Named keys first (canonical names), then accepted aliases.
-constexpr std::array<NamedKey, 16> kNamedKeys{{
+constexpr std::array<NamedKey, 25> kNamedKeys{{
     {"Escape", Key::Escape},
     {"Space", Key::Space},
     {"Return", Key::Return},
@@ -23,6 +23,15 @@ constexpr std::array<NamedKey, 16> kNamedKeys{{
     {"Right", Key::Right},
     {"Up", Key::Up},
     {"Down", Key::Down},
+    {"PadA", Key::PadA},
+    {"PadB", Key::PadB},
+    {"PadX", Key::PadX},
+    {"PadY", Key::PadY},
+    {"PadBack", Key::PadBack},
+    {"PadStart", Key::PadStart},
+    {"PadLeftShoulder", Key::PadLeftShoulder},
+    {"PadRightShoulder", Key::PadRightShoulder},
+    {"PadRightTrigger", Key::PadRightTrigger},
     {"Enter", Key::Return},
     {"Esc", Key::Escape},
     {"LeftArrow", Key::Left},

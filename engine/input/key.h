@@ -7,7 +7,9 @@
 namespace engine {
 
 /// A key the engine tracks. Names: Escape, Space, Return, Delete, Backspace, Tab, Left, Right,
-/// Up, Down, A..Z, 0..9, F1..F12.
+/// Up, Down, A..Z, 0..9, F1..F12, and a gamepad's buttons as keys of their own (PadA, PadB,
+/// PadX, PadY, PadBack, PadStart, PadLeftShoulder, PadRightShoulder, PadRightTrigger): the engine
+/// gives them no meaning; the game binds them. The pad's d-pad feeds the arrow keys.
 enum class Key : std::uint8_t {
     None,
     Escape,
@@ -68,6 +70,15 @@ enum class Key : std::uint8_t {
     F10,
     F11,
     F12,
+    PadA,
+    PadB,
+    PadX,
+    PadY,
+    PadBack,
+    PadStart,
+    PadLeftShoulder,
+    PadRightShoulder,
+    PadRightTrigger,
     Count
 };
 

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+Collider::Collider() = default;
+
 Collider::~Collider() {
     if (physics_)
         physics_->RemoveCollider(*this);

@@ -23,6 +23,8 @@ class TypeRegistry;
 /// A collision primitive of a scene object (see BoxCollider, SphereCollider, CapsuleCollider).
 class Collider : public Component {
 public:
+    // Both out of line: their inline forms would need Bullet's btCollisionObject complete.
+    Collider();
     ~Collider() override;
 
     /// Centre of the primitive in the object's own axes (scaled with the object).

@@ -6,7 +6,6 @@
 // atomically, so a crash never loses or tears a saved value.
 #pragma once
 
-#include "engine/core/world.h"
 #include "engine/core/world_system.h"
 
 #include <nlohmann/json.hpp>

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "engine/core/resource.h"
-#include "engine/core/world.h"
+#include "engine/core/string_hash.h"
 #include "engine/core/world_system.h"
 
 #include <functional>

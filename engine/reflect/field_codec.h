@@ -10,6 +10,7 @@
 #include "engine/core/resource.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/reflect/field_types.h"
 #include "engine/reflect/json_number.h"
 #include "engine/reflect/ref_resolver.h"
 
@@ -25,20 +26,6 @@
 namespace engine {
 
 using Json = nlohmann::json;
-
-/// A colour as linear RGBA floats; read from [r, g, b, a] or "#rrggbb" / "#rrggbbaa".
-struct Color {
-    float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f;
-    friend bool operator==(const Color&, const Color&) = default;
-};
-
-/// A reference to a template by name.
-struct TemplateRef {
-    const ObjectTemplate* recipe = nullptr;
-    std::string name;
-    /// True when it names a loaded template.
-    explicit operator bool() const { return recipe != nullptr; }
-};
 
 /// The path of an object from its root ("Canvas/HudPanel").
 std::string ObjectPath(const SceneObject& object);

@@ -6,7 +6,8 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/reflect/field_codec.h"
+#include "engine/core/screen.h"
+#include "engine/reflect/field_types.h"
 #include "engine/ui/ui_enum_codec.h"
 
 #include <glm/glm.hpp>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/reflect/field_codec.h"
+#include "engine/reflect/field_types.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 // "_TintColor", "_SpecColor"), a shininess and an optional texture.
 #pragma once
 
-#include "engine/reflect/field_codec.h"
-#include "engine/ui/sprite.h"
+#include "engine/image/sprite.h"
+#include "engine/reflect/field_types.h"
 #include "engine/ui/ui_enum_codec.h"
 
 #include <array>

@@ -6,7 +6,8 @@
 // The lists are reused from frame to frame: in the steady state building allocates nothing.
 #pragma once
 
-#include "engine/reflect/field_codec.h"
+#include "engine/core/screen.h"
+#include "engine/reflect/field_types.h"
 #include "engine/render/mesh.h"
 #include "engine/ui/rect.h"
 

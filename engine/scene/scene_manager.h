@@ -5,6 +5,7 @@
 // Sections: AsyncSceneLoad (the background load's handle); SceneManager; LoadSceneText.
 #pragma once
 
+#include "engine/core/string_hash.h"
 #include "engine/core/world_system.h"
 #include "engine/scene/scene_recipe.h"
 #include "engine/scene/template_library.h"

@@ -1,7 +1,7 @@
 // TemplateLibrary: every template file of the content folders, found by name.
 #pragma once
 
-#include "engine/core/world.h"
+#include "engine/core/string_hash.h"
 #include "engine/scene/scene_template.h"
 
 #include <memory>

@@ -3,26 +3,82 @@
 #include "engine/anim/animation_system.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/headless_platform.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/resources.h"
+#include "engine/scene/json_reader.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/sequence/sequence_scheduler.h"
 #include "engine/ui/ui_system.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <utility>
 
 namespace engine {
+
+namespace {
+
+// Reads the folder lists of config/content.json; false (one error line) when the file is
+// missing or misshapen, and then `setup` keeps the defaults.
+bool ReadContentLayout(const std::string& contentDir, WorldSetup& setup) {
+    const std::string path = contentDir + "/config/content.json";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::Error("content: cannot read \"{}\"; using the folders scenes/ and templates/ — "
+                   "is the content folder complete?",
+                   path);
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    JsonDocument doc;
+    std::string error;
+    if (!ParseJsonWithComments(text.str(), path, doc, error)) {
+        Log::Error("{}", error);
+        return false;
+    }
+    WorldSetup read;
+    for (const auto& [key, into] :
+         {std::pair<const char*, std::vector<std::string>*>{"sceneFolders", &read.sceneFolders},
+          {"templateFolders", &read.templateFolders}}) {
+        std::string pointer = "/";
+        pointer += key;
+        const auto found = doc.root.is_object() ? doc.root.find(key) : doc.root.end();
+        if (!doc.root.is_object() || found == doc.root.end() || !found->is_array()) {
+            Log::Error("{}: expected \"{}\" as a list of folder names",
+                       doc.Where(doc.root.is_object() ? pointer : ""), key);
+            return false;
+        }
+        for (std::size_t i = 0; i < found->size(); ++i) {
+            const nlohmann::json& folder = (*found)[i];
+            if (!folder.is_string() || folder.get<std::string>().empty()) {
+                Log::Error("{}: expected a folder name",
+                           doc.Where(pointer + "/" + std::to_string(i)));
+                return false;
+            }
+            into->push_back(contentDir + "/" + folder.get<std::string>());
+        }
+    }
+    setup.sceneFolders = std::move(read.sceneFolders);
+    setup.templateFolders = std::move(read.templateFolders);
+    return true;
+}
+
+} // namespace
 
 WorldSetup WorldSetup::ForContent(const std::string& contentDir,
                                   std::vector<std::string> assetFolders, std::string prefsDir) {
     WorldSetup setup;
     setup.assetFolders = std::move(assetFolders);
     setup.sceneFolders = {contentDir + "/scenes"};
-    setup.templateFolders = {contentDir + "/templates", contentDir + "/guns"};
+    setup.templateFolders = {contentDir + "/templates"};
+    ReadContentLayout(contentDir, setup);
     setup.prefsDir = std::move(prefsDir);
     return setup;
 }

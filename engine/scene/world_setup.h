@@ -15,8 +15,9 @@ class World;
 
 /// What differs between the app's runs and the tests.
 struct WorldSetup {
-    /// The layout of a content folder: its scenes/, templates/ and guns/, searched after
-    /// `assetFolders` for resources.
+    /// The layout of a content folder as its config/content.json lists it (scene and template
+    /// folders; without a readable file, one error line and scenes/ and templates/), searched
+    /// after `assetFolders` for resources.
     static WorldSetup ForContent(const std::string& contentDir,
                                  std::vector<std::string> assetFolders, std::string prefsDir);
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/ui/sprite.h"
+#include "engine/image/sprite.h"
 #include "engine/ui/ui_enum_codec.h"
 #include "engine/ui/ui_event.h"
 

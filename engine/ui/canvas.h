@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/world.h"
+#include "engine/core/screen.h"
 #include "engine/ui/ui_enum_codec.h"
 
 #include <glm/glm.hpp>

@@ -1,8 +1,8 @@
 // Image: a sprite drawn in a UI rectangle, optionally filled part-way (loading bars).
 #pragma once
 
+#include "engine/image/sprite.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/sprite.h"
 #include "engine/ui/ui_enum_codec.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/reflect/field_codec.h"
+#include "engine/reflect/field_types.h"
 
 #include <glm/glm.hpp>
 

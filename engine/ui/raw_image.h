@@ -1,8 +1,8 @@
 // RawImage: a texture drawn in a UI rectangle with a chosen part of it (UV rectangle).
 #pragma once
 
+#include "engine/image/sprite.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/sprite.h"
 
 #include <glm/glm.hpp>
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/screen.h"
 #include "engine/ui/rect.h"
 
 #include <glm/glm.hpp>

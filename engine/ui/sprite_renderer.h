@@ -2,8 +2,8 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/reflect/field_codec.h"
-#include "engine/ui/sprite.h"
+#include "engine/image/sprite.h"
+#include "engine/reflect/field_types.h"
 
 #include <memory>
 

@@ -1,5 +1,6 @@
 #include "engine/ui/ui_types.h"
 
+#include "engine/image/sprite.h"
 #include "engine/platform/resources.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/button.h"
@@ -9,7 +10,6 @@
 #include "engine/ui/overlay.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/sprite.h"
 #include "engine/ui/sprite_renderer.h"
 #include "engine/ui/text.h"
 

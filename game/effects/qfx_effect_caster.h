@@ -5,7 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/reflect/field_codec.h"
+#include "engine/reflect/field_types.h"
 #include "engine/ui/text.h"
 
 #include <cstdint>

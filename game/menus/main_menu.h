@@ -4,7 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/reflect/field_codec.h"
+#include "engine/reflect/field_types.h"
 
 namespace engine {
 class TypeRegistry;

@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/reflect/type_registry.h"
+#include "game/state/desktop_controls.h"
 #include "game/state/game_status.h"
 
 namespace game {
@@ -10,7 +11,7 @@ namespace game {
 void Back::Update() {
     engine::World* w = engine::World::Current();
     engine::Input* input = w ? w->GetSystem<engine::Input>() : nullptr;
-    if (input && input->GetKeyDown(engine::Key::Escape))
+    if (input && DesktopControls::BackPressed(*input))
         GameStatus::GoBackCanvas(false);
 }
 

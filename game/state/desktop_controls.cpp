@@ -15,16 +15,41 @@ void DesktopControls::Update() {
     if (!input)
         return;
     for (Binding& b : bindings_) {
-        if (input->GetKeyUp(b.key))
+        bool held = false, wentDown = false, wentUp = false;
+        for (Key k : b.keys) {
+            if (k == Key::None)
+                continue;
+            held = held || input->GetKey(k);
+            wentDown = wentDown || input->GetKeyDown(k);
+            wentUp = wentUp || input->GetKeyUp(k);
+        }
+        // The control is held while any of its keys is: a second key neither presses it again
+        // nor, let go, releases it. Up runs before down, as for a key pressed anew in one frame.
+        if (b.held && (!held || (wentUp && wentDown))) {
+            b.held = false;
             Release(b);
-        if (input->GetKeyDown(b.key))
+        }
+        if (!b.held && wentDown) {
+            b.held = true;
             Press(b);
+        }
+        if (b.held && !held) { // down and up within one frame: a tap
+            b.held = false;
+            Release(b);
+        }
     }
 }
 
+bool DesktopControls::BackPressed(const engine::Input& input) {
+    return input.GetKeyDown(Key::Escape) || input.GetKeyDown(Key::PadB) ||
+           input.GetKeyDown(Key::PadBack);
+}
+
 void DesktopControls::OnDisable() {
-    for (Binding& b : bindings_)
+    for (Binding& b : bindings_) {
         b.pressed = {};
+        b.held = false;
+    }
 }
 
 void DesktopControls::Press(Binding& binding) {

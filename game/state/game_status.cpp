@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/platform/platform_services.h"
 #include "game/state/audio_list.h"
 #include "game/state/dynamic_button_click.h"
@@ -96,6 +97,11 @@ std::string GameStatus::GetSavePath(std::string_view filename) {
 // ---------------------------------------------------------------------------------------------
 // Panel navigation. Every step finds the parent by name again, so a lookup always sees the
 // scene as it is now, also right after a scene load.
+
+engine::SceneObject* GameStatus::FindActive(std::string_view name) {
+    engine::World* world = engine::World::Current();
+    return world ? world->Find(name) : nullptr;
+}
 
 engine::SceneObject* GameStatus::GetChild(std::string_view parent, std::string_view child) {
     engine::World* w = CurrentWorld();

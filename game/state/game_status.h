@@ -5,7 +5,6 @@
 #pragma once
 
 #include "engine/core/scene_object.h"
-#include "engine/core/world.h"
 
 #include <string>
 #include <string_view>
@@ -60,6 +59,8 @@ public:
     /// the component is missing or the component's own type is derived from T.
     template <typename T>
     static T* Get(std::string_view name);
+    /// The active object named `name` in the current world, or null.
+    static engine::SceneObject* FindActive(std::string_view name);
 
     // --- ad and analytics hooks (nothing to do in this game) ---
     static void ShowBanner() {}
@@ -101,8 +102,7 @@ public:
 
 template <typename T>
 T* GameStatus::Get(std::string_view name) {
-    engine::World* world = engine::World::Current();
-    engine::SceneObject* object = world ? world->Find(name) : nullptr;
+    engine::SceneObject* object = FindActive(name);
     if (!object)
         return nullptr;
     for (const auto& c : object->components()) {

@@ -2,11 +2,11 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/image/sprite.h"
 #include "engine/platform/resources.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "engine/ui/sprite.h"
 #include "game/state/game_status.h"
 #include "game/weapons/gun_handler.h"
 #include "game/weapons/player.h"

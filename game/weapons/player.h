@@ -17,7 +17,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
-#include "engine/reflect/field_codec.h"
+#include "engine/reflect/field_types.h"
 #include "engine/sequence/sequence.h"
 
 #include <cstdint>

@@ -3,12 +3,12 @@
 // next gun → mode control. Screenshots are checked where the gun, the HUD's count and the muzzle
 // flash stand; a second run holds the minigun's trigger at 1280×720 and prints the frame costs.
 #include "engine/core/log.h"
+#include "engine/image/sprite.h"
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_types.h"

@@ -54,6 +54,9 @@ public:
         fs::remove_all(root_, ec);
         fs::create_directories(root_ / "scenes", ec);
         fs::create_directories(root_ / "templates", ec);
+        fs::create_directories(root_ / "config", ec);
+        Write("config/content.json",
+              R"({"sceneFolders": ["scenes"], "templateFolders": ["templates"]})");
     }
     ~BadContent() {
         std::error_code ec;

@@ -1,6 +1,6 @@
 // Script player: parsing errors and the frame each command's input lands in.
+#include "engine/automation/script_player.h"
 #include "engine/input/input.h"
-#include "engine/input/script_player.h"
 #include "tests/support/harness.h"
 
 #include "engine/ui/button.h"

@@ -1,7 +1,7 @@
 // UI bindings and fields read from scene-file JSON through a resolver, their errors, and what
 // the state dump writes for texts and images.
+#include "engine/image/sprite.h"
 #include "engine/reflect/ref_resolver.h"
-#include "engine/ui/sprite.h"
 #include "tests/engine/ui_fixture.h"
 
 #include <map>

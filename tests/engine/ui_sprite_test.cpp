@@ -1,8 +1,9 @@
 // Sprites: PNG decoding, the Resources loader for ".png", bad files, in-memory sprites.
 #include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/image/sprite.h"
 #include "engine/platform/resources.h"
 #include "engine/reflect/type_registry.h"
-#include "engine/ui/sprite.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION

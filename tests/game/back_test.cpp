@@ -4,6 +4,8 @@
 #include "engine/ui/overlay.h"
 #include "engine/ui/overlay_builder.h"
 
+#include <utility>
+
 namespace game::test {
 namespace {
 
@@ -50,6 +52,23 @@ TEST_F(BackTest, OneStepUpFromEveryScreen) {
                 EXPECT_TRUE(back->FindDescendant(c.to)->activeSelf());
             }
         }
+    }
+    EXPECT_EQ(h().ErrorCount(), 0);
+}
+
+// The keys that mean back: Escape and the pad's B and Back; another pad button is no back.
+TEST_F(BackTest, EscapeAndThePadsBackButtonsGoBack) {
+    const std::pair<const char*, const char*> cases[] = {{"Escape", "MainMenuPanel"},
+                                                         {"PadB", "MainMenuPanel"},
+                                                         {"PadBack", "MainMenuPanel"},
+                                                         {"PadA", "SettingPanel"},
+                                                         {"PadStart", "SettingPanel"}};
+    for (const auto& [key, to] : cases) {
+        SCOPED_TRACE(key);
+        GameStatus::SetCanvasScreen("BackCanvas", "SettingPanel");
+        GameStatus::CurrentScreen = "SettingPanel";
+        ASSERT_TRUE(h().Key(key));
+        EXPECT_EQ(GameStatus::CurrentScreen, to);
     }
     EXPECT_EQ(h().ErrorCount(), 0);
 }

@@ -5,13 +5,13 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/image/sprite.h"
 #include "engine/platform/resources.h"
 #include "engine/reflect/method_arg.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_event.h"
 

@@ -10,6 +10,7 @@
 #include "engine/ui/overlay_builder.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace game::test {
@@ -25,6 +26,14 @@ const KeyCase kKeys[] = {{"Space", "FireButton"},
                          {"Q", "PreviousGunButton"},
                          {"E", "NextGunButton"},
                          {"M", "SingleSemiButton"}};
+
+// The pad's buttons, bound to the same controls.
+const KeyCase kPadKeys[] = {{"PadA", "FireButton"},
+                            {"PadRightTrigger", "FireButton"},
+                            {"PadX", "ReloadButton"},
+                            {"PadLeftShoulder", "PreviousGunButton"},
+                            {"PadRightShoulder", "NextGunButton"},
+                            {"PadY", "SingleSemiButton"}};
 
 class DesktopControlsTest : public DispatcherScene {
 protected:
@@ -64,6 +73,47 @@ TEST_F(DesktopControlsTest, EachKeyTapsItsControl) {
         ASSERT_TRUE(h().Key(c.key));
         const std::string n = c.control;
         EXPECT_EQ(events, n + ":down " + n + ":up " + n + ":click ");
+    }
+    EXPECT_EQ(h().ErrorCount(), 0);
+}
+
+TEST_F(DesktopControlsTest, EachPadButtonTapsItsControl) {
+    for (const KeyCase& c : kPadKeys) {
+        SCOPED_TRACE(c.key);
+        for (const KeyCase& k : kKeys)
+            if (std::string_view(k.control) == c.control)
+                Of(k)->SetActive(true);
+        events.clear();
+        ASSERT_TRUE(h().Key(c.key));
+        const std::string n = c.control;
+        EXPECT_EQ(events, n + ":down " + n + ":up " + n + ":click ");
+    }
+    EXPECT_EQ(h().ErrorCount(), 0);
+}
+
+// Two keys of one control (the keyboard's Space and a pad's A): the first down presses, the
+// last up releases, so letting go of one never cuts the hold kept on the other.
+TEST_F(DesktopControlsTest, TwoKeysOfOneControlHoldItOnce) {
+    engine::Input& input = *h().input();
+    const struct {
+        const char* key;
+        bool down;
+        const char* events;
+    } steps[] = {{"Space", true, "FireButton:down "},
+                 {"PadA", true, ""},
+                 {"Space", false, ""},
+                 {"PadRightTrigger", true, ""},
+                 {"PadA", false, ""},
+                 {"PadRightTrigger", false, "FireButton:up FireButton:click "}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.key) + (step.down ? " down" : " up"));
+        events.clear();
+        if (step.down)
+            input.InjectKeyDown(step.key);
+        else
+            input.InjectKeyUp(step.key);
+        h().Step();
+        EXPECT_EQ(events, step.events);
     }
     EXPECT_EQ(h().ErrorCount(), 0);
 }

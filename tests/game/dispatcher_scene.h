@@ -5,10 +5,10 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/image/sprite.h"
 #include "engine/platform/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "game/state/dynamic_button_click.h"
 #include "game/state/game_status.h"

@@ -1,7 +1,7 @@
 // The fire triggers: the dispatcher's fire trigger by mode, the HUD fire control's press and
 // release through ButtonHandler, the minigun's barrel, and next/previous through ButtonHandler.
+#include "engine/image/sprite.h"
 #include "engine/platform/resources.h"
-#include "engine/ui/sprite.h"
 #include "game/weapons/fire_mode_selector.h"
 #include "game/weapons/minigun_barrel.h"
 #include "game/weapons/weapon_table.h"

@@ -8,10 +8,10 @@
 //     EXPECT_EQ(h.log().ErrorCount(), 0);
 #pragma once
 
+#include "engine/automation/script_player.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/input/script_player.h"
 #include "engine/platform/headless_platform.h"
 #include "engine/reflect/field_codec.h"
 #include "engine/scene/scene_manager.h"

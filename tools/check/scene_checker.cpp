@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/image/sprite.h"
 #include "engine/platform/resources.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/json_reader.h"
@@ -16,7 +17,6 @@
 #include "engine/scene/template_library.h"
 #include "engine/scene/world_setup.h"
 #include "engine/ui/button.h"
-#include "engine/ui/sprite.h"
 
 #include <fmt/format.h>
 
@@ -234,11 +234,8 @@ struct CheckWorld {
         prefsDir = (fs::temp_directory_path(ec) /
                     fmt::format("gunstand-check-{}-{}", ::getpid(), counter++))
                        .string();
-        engine::WorldSetup setup;
-        setup.assetFolders = options.assetFolders;
-        setup.sceneFolders = {options.contentDir + "/scenes"};
-        setup.templateFolders = {options.contentDir + "/templates", options.contentDir + "/guns"};
-        setup.prefsDir = prefsDir;
+        engine::WorldSetup setup =
+            engine::WorldSetup::ForContent(options.contentDir, options.assetFolders, prefsDir);
         engine::AddStandardSystems(world, std::move(setup));
     }
     ~CheckWorld() {
@@ -316,16 +313,18 @@ std::vector<BindingSpriteRule> DefaultBindingRules() {
 
 CheckReport CheckContent(const CheckOptions& options) {
     CheckReport report;
-    const fs::path content(options.contentDir);
-    for (const char* folder : {"templates", "guns"})
-        for (const fs::path& t : JsonFiles(content / folder)) {
+    const engine::WorldSetup layout =
+        engine::WorldSetup::ForContent(options.contentDir, options.assetFolders, {});
+    for (const std::string& folder : layout.templateFolders)
+        for (const fs::path& t : JsonFiles(folder)) {
             ++report.templates;
             CheckTemplate(t, options, report);
         }
-    for (const fs::path& s : JsonFiles(content / "scenes")) {
-        ++report.scenes;
-        CheckScene(s, options, report);
-    }
+    for (const std::string& folder : layout.sceneFolders)
+        for (const fs::path& s : JsonFiles(folder)) {
+            ++report.scenes;
+            CheckScene(s, options, report);
+        }
     return report;
 }
 

@@ -69,21 +69,26 @@ int MouseButton(Uint8 sdlButton) {
     }
 }
 
+// The pad's buttons as keys of their own; what they do is the game's binding. The d-pad is the
+// arrow keys, so it moves through whatever the arrows move.
 Key ControllerKey(std::uint8_t button) {
     switch (button) {
     case SDL_CONTROLLER_BUTTON_A:
-        return Key::Space;
+        return Key::PadA;
     case SDL_CONTROLLER_BUTTON_B:
-    case SDL_CONTROLLER_BUTTON_BACK:
-        return Key::Escape;
+        return Key::PadB;
     case SDL_CONTROLLER_BUTTON_X:
-        return Key::R;
+        return Key::PadX;
     case SDL_CONTROLLER_BUTTON_Y:
-        return Key::M;
+        return Key::PadY;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        return Key::PadBack;
+    case SDL_CONTROLLER_BUTTON_START:
+        return Key::PadStart;
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-        return Key::Q;
+        return Key::PadLeftShoulder;
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-        return Key::E;
+        return Key::PadRightShoulder;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
         return Key::Left;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
@@ -298,9 +303,9 @@ void SdlWindow::OnControllerAxis(Input& input, const SDL_ControllerAxisEvent& e)
         if (held != was) {
             was = held;
             if (held)
-                holds_.Down(input, kPadTrigger + slot, Key::Space);
+                holds_.Down(input, kPadTrigger + slot, Key::PadRightTrigger);
             else
-                holds_.Up(input, kPadTrigger + slot, Key::Space);
+                holds_.Up(input, kPadTrigger + slot, Key::PadRightTrigger);
         }
         break;
     }

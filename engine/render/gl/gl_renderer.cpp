@@ -2,9 +2,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/image/sprite.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
-#include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 
 #include <glm/gtc/matrix_transform.hpp>

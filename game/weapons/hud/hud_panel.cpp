@@ -32,16 +32,13 @@ void HudPanel::Reload() {
 }
 
 void HudPanel::Report(Missing what, const char* line) {
-    if (reported_ & what)
-        return;
-    reported_ |= what;
-    engine::Log::Error("HudPanel: {}", line);
+    reported_.Error(what, "HudPanel: {}", line);
 }
 
 void HudPanel::Update() {
     engine::SceneObject* hud = GameStatus::GetCanvasPanel("HudPanel");
     if (!hud) {
-        Report(kNoHud, "no \"HudPanel\" under an active \"Canvas\"; the HUD does nothing");
+        Report(Missing::Hud, "no \"HudPanel\" under an active \"Canvas\"; the HUD does nothing");
         return;
     }
     if (!hud->activeInHierarchy())
@@ -66,27 +63,29 @@ void HudPanel::WriteCount(engine::SceneObject& hud) {
     engine::SceneObject* ammoObject = hud.FindDescendant("BulletHolder/Ammo");
     auto* text = ammoObject ? ammoObject->GetComponent<engine::Text>() : nullptr;
     if (!text) {
-        Report(kNoAmmoText, "no Text on \"HudPanel/BulletHolder/Ammo\"; the count is not shown");
+        Report(Missing::AmmoText,
+               "no Text on \"HudPanel/BulletHolder/Ammo\"; the count is not shown");
         return;
     }
     // The quiet lookups: this runs every frame, so a missing rack or gun is one line, not 60 a
     // second.
     GunHandler* rack = GunHandler::FindQuiet();
     if (!rack) {
-        Report(kNoRack, "no gun rack: no active \"Gorlin\" with a GunHandler; the count is not "
-                        "shown");
+        Report(Missing::Rack,
+               "no gun rack: no active \"Gorlin\" with a GunHandler; the count is not "
+               "shown");
         return;
     }
-    Found(kNoRack);
+    reported_.Found(Missing::Rack);
     engine::SceneObject* gun = rack->CurrentGunQuiet();
     if (!gun) {
-        Report(kNoGun, "the rack has no gun at its index; the count is not shown");
+        Report(Missing::Gun, "the rack has no gun at its index; the count is not shown");
         return;
     }
-    Found(kNoGun);
+    reported_.Found(Missing::Gun);
     std::optional<int> count = GunAmmo(*gun);
     if (!count) {
-        Report(kNoPlayer, "the current gun has no Player; the count is not shown");
+        Report(Missing::Player, "the current gun has no Player; the count is not shown");
         return;
     }
     // Formatted on the stack and compared first: no allocation once the text has its size.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/report_once.h"
 
 #include <cstdint>
 
@@ -35,19 +36,12 @@ public:
 private:
     /// Things that can be missing; each is reported once per component lifetime, since the
     /// step that needs them runs every frame (the rack and its gun: once until found again).
-    enum Missing : std::uint32_t {
-        kNoHud = 1u << 0,
-        kNoAmmoText = 1u << 1,
-        kNoPlayer = 1u << 2,
-        kNoRack = 1u << 3,
-        kNoGun = 1u << 4,
-    };
+    enum class Missing : std::uint8_t { Hud, AmmoText, Player, Rack, Gun };
     void Report(Missing what, const char* line);
-    void Found(Missing what) { reported_ &= ~static_cast<std::uint32_t>(what); }
     void WriteCount(engine::SceneObject& hud);
 
     bool reload = true;
-    std::uint32_t reported_ = 0;
+    engine::ReportOnce reported_;
 };
 
 } // namespace game

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/resource.h"
-#include "engine/reflect/field_codec.h"
+#include "engine/reflect/field_types.h"
 
 #include <glm/glm.hpp>
 

@@ -1,4 +1,4 @@
-#include "engine/ui/sprite.h"
+#include "engine/image/sprite.h"
 
 #include "engine/core/log.h"
 

@@ -1,6 +1,6 @@
 // Script player: see script_player.h. Parsing happens once, up front, so a bad line stops the
 // run before any frame and playing needs no allocation per frame.
-#include "engine/input/script_player.h"
+#include "engine/automation/script_player.h"
 
 #include "engine/ui/overlay.h"
 #include "engine/ui/ui_system.h"
