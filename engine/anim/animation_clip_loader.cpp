@@ -4,7 +4,7 @@
 #include "engine/core/transform.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/reflect/json_number.h"
-#include "engine/scene/json_reader.h"
+#include "engine/reflect/json_reader.h"
 
 #include <nlohmann/json.hpp>
 

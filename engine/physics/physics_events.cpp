@@ -1,4 +1,5 @@
-// PhysicsWorld: collision-begin events, collected after the step and handed out after it (see physics_world.cpp for the parts).
+// PhysicsWorld: collision-begin events, collected after the step and handed out after it (see
+// physics_world.cpp for the parts).
 #include "engine/physics/physics_world.h"
 
 #include "engine/core/log.h"

@@ -1,4 +1,5 @@
-// PhysicsWorld: ray casts, tested analytically against the primitives (see physics_world.cpp for the parts).
+// PhysicsWorld: ray casts, tested analytically against the primitives (see physics_world.cpp for
+// the parts).
 #include "engine/physics/physics_world.h"
 
 #include "engine/core/log.h"

@@ -1,4 +1,5 @@
-// PhysicsWorld: the sync of the scene into Bullet: owners, shapes, bodies, poses (see physics_world.cpp for the parts).
+// PhysicsWorld: the sync of the scene into Bullet: owners, shapes, bodies, poses (see
+// physics_world.cpp for the parts).
 #include "engine/physics/physics_world.h"
 
 #include "engine/core/log.h"

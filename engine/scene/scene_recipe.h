@@ -3,7 +3,7 @@
 // CompileRecipe reads the file format described in docs/scene-format.md.
 #pragma once
 
-#include "engine/scene/json_reader.h"
+#include "engine/reflect/json_reader.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

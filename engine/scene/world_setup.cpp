@@ -10,7 +10,7 @@
 #include "engine/platform/headless_platform.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/resources.h"
-#include "engine/scene/json_reader.h"
+#include "engine/reflect/json_reader.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/sequence/sequence_scheduler.h"
 #include "engine/ui/ui_system.h"

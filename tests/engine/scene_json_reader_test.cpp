@@ -1,6 +1,6 @@
 // JSON-with-comments reader: values, comments, positions by pointer, and syntax errors with
 // line and column.
-#include "engine/scene/json_reader.h"
+#include "engine/reflect/json_reader.h"
 
 #include <gtest/gtest.h>
 

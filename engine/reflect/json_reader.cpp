@@ -1,6 +1,6 @@
 // JSON-with-comments parser: a small recursive descent over the text that builds
 // nlohmann::json directly and records positions by JSON pointer as it goes.
-#include "engine/scene/json_reader.h"
+#include "engine/reflect/json_reader.h"
 
 #include <fmt/format.h>
 
