@@ -2,11 +2,11 @@
 // the splash logo with its cartridges, the loading bar half full, and the main menu after the
 // swap to "GamePlay", each captured and checked where it stands on screen.
 #include "engine/core/log.h"
+#include "engine/image/sprite.h"
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/image.h"
-#include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_types.h"
