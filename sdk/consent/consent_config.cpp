@@ -1,7 +1,7 @@
 #include "sdk/consent/consent_config.h"
 
 #include "engine/core/log.h"
-#include "engine/scene/json_reader.h"
+#include "engine/reflect/json_reader.h"
 
 #include <cmath>
 #include <fstream>

@@ -1,10 +1,10 @@
 // The consent form in a real window (Xvfb, Mesa's software GL) over the shipped splash: it covers
 // the screen, and its two answers are drawn alike — the same size, the same colour, the same
 // height, mirror images about the middle — with text on both.
+#include "engine/image/sprite.h"
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/ui/sprite.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_types.h"
 #include "sdk/consent/consent_module.h"
