@@ -1,6 +1,6 @@
 // Fuzz target: the JSON-with-comments reader, and where nlohmann accepts the same text, the two
 // must read the same value (comments stripped for nlohmann by its own ignore_comments).
-#include "engine/scene/json_reader.h"
+#include "engine/reflect/json_reader.h"
 
 #include <nlohmann/json.hpp>
 

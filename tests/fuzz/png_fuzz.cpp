@@ -1,5 +1,5 @@
 // Fuzz target: PNG sprites, both paths: decoded at once, and kept to decode when first drawn.
-#include "engine/ui/sprite.h"
+#include "engine/image/sprite.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Fuzz target: input scripts (the --script commands) parsed line by line.
-#include "engine/input/script_player.h"
+#include "engine/automation/script_player.h"
 
 #include <cstddef>
 #include <cstdint>
