@@ -88,10 +88,30 @@ std::string PrepareRun(const Options& options, const std::string& executablePath
     game::RegisterGameTypes();
     engine::TypeRegistry::Instance().ResetStatics();
     std::string contentDir = FindContentDir(options.contentDir, executablePath);
-    if (contentDir.empty())
+    if (contentDir.empty()) {
         engine::Log::Error("gunstand: no content folder found in the installed data folder, next "
                            "to the executable or in the source tree (pass --content DIR or set "
                            "GUNSTAND_CONTENT_DIR)");
+        return {};
+    }
+    // A folder named by the player is taken as it is, so say at once when it is not one.
+    const char* from = !options.contentDir.empty() ? "--content" : "GUNSTAND_CONTENT_DIR";
+    if (!IsContentDir(contentDir)) {
+        engine::Log::Error("gunstand: the content folder \"{}\" ({}) {}", contentDir, from,
+                           std::filesystem::is_directory(contentDir)
+                               ? "has no scenes/ folder; is it the game's content folder?"
+                               : "does not exist");
+        return {};
+    }
+    const char* assetsEnv = std::getenv("GUNSTAND_ASSETS_DIR");
+    const std::string assets =
+        !options.assetsDir.empty() ? options.assetsDir : (assetsEnv ? assetsEnv : "");
+    std::error_code ec;
+    if (!assets.empty() && !std::filesystem::is_directory(assets, ec)) {
+        engine::Log::Error("gunstand: the assets folder \"{}\" ({}) does not exist", assets,
+                           !options.assetsDir.empty() ? "--assets" : "GUNSTAND_ASSETS_DIR");
+        return {};
+    }
     return contentDir;
 }
 

@@ -9,7 +9,8 @@ namespace app {
 struct Options;
 
 /// Registers every engine and game type, resets the static registries and finds the content
-/// folder; empty (one error line said why) when there is none.
+/// folder; empty (one error line said why) when there is none, or when a folder given by
+/// --content, --assets or their environment variables does not exist.
 std::string PrepareRun(const Options& options, const std::string& executablePath);
 
 /// The content folder: `override` when given, else $GUNSTAND_CONTENT_DIR, else the installed one

@@ -11,6 +11,7 @@
 #include "engine/platform/sdl/sdl_platform.h"
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -41,9 +42,19 @@ std::string CompanyName(const std::string& contentDir) {
         return kDefaultCompany;
     }
     const auto it = j.find("companyName");
-    return it != j.end() && it->is_string() && !it->get<std::string>().empty()
-               ? it->get<std::string>()
-               : kDefaultCompany;
+    if (it == j.end() || !it->is_string() || it->get<std::string>().empty())
+        return kDefaultCompany;
+    // It names a folder under the player's data folder: it must stay one folder there.
+    const std::string name = it->get<std::string>();
+    const bool control = std::any_of(name.begin(), name.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    if (name.find_first_of("/\\") != std::string::npos || name == "." || name == ".." || control) {
+        engine::Log::Error("gunstand: {}: companyName \"{}\" is not a folder name (no slashes, "
+                           "no \"..\"); using \"{}\"",
+                           path, name, kDefaultCompany);
+        return kDefaultCompany;
+    }
+    return name;
 }
 
 std::string UserFolder(const Options& options, const std::string& company) {

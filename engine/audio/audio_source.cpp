@@ -24,7 +24,8 @@ float AudioSource::effectivePitch() const {
 void AudioSource::Play() {
     if (!clip) {
         Stop();
-        if (!reportedNoClip_)
+        auto* system = world().GetSystem<AudioSystem>();
+        if (!reportedNoClip_ && (!system || system->FirstNoClipReport(gameObject().name())))
             Log::Error("AudioSource on \"{}\": Play() without a clip — set its clip",
                        gameObject().name());
         reportedNoClip_ = true;

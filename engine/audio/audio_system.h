@@ -7,6 +7,8 @@
 #include "engine/core/world_system.h"
 
 #include <memory>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -36,6 +38,11 @@ public:
     /// Sends changed volume, mute and loop settings to the device and frees the voices of
     /// destroyed sources.
     void OnPresent(World& world) override;
+    /// True the first time it is asked about `objectName`: sources on objects of one name (a
+    /// template's instances, such as every casing) report a missing clip once between them.
+    bool FirstNoClipReport(const std::string& objectName) {
+        return reportedNoClip_.insert(objectName).second;
+    }
 
 private:
     struct Voice {
@@ -46,6 +53,7 @@ private:
     std::unique_ptr<AudioDevice> device_;
     std::vector<Voice> voices_; // indexed by VoiceId
     std::vector<VoiceId> free_;
+    std::unordered_set<std::string> reportedNoClip_;
 };
 
 } // namespace engine

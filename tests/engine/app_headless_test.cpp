@@ -148,6 +148,44 @@ TEST_F(GunstandBinary, ExitStatuses) {
     }
 }
 
+TEST_F(GunstandBinary, FoldersGivenThatAreNotThereAreOneLine) {
+    fs::create_directories(dir_ / "empty");
+    struct Case {
+        std::string args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"--content nowhere", "the content folder \"nowhere\" (--content) does not exist"},
+        {"--content empty", "the content folder \"empty\" (--content) has no scenes/ folder"},
+        {"--assets nowhere", "the assets folder \"nowhere\" (--assets) does not exist"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run("--headless --frames 1 " + c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
+    }
+}
+
+TEST_F(GunstandBinary, ACompanyNameCannotLeadOutOfTheDataFolder) {
+    // The player's data folder is <data path>/<companyName>/<product>: "../.." would climb out.
+    fs::copy(fs::path(GUNSTAND_SOURCE_DIR) / "content", dir_ / "content",
+             fs::copy_options::recursive);
+    Json app = Json::parse(ReadText(dir_ / "content/config/app.json"), nullptr, false, true);
+    ASSERT_TRUE(app.is_object());
+    app["companyName"] = "../../escaped";
+    std::ofstream(dir_ / "content/config/app.json") << app.dump(2);
+    ::unsetenv("GUNSTAND_USER_DIR");
+    ::setenv("XDG_DATA_HOME", (dir_ / "data/share").c_str(), 1);
+    const Result r = Run("--headless --content content --scene Demo --frames 1");
+    ::unsetenv("XDG_DATA_HOME");
+    const bool escaped = fs::exists(dir_ / "escaped");
+    EXPECT_FALSE(escaped) << "wrote outside the data folder";
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("companyName \"../../escaped\" is not a folder name"), std::string::npos)
+        << r.err;
+}
+
 TEST_F(GunstandBinary, FramesAndFrameTimeSetTheClock) {
     WriteScript("frames 1000\n");
     const Result r = Run("--headless --script script.txt --frames 25 --dt 0.04 --dump dump.json");

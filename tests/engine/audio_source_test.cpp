@@ -99,6 +99,16 @@ TEST_F(AudioSourceTest, NoClipIsNeverPlayingAndReportsOnce) {
     EXPECT_FALSE(source_.isPlaying());
 }
 
+TEST_F(AudioSourceTest, InstancesOfOneObjectReportAMissingClipOnceBetweenThem) {
+    // A hundred casings whose clink could not be loaded: one line, not a hundred.
+    for (int i = 0; i < 100; ++i) {
+        auto& casing = world_.CreateObject("Casing").AddComponent<AudioSource>();
+        casing.Play();
+    }
+    world_.CreateObject("Shell").AddComponent<AudioSource>().Play();
+    EXPECT_EQ(log_->ErrorCount(), 2);
+}
+
 TEST_F(AudioSourceTest, FollowsScaledTime) {
     source_.Play();
     Frames(10);
