@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -50,6 +51,10 @@ TEST(ConsentThreadsTest, FlowAndReadersAcrossThreads) {
         ASSERT_TRUE(run.h().Click(sdk::ConsentFormView::kConsentButton));
         run.h().Advance(0.2f);
         EXPECT_EQ(run.module().Status(), sdk::ConsentStatus::Obtained);
+        // On a loaded machine the readers may not have been scheduled yet: let each one in
+        // before stopping them, so the reads really overlap the flow.
+        for (int spins = 0; reads.load() < 3 && spins < 5000; ++spins)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         stop.store(true);
         for (auto& t : readers)
             t.join();
