@@ -8,6 +8,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/image.h"
+#include "game/effects/qfx_move_this.h"
 #include "game/state/game_status.h"
 #include "game/weapons/ammo.h"
 #include "game/weapons/gun_handler.h"
@@ -222,12 +223,44 @@ void Player::Fire() {
         ReportMissing(kNoAudioSource, "no AudioSource on the gun object");
     }
 
-    engine::RaycastHit hit;
-    bool hitSomething = false;
     if (point) {
         const engine::Transform& from = point->transform();
-        hitSomething =
-            engine::Physics::Raycast(world, from.position(), from.forward(), kRayLength, hit);
+        const int rays = std::clamp(pellets, 1, kMaxPellets);
+        for (int i = 0; i < rays; ++i)
+            CastShot(world, from.position(), SpreadAim(from.rotation(), world));
+    }
+
+    if (GameStatus::Vibration) {
+        if (auto* platform = world.GetSystem<engine::PlatformServices>()) {
+            Found(kNoPlatform);
+            platform->Vibrate();
+        } else {
+            ReportMissing(kNoPlatform, "no platform services to vibrate the device");
+        }
+    }
+
+    DecreaseAmmo();
+}
+
+glm::quat Player::SpreadAim(const glm::quat& rotation, engine::World& world) const {
+    if (!(spread > 0.0f))
+        return rotation;
+    // Uniform over the cone's cap: the cosine of the angle off the axis uniform in
+    // [cos(spread), 1], the direction around it uniform.
+    const float cosMax = std::cos(glm::radians(std::min(spread, 89.0f)));
+    const float cosT = world.random().Range(cosMax, 1.0f);
+    const float sinT = std::sqrt(std::max(0.0f, 1.0f - cosT * cosT));
+    const float phi = glm::radians(world.random().Range(0.0f, 360.0f));
+    const glm::vec3 local{sinT * std::cos(phi), sinT * std::sin(phi), cosT};
+    return rotation * glm::rotation(glm::vec3(0.0f, 0.0f, 1.0f), local);
+}
+
+void Player::CastShot(engine::World& world, const glm::vec3& origin, const glm::quat& aim) {
+    engine::RaycastHit hit;
+    bool hitSomething = false;
+    {
+        const glm::vec3 direction = aim * glm::vec3(0.0f, 0.0f, 1.0f);
+        hitSomething = engine::Physics::Raycast(world, origin, direction, kRayLength, hit);
         engine::SceneObject* target = hitSomething ? hit.gameObject() : nullptr;
         if (target && target->CompareTag("MainCamera")) {
             const float r = world.random().Range(-1.5f, 1.5f);
@@ -250,22 +283,19 @@ void Player::Fire() {
                 cameraSource->Play();
             }
         }
-        Spawn(Bullet, kNoBullet, "Bullet", from.position(), from.rotation());
+        engine::SceneObject* bullet = Spawn(Bullet, kNoBullet, "Bullet", origin, aim);
+        // A tracer flying on its own stops at what the ray hit instead of passing through it.
+        if (bullet && hitSomething)
+            if (const auto* move = bullet->GetComponent<QFX_moveThis>()) {
+                const float speed = glm::length(glm::vec3(
+                    move->translationSpeedX, move->translationSpeedY, move->translationSpeedZ));
+                if (speed > 0.0f)
+                    world.Destroy(bullet, hit.distance / speed);
+            }
         if (hitSomething)
             Spawn(BulletHole, kNoBulletHole, "BulletHole", hit.point,
                   glm::rotation(glm::vec3(0.0f, 1.0f, 0.0f), hit.normal));
     }
-
-    if (GameStatus::Vibration) {
-        if (auto* platform = world.GetSystem<engine::PlatformServices>()) {
-            Found(kNoPlatform);
-            platform->Vibrate();
-        } else {
-            ReportMissing(kNoPlatform, "no platform services to vibrate the device");
-        }
-    }
-
-    DecreaseAmmo();
 }
 
 void Player::Burst() {
@@ -432,6 +462,8 @@ void Player::Register(engine::TypeRegistry& registry) {
         .Field("shell", &Player::shell)
         .Field("shellOutForce", &Player::shellOutForce)
         .Field("isCrossbow", &Player::isCrossbow)
+        .Field("spread", &Player::spread)
+        .Field("pellets", &Player::pellets)
         .Field("firingPosition", &Player::firingPosition)
         .Method("Fire", &Player::Fire)
         .Method("Burst", &Player::Burst)

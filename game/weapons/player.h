@@ -81,6 +81,11 @@ public:
     float shellOutForce = 100.0f;
     /// The gun is a crossbow: its loaded bolt ("Stick") hides on a shot, shows on a reload.
     bool isCrossbow = false;
+    /// Half-angle of the cone a shot leaves the muzzle in, degrees (0: straight along the
+    /// firing point's forward). Drawn from the world's seeded generator.
+    float spread = 0.0f;
+    /// Rays (and bullets and holes) per shot: several for a shotgun's pellets, each in the cone.
+    int pellets = 1;
     /// The firing point found by the last single-mode shot.
     engine::ObjectRef firingPosition;
 
@@ -124,6 +129,8 @@ public:
     static constexpr int kMaxIndicators = 15;
     /// Longest shot ray (world units).
     static constexpr float kRayLength = 1000.0f;
+    /// Most pellets a shot casts, whatever the setting says.
+    static constexpr int kMaxPellets = 32;
     /// Stand turn per joystick unit (degrees per second).
     static constexpr float kJoystickTurnSpeed = 50.0f;
 
@@ -163,6 +170,11 @@ private:
     engine::SceneObject* Spawn(const engine::TemplateRef& recipe, Missing what,
                                std::string_view field, const glm::vec3& position,
                                const glm::quat& rotation);
+    // The firing point's rotation turned by a random direction within the `spread` cone.
+    glm::quat SpreadAim(const glm::quat& rotation, engine::World& world) const;
+    // One ray of a shot from `origin` along `aim`: the screen hit, the bullet (stopped at the
+    // hit), the hole.
+    void CastShot(engine::World& world, const glm::vec3& origin, const glm::quat& aim);
     // The active object tagged `tag`, or null after a report.
     engine::SceneObject* FindTagged(std::string_view tag, Missing what);
     // The gun's Ammo list, or null after a report.

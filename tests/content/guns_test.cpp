@@ -223,6 +223,31 @@ TEST_F(GunsTest, EveryGunHasItsOwnShotTakes) {
     }
 }
 
+// Every gun has a cone that suits it, and the pump, automatic and revolving shotguns (rack 4, 5
+// and 6) fire pellets: a pistol tight, the minigun loose, a sniper rifle tightest.
+TEST_F(GunsTest, ConesSuitTheGunsAndTheShotgunsFirePellets) {
+    std::vector<float> spread;
+    for (std::size_t i = 0; i < std::size(kGuns); ++i) {
+        SCOPED_TRACE(kGuns[i].name);
+        engine::SceneObject* gun = Build(kGuns[i].name);
+        ASSERT_NE(gun, nullptr);
+        const auto* player = gun->GetComponent<Player>();
+        ASSERT_NE(player, nullptr);
+        const bool shotgun = i == 4 || i == 5 || i == 6;
+        EXPECT_EQ(player->pellets > 1, shotgun);
+        if (shotgun) {
+            EXPECT_GE(player->pellets, 6);
+            EXPECT_LE(player->pellets, Player::kMaxPellets);
+        }
+        EXPECT_GT(player->spread, 0.0f);
+        EXPECT_LE(player->spread, 6.0f) << "every hole of a magazine lands on the board";
+        spread.push_back(player->spread);
+    }
+    EXPECT_LT(spread[8], spread[10]) << "the Walter P22 tighter than the minigun";
+    EXPECT_LT(spread[16], spread[8]) << "the sniper rifle tighter than the pistol";
+    EXPECT_GT(spread[5], spread[10]) << "a shotgun's cone wider than the minigun's";
+}
+
 // One table: the settings of docs/guns.md, and the start mode of each weapon row allowed.
 TEST_F(GunsTest, SettingsFollowTheTableAndAllowTheStartMode) {
     for (std::size_t i = 0; i < std::size(kGuns); ++i) {
