@@ -5,6 +5,7 @@
 #include "game/game_types.h"
 #include "sdk/consent/consent_module.h"
 
+#include "app/ad_setup.h"
 #include "app/content_dir.h"
 #include "app/start_scene.h"
 #include "app/summary_line.h"
@@ -34,12 +35,13 @@ namespace {
 
 // The frame-order systems, added in the order the world calls them: input first, so every
 // later OnInput (the UI's hit testing) sees this frame's events.
-void AddSystems(engine::World& world, const std::string& contentDir, const std::string& assetsDir,
-                const std::string& prefsDir) {
+void AddSystems(engine::World& world, const Options& options, const std::string& contentDir,
+                const std::string& assetsDir, const std::string& prefsDir) {
     engine::AddStandardSystems(
         world,
         engine::WorldSetup::ForContent(contentDir, AssetFolders(contentDir, assetsDir), prefsDir));
     sdk::ConsentModule::AddTo(world, contentDir + "/config/consent.json");
+    AddAdNetworks(world, options, contentDir);
 }
 
 // Headless runs keep their preferences in a fresh folder of their own, so that a run neither
@@ -103,7 +105,7 @@ int RunWorld(const Options& options, const std::string& contentDir, const std::s
     world.screen().height = options.height;
     if (options.seed)
         world.random().Seed(*options.seed);
-    AddSystems(world, contentDir, assetsDir, prefsDir);
+    AddSystems(world, options, contentDir, assetsDir, prefsDir);
     if (auto* platform = world.GetSystem<engine::PlatformServices>())
         platform->SimulateSafeArea(options.safeArea);
 

@@ -57,6 +57,7 @@ std::string UsageText() {
            "  --fullscreen          open the window full screen\n"
            "  --gles                draw with GLES 3.0 (as on phones) rather than GL 3.3 core\n"
            "  --safe-area L,T,R,B   simulate a phone's safe-area insets in pixels\n"
+           "  --offline             ad networks unreachable: every ad load fails\n"
            "  --content DIR         content folder (default: found next to the executable or\n"
            "                        in the source tree; also GUNSTAND_CONTENT_DIR)\n"
            "  --assets DIR          generated sprites and sounds (default: assets/ beside the\n"
@@ -103,6 +104,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             out.gles = true;
         } else if (a == "--fullscreen") {
             out.fullscreen = true;
+        } else if (a == "--offline") {
+            out.offline = true;
         } else if (a == "--scene") {
             if (!value(out.scene))
                 return false;

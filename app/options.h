@@ -20,6 +20,8 @@ struct Options {
     bool fullscreen = false;
     /// Ask for GLES 3.0 (the phone's GL) before desktop GL.
     bool gles = false;
+    /// Every ad load fails with a network error (as on a device without a connection).
+    bool offline = false;
     /// Scene to start at; empty: the build's first scene.
     std::string scene;
     /// Script of input commands; empty: none.

@@ -3,6 +3,7 @@
 
 #if defined(GUNSTAND_HAS_WINDOW)
 
+#include "app/ad_setup.h"
 #include "app/content_dir.h"
 #include "app/start_scene.h"
 #include "app/summary_line.h"
@@ -104,6 +105,7 @@ int RunWindow(const Options& options, const std::string& executablePath) {
     setup.waitForAllowedLoads = false;
     engine::AddStandardSystems(world, std::move(setup));
     sdk::ConsentModule::AddTo(world, contentDir + "/config/consent.json");
+    AddAdNetworks(world, options, contentDir);
     // Last, so it draws after audio and everything else of the frame.
     auto& renderer = world.AddSystemAs<engine::Renderer, engine::gl::GlRenderer>(
         window.isGles() ? engine::gl::GlDialect::Es30 : engine::gl::GlDialect::Core33, 4);

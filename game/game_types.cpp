@@ -2,6 +2,8 @@
 #include "game/game_types.h"
 
 #include "engine/reflect/type_registry.h"
+#include "game/ads/admob_controller.h"
+#include "game/ads/palo_ads_manager.h"
 #include "game/ads/gdpr_script.h"
 #include "game/ads/privacy_options.h"
 #include "game/effects/effect_types.h"
@@ -77,6 +79,8 @@ void RegisterStateRegistries(engine::TypeRegistry& r) {
     r.Static("Link").Reset([] { Link::Instance.Reset(); });
     r.Static("MainMenu").Reset([] { MainMenu::Instance.Reset(); });
     r.Static("SelectWeapon").Reset([] { SelectWeapon::Instance.Reset(); });
+    r.Static("AdmobController").Reset([] { AdmobController::Instance.Reset(); });
+    r.Static("Palo_AdsManager").Reset([] { Palo_AdsManager::Instance.Reset(); });
 }
 
 } // namespace
@@ -95,6 +99,8 @@ void RegisterGameTypes() {
     Developer::Register(r);
     MainMenu::Register(r);
     SelectWeapon::Register(r);
+    AdmobController::Register(r);
+    Palo_AdsManager::Register(r);
     GunHandler::Register(r);
     RegisterEffectTypes(r);
     Rotator::Register(r);

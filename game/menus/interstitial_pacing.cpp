@@ -1,30 +1,25 @@
 #include "game/menus/interstitial_pacing.h"
 
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "game/ads/admob_controller.h"
+#include "game/ads/palo_ads_manager.h"
 #include "game/menus/main_menu.h"
 
 namespace game {
 
-namespace {
-
-InterstitialNetworks* Networks() {
-    engine::World* w = engine::World::Current();
-    return w ? w->GetSystem<InterstitialNetworks>() : nullptr;
-}
-
-} // namespace
-
 bool InterstitialReady() {
-    InterstitialNetworks* networks = Networks();
-    return networks && networks->InterstitialReady();
+    const AdmobController* primary = AdmobController::Instance.get();
+    if (primary && primary->IsIntLoaded())
+        return true;
+    const Palo_AdsManager* secondary = Palo_AdsManager::Instance.get();
+    return secondary && secondary->interstitialAdLoaded;
 }
 
 bool RequestInterstitial(int callbackIndex) {
-    InterstitialNetworks* networks = Networks();
-    if (!networks)
+    AdmobController* primary = AdmobController::Instance.get();
+    if (!primary)
         return false;
-    networks->ShowInterstitialAd(callbackIndex);
+    primary->ShowInterstitialAd(callbackIndex);
     return true;
 }
 

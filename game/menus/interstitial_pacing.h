@@ -2,35 +2,23 @@
 // selection, counted together, may be covered by an interstitial) and the one place that asks
 // the ad networks whether an interstitial is ready.
 //
-// The networks are reached through `InterstitialNetworks`, a world system. While none is added
-// (no ad controller exists yet) nothing is ready and nothing is requested, so every category
-// opens at once; the ad controllers add their own implementation, and tests add a stand-in.
+// The networks are the primary controller (`AdmobController.Instance`) and the secondary
+// manager (`Palo_AdsManager.Instance`); one that does not exist yet counts as not ready, and
+// without a primary controller nothing is requested, so the category opens at once.
 #pragma once
 
-#include "engine/core/world_system.h"
-
 namespace game {
-
-/// What the pacing asks of the ad networks.
-class InterstitialNetworks : public engine::WorldSystem {
-public:
-    /// True when the primary network has an interstitial loaded or, failing that, the
-    /// secondary one has.
-    virtual bool InterstitialReady() = 0;
-    /// Shows the primary network's interstitial; `callbackIndex` says what resumes when it
-    /// closes (1: the chosen weapon category, 2: nothing).
-    virtual void ShowInterstitialAd(int callbackIndex) = 0;
-};
 
 /// Callback index of a category choice: the category opens when the interstitial closes.
 inline constexpr int kCategoryCallback = 1;
 /// Callback index of a gun selection: nothing resumes.
 inline constexpr int kHudCallback = 2;
 
-/// True when an interstitial is ready on either network; false while no network exists.
+/// True when the primary controller has an interstitial ready or, failing that, the secondary
+/// manager has one loaded; false while neither exists.
 bool InterstitialReady();
-/// Requests the interstitial with `callbackIndex`; false (nothing requested) when no network
-/// exists.
+/// Requests the interstitial with `callbackIndex` through the primary controller; false
+/// (nothing requested) while no primary controller exists.
 bool RequestInterstitial(int callbackIndex);
 /// True when `counter` is an interstitial's turn (a multiple of 3, 0 included).
 inline bool IsInterstitialTurn(int counter) {

@@ -23,9 +23,9 @@ void SelectWeapon::SelectCategory(int index) {
         panelAfterAd();
         return;
     }
-    if (IsInterstitialTurn(menu->AdsCounter) && InterstitialReady())
-        RequestInterstitial(kCategoryCallback);
-    else
+    // Without a primary controller a ready secondary ad cannot be requested: the panel opens.
+    if (!(IsInterstitialTurn(menu->AdsCounter) && InterstitialReady() &&
+          RequestInterstitial(kCategoryCallback)))
         panelAfterAd();
     ++menu->AdsCounter;
 }

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/resources.h"
 #include "engine/scene/scene_manager.h"
+#include "sdk/ad_services.h"
 
 #include <chrono>
 #include <string>
@@ -28,8 +29,16 @@ inline std::string MissingGameplayContent(engine::World& world) {
     return {};
 }
 
-/// Loads the shipped "GamePlay" scene now; false when it failed. `ms` gets the time it took.
+/// Adds the ad networks as the app does, from the shipped content/config/ads.json.
+inline void AddShippedAdNetworks(engine::World& world) {
+    if (!world.GetSystem<sdk::AdServices>())
+        sdk::AdServices::AddTo(world, GUNSTAND_SOURCE_DIR "/content/config/ads.json");
+}
+
+/// Loads the shipped "GamePlay" scene now, with the shipped ad networks; false when it failed.
+/// `ms` gets the time the load took.
 inline bool LoadGamePlayTimed(engine::World& world, double& ms) {
+    AddShippedAdNetworks(world);
     auto* scenes = world.GetSystem<engine::SceneManager>();
     const auto start = std::chrono::steady_clock::now();
     const bool ok = scenes && scenes->LoadSceneNow("GamePlay");
@@ -38,16 +47,11 @@ inline bool LoadGamePlayTimed(engine::World& world, double& ms) {
     return ok;
 }
 
-/// The scene's one known error: the main menu's ad-controller template is left unset until the
-/// ad controller exists, and its delayed creation says so once, 5 s after the menu starts.
-inline constexpr std::string_view kNoAdController = "admobController";
-
-/// Every error line of `log` but the known one, one per line.
+/// Every error line of `log`, one per line.
 inline std::string UnexpectedErrors(const engine::MemorySink& log) {
     std::string out;
     for (const auto& line : log.Entries())
-        if (line.level == engine::LogLevel::Error &&
-            line.text.find(kNoAdController) == std::string::npos)
+        if (line.level == engine::LogLevel::Error)
             out += line.text + "\n";
     return out;
 }

@@ -48,11 +48,8 @@ TEST_F(GamePlayKeysTest, KeysWorkTheHud) {
     EXPECT_EQ(before, "SINGLE");
     EXPECT_NE(label->GetComponent<engine::Text>()->text, before) << "the AK also fires semi";
 
-    // The main menu's unset ad-controller template is the scene's one known error.
     for (const auto& line : h().log().Entries())
-        if (line.text.find("admobController") == std::string::npos) {
-            EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
-        }
+        EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
 }
 
 } // namespace

@@ -135,6 +135,11 @@ TEST_F(GamePlayRoadTest, StartsOnTheMainMenuWithoutErrors) {
 // finger or Space still down) finds it working when they come back: the release the control
 // locked itself for still reaches it while it is hidden.
 TEST_F(GamePlayRoadTest, LeavingTheHudMidHoldLeavesTheFireControlWorking) {
+    // Ads play no part here: neither network starts, none is ready, no veil covers the controls.
+    sdk::AdsConfig quiet = world().GetSystem<sdk::AdServices>()->config();
+    quiet.primary.adapters = {{"HouseAds", false}};
+    quiet.secondary.initError = "InitializeFailed";
+    world().GetSystem<sdk::AdServices>()->Reconfigure(quiet);
     Tap("WeaponaryButton");
     Tap("RifleCategoryButton");
     Tap("Weapon3");
@@ -347,7 +352,8 @@ TEST(GamePlayConfigTest, NoGunOrTemplatePartIsNamedLikeASceneObject) {
             const engine::Json recipe = ReadContent(file);
             ASSERT_TRUE(recipe.is_object()) << file;
             std::set<std::string> parts;
-            CollectNames(recipe["object"]["children"], parts);
+            // A template without parts (the ad controller's) has no "children".
+            CollectNames(recipe["object"].value("children", engine::Json::array()), parts);
             for (const std::string& part : parts)
                 EXPECT_FALSE(sceneNames.contains(part)) << file << ": part \"" << part << "\"";
             ++templates;

@@ -1,20 +1,35 @@
+#include "game/ads/admob_controller.h"
+#include "game/ads/palo_ads_manager.h"
 #include "game/menus/interstitial_pacing.h"
 #include "game/menus/main_menu.h"
 #include "game/menus/select_weapon.h"
 #include "tests/game/dispatcher_scene.h"
+
+#include "sdk/ad_services.h"
 
 #include <vector>
 
 namespace game::test {
 namespace {
 
-// The ad networks as the test wants them: ready or not, and every request kept.
-class StandInNetworks : public InterstitialNetworks {
-public:
-    bool ready = true;
-    std::vector<int> requests;
-    bool InterstitialReady() override { return ready; }
-    void ShowInterstitialAd(int callbackIndex) override { requests.push_back(callbackIndex); }
+// The two ad components over networks that never fill on their own: "ready" is the secondary
+// manager's flag, and a request is what the primary controller did with it (veil up, index
+// kept, show attempt scheduled).
+struct StandInNetworks {
+    AdmobController* controller = nullptr;
+    Palo_AdsManager* secondary = nullptr;
+    engine::SceneObject* veil = nullptr;
+
+    void SetReady(bool ready) { secondary->interstitialAdLoaded = ready; }
+    std::vector<int> TakeRequests() {
+        std::vector<int> out;
+        if (veil->activeSelf() && controller->IsInvoking("showAd"))
+            out.push_back(controller->IntcallBackIndex);
+        veil->SetActive(false);
+        controller->CancelInvoke();
+        controller->IntcallBackIndex = 0;
+        return out;
+    }
 };
 
 class MenuTest : public DispatcherScene {
@@ -35,7 +50,18 @@ protected:
     }
 
     StandInNetworks& AddNetworks() {
-        return world().AddSystemAs<InterstitialNetworks, StandInNetworks>();
+        sdk::AdsConfig config = sdk::AdsConfig::Defaults();
+        config.primary.adapters.clear();
+        config.secondary.fillRate = 0.0;
+        world().GetSystem<sdk::AdServices>()->Reconfigure(config);
+        auto& controllerObject = Make("AdmobController");
+        networks_.veil = &Make("LoadingPanel", &controllerObject);
+        networks_.veil->SetActive(false);
+        networks_.controller = &controllerObject.AddComponent<AdmobController>();
+        networks_.controller->LoadingPanel = networks_.veil;
+        networks_.secondary = &Make("PaloAdsManager").AddComponent<Palo_AdsManager>();
+        networks_.SetReady(true);
+        return networks_;
     }
     engine::SceneObject* Category(int i) {
         return selector->categoryPanels[static_cast<std::size_t>(i)].get();
@@ -55,6 +81,7 @@ protected:
     MainMenu* menu = nullptr;
     SelectWeapon* selector = nullptr;
     engine::SceneObject* list = nullptr;
+    StandInNetworks networks_;
 };
 
 TEST_F(MenuTest, FirstFramePublishesBothAndStartsTheCounterAtOne) {
@@ -83,8 +110,7 @@ TEST_F(MenuTest, CategoryChoicesAndGunSelectionsArePacedTogether) {
     int counter = 1;
     for (const Event& e : events) {
         SCOPED_TRACE("event at counter " + std::to_string(counter));
-        networks.ready = e.ready;
-        networks.requests.clear();
+        networks.SetReady(e.ready);
         ShowList();
         if (e.kind == 'C') {
             selector->SelectCategory(counter % 6);
@@ -95,10 +121,11 @@ TEST_F(MenuTest, CategoryChoicesAndGunSelectionsArePacedTogether) {
         }
         ++counter;
         EXPECT_EQ(menu->AdsCounter, counter);
+        const std::vector<int> requests = networks.TakeRequests();
         if (e.expectRequest == 0)
-            EXPECT_TRUE(networks.requests.empty());
+            EXPECT_TRUE(requests.empty());
         else
-            EXPECT_EQ(networks.requests, std::vector<int>{e.expectRequest});
+            EXPECT_EQ(requests, std::vector<int>{e.expectRequest});
     }
     EXPECT_EQ(h().ErrorCount(), 0);
 }

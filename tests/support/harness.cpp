@@ -12,6 +12,7 @@
 #include "engine/platform/resources.h"
 #include "engine/sequence/sequence_scheduler.h"
 #include "engine/ui/ui_system.h"
+#include "sdk/ad_services.h"
 
 #include <fmt/format.h>
 
@@ -30,6 +31,18 @@ std::shared_ptr<MemorySink> AttachedSink() {
     auto sink = std::make_shared<MemorySink>();
     Log::AddSink(sink);
     return sink;
+}
+
+} // namespace
+
+namespace {
+
+sdk::AdsConfig ShippedAdsConfig() {
+    sdk::AdsConfig config = sdk::AdsConfig::Defaults();
+    std::string error;
+    if (!sdk::LoadAdsConfig(GUNSTAND_SOURCE_DIR "/content/config/ads.json", {}, config, error))
+        Log::Error("harness: {}", error);
+    return config;
 }
 
 } // namespace
@@ -57,6 +70,9 @@ Harness::Harness(Systems systems) : log_(AttachedSink()), current_(world_), driv
     if (!TypeRegistry::Instance().Find("Player"))
         setup.templateFolders.clear();
     AddStandardSystems(world_, std::move(setup));
+    // The game's worlds run with the shipped ad networks, as the app's do.
+    if (TypeRegistry::Instance().Find("AdmobController"))
+        world_.AddSystem<sdk::AdServices>(world_, ShippedAdsConfig());
 }
 
 Harness::~Harness() {

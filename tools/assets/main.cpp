@@ -7,6 +7,7 @@
 // Usage: gunstand-assets --out DIR --controls FILE --sprites FILE --sounds FILE [--sheet PNG]
 #include "tools/assets/button_art.h"
 #include "tools/assets/effect_art.h"
+#include "tools/assets/house_ad_art.h"
 #include "tools/assets/icon_art.h"
 #include "tools/assets/raster.h"
 #include "tools/assets/sound_recipes.h"
@@ -183,7 +184,10 @@ int main(int argc, char** argv) {
     }
     for (std::size_t i = 0; i < sprites.size(); ++i) {
         const std::string& path = sprites[i];
-        sprite(controls.size() * 2 + i, path, [&path] { return tools::DrawEffectSprite(path); });
+        sprite(controls.size() * 2 + i, path, [&path] {
+            std::optional<tools::Canvas> art = tools::DrawEffectSprite(path);
+            return art ? art : tools::DrawHouseAdSprite(path);
+        });
     }
     for (const int size : tools::kIconSizes)
         jobs.push_back([&out, size] {

@@ -1,0 +1,254 @@
+#include "sdk/runtime/ads_config.h"
+
+#include "engine/scene/json_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace sdk {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Reads members of one object, remembering the first fault with its position.
+class Reader {
+public:
+    Reader(const engine::JsonDocument& doc, std::string& error) : doc_(doc), error_(error) {}
+
+    bool Fail(const std::string& pointer, std::string_view reason, bool atKey = false) {
+        if (error_.empty())
+            error_ = doc_.Where(pointer, atKey) + ": " + std::string(reason);
+        return false;
+    }
+    bool ok() const { return error_.empty(); }
+
+    const Json* Member(const Json& object, const std::string& /*pointer*/, std::string_view key) {
+        if (!object.is_object())
+            return nullptr;
+        auto it = object.find(std::string(key));
+        return it == object.end() ? nullptr : &*it;
+    }
+    static std::string Child(std::string pointer, std::string_view key) {
+        engine::AppendPointerToken(pointer, key);
+        return pointer;
+    }
+
+    void Number(const Json& object, const std::string& pointer, std::string_view key, double& out,
+                double min, double max) {
+        const Json* v = Member(object, pointer, key);
+        if (!v)
+            return;
+        const std::string at = Child(pointer, key);
+        if (!v->is_number()) {
+            Fail(at, std::string(key) + " must be a number");
+            return;
+        }
+        const double d = v->get<double>();
+        if (!std::isfinite(d) || d < min || d > max) {
+            Fail(at, fmt::format("{} must be from {} to {}", key, min, max));
+            return;
+        }
+        out = d;
+    }
+    void Flag(const Json& object, const std::string& pointer, std::string_view key, bool& out) {
+        const Json* v = Member(object, pointer, key);
+        if (!v)
+            return;
+        if (!v->is_boolean()) {
+            Fail(Child(pointer, key), std::string(key) + " must be true or false");
+            return;
+        }
+        out = v->get<bool>();
+    }
+    void Text(const Json& object, const std::string& pointer, std::string_view key,
+              std::string& out) {
+        const Json* v = Member(object, pointer, key);
+        if (!v)
+            return;
+        if (!v->is_string()) {
+            Fail(Child(pointer, key), std::string(key) + " must be a text");
+            return;
+        }
+        out = v->get<std::string>();
+    }
+    template <typename Int>
+    void Integer(const Json& object, const std::string& pointer, std::string_view key, Int& out) {
+        const Json* v = Member(object, pointer, key);
+        if (!v)
+            return;
+        const std::string at = Child(pointer, key);
+        if (!v->is_number_integer()) {
+            Fail(at, std::string(key) + " must be a whole number");
+            return;
+        }
+        const bool fits = v->is_number_unsigned()
+                              ? v->get<std::uint64_t>() <=
+                                    static_cast<std::uint64_t>(std::numeric_limits<Int>::max())
+                              : v->get<std::int64_t>() >= static_cast<std::int64_t>(
+                                                              std::numeric_limits<Int>::min()) &&
+                                    v->get<std::int64_t>() <=
+                                        static_cast<std::int64_t>(std::numeric_limits<Int>::max());
+        if (!fits) {
+            Fail(at, fmt::format("{} must be from {} to {}", key, std::numeric_limits<Int>::min(),
+                                 std::numeric_limits<Int>::max()));
+            return;
+        }
+        out = v->get<Int>();
+    }
+
+private:
+    const engine::JsonDocument& doc_;
+    std::string& error_;
+};
+
+constexpr double kMaxLatency = 600.0;
+
+void ReadNetwork(Reader& r, const Json& j, const std::string& at, NetworkConfig& n) {
+    if (!j.is_object()) {
+        r.Fail(at, "a network must be an object");
+        return;
+    }
+    r.Number(j, at, "initLatency", n.initLatency, 0.0, kMaxLatency);
+    r.Number(j, at, "bannerLatency", n.bannerLatency, 0.0, kMaxLatency);
+    r.Number(j, at, "interstitialLatency", n.interstitialLatency, 0.0, kMaxLatency);
+    r.Number(j, at, "rewardedLatency", n.rewardedLatency, 0.0, kMaxLatency);
+    r.Number(j, at, "fillRate", n.fillRate, 0.0, 1.0);
+    r.Number(j, at, "showFailRate", n.showFailRate, 0.0, 1.0);
+    r.Text(j, at, "loadError", n.loadError);
+    r.Text(j, at, "initError", n.initError);
+    r.Integer(j, at, "seed", n.seed);
+    r.Integer(j, at, "paidMicros", n.paidMicros);
+    r.Text(j, at, "currency", n.currency);
+    if (const Json* list = r.Member(j, at, "adapters")) {
+        const std::string listAt = Reader::Child(at, "adapters");
+        if (!list->is_array()) {
+            r.Fail(listAt, "adapters must be a list of {\"name\", \"ready\"}");
+            return;
+        }
+        n.adapters.clear();
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const std::string itemAt = Reader::Child(listAt, std::to_string(i));
+            AdapterConfig a;
+            r.Text((*list)[i], itemAt, "name", a.name);
+            r.Flag((*list)[i], itemAt, "ready", a.ready);
+            if (a.name.empty())
+                r.Fail(itemAt, "an adapter needs a name");
+            n.adapters.push_back(std::move(a));
+        }
+    }
+}
+
+void ReadIds(Reader& r, const Json& j, const std::string& at, BuildIds& ids) {
+    r.Flag(j, at, "primaryTestMode", ids.primaryTestMode);
+    r.Text(j, at, "bannerUnitId", ids.bannerUnitId);
+    r.Text(j, at, "interstitialUnitId", ids.interstitialUnitId);
+    r.Text(j, at, "testBannerUnitId", ids.testBannerUnitId);
+    r.Text(j, at, "testInterstitialUnitId", ids.testInterstitialUnitId);
+    r.Text(j, at, "testDeviceId", ids.testDeviceId);
+    r.Flag(j, at, "secondaryTestMode", ids.secondaryTestMode);
+    r.Text(j, at, "androidGameId", ids.androidGameId);
+    r.Text(j, at, "iosGameId", ids.iosGameId);
+}
+
+void ReadHouseAds(Reader& r, const Json& list, const std::string& at, std::vector<HouseAd>& out) {
+    if (!list.is_array()) {
+        r.Fail(at, "houseAds must be a list of the studio's games");
+        return;
+    }
+    out.clear();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string itemAt = Reader::Child(at, std::to_string(i));
+        HouseAd ad;
+        r.Text(list[i], itemAt, "title", ad.title);
+        r.Text(list[i], itemAt, "tagline", ad.tagline);
+        r.Text(list[i], itemAt, "storeUrl", ad.storeUrl);
+        r.Text(list[i], itemAt, "art", ad.art);
+        if (const Json* c = r.Member(list[i], itemAt, "color")) {
+            if (!c->is_array() || c->size() != 3 || !(*c)[0].is_number() || !(*c)[1].is_number() ||
+                !(*c)[2].is_number())
+                r.Fail(Reader::Child(itemAt, "color"), "color must be [r, g, b] from 0 to 1");
+            else
+                for (int k = 0; k < 3; ++k)
+                    ad.color[k] =
+                        std::clamp((*c)[static_cast<std::size_t>(k)].get<float>(), 0.0f, 1.0f);
+        }
+        if (ad.title.empty())
+            r.Fail(itemAt, "a house ad needs a title");
+        out.push_back(std::move(ad));
+    }
+}
+
+} // namespace
+
+AdsConfig AdsConfig::Defaults() {
+    AdsConfig c;
+    c.primary.adapters = {{"HouseAds", true}};
+    c.primary.seed = 1;
+    c.secondary.seed = 2;
+    c.houseAds.push_back({"Gunstand", "Seventeen guns on a stand", "", "", {0.25f, 0.3f, 0.4f}});
+    c.ids.testBannerUnitId = "standin-pub-000000000000001/0000000001";
+    c.ids.testInterstitialUnitId = "standin-pub-000000000000001/0000000002";
+    c.ids.testDeviceId = "00000000000000000000000000000000";
+    c.ids.androidGameId = "0000000";
+    c.ids.iosGameId = "0000001";
+    return c;
+}
+
+bool ParseAdsConfig(std::string_view text, std::string_view file, std::string_view build,
+                    AdsConfig& out, std::string& error) {
+    engine::JsonDocument doc;
+    if (!engine::ParseJsonWithComments(text, file, doc, error))
+        return false;
+    error.clear();
+    Reader r(doc, error);
+    const Json& root = doc.root;
+    if (!root.is_object())
+        return r.Fail("", "ads.json must hold one object");
+    AdsConfig c = AdsConfig::Defaults();
+    if (const Json* p = r.Member(root, "", "primary"))
+        ReadNetwork(r, *p, "/primary", c.primary);
+    if (const Json* s = r.Member(root, "", "secondary"))
+        ReadNetwork(r, *s, "/secondary", c.secondary);
+    r.Number(root, "", "interstitialSeconds", c.interstitialSeconds, 0.5, 60.0);
+    r.Number(root, "", "rewardedSeconds", c.rewardedSeconds, 0.5, 60.0);
+    r.Number(root, "", "offlineLatency", c.offlineLatency, 0.0, kMaxLatency);
+    r.Flag(root, "", "offline", c.offline);
+    if (const Json* h = r.Member(root, "", "houseAds"))
+        ReadHouseAds(r, *h, "/houseAds", c.houseAds);
+    r.Text(root, "", "build", c.build);
+    if (!build.empty())
+        c.build = std::string(build);
+    if (!r.ok())
+        return false;
+    const Json* builds = r.Member(root, "", "builds");
+    if (!builds || !builds->is_object())
+        return r.Fail("", "ads.json needs \"builds\": an object of per-build ids");
+    const Json* ids = r.Member(*builds, "/builds", c.build);
+    if (!ids || !ids->is_object())
+        return r.Fail("/builds", "no build named \"" + c.build + "\" in \"builds\"");
+    ReadIds(r, *ids, Reader::Child("/builds", c.build), c.ids);
+    if (c.houseAds.empty())
+        return r.Fail("/houseAds", "houseAds needs at least one game to show");
+    if (!r.ok())
+        return false;
+    out = std::move(c);
+    return true;
+}
+
+bool LoadAdsConfig(const std::string& path, std::string_view build, AdsConfig& out,
+                   std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read — is the content folder complete?";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseAdsConfig(text.str(), path, build, out, error);
+}
+
+} // namespace sdk

@@ -1,0 +1,107 @@
+// The shipped "GamePlay" scene with the shipped ad networks, headless: the banner arrives and
+// covers no control of the menus or the HUD, the third event's interstitial comes and goes under
+// script control, and offline the same road runs without ads and without errors.
+#include "engine/core/log.h"
+#include "engine/ui/button.h"
+#include "engine/ui/overlay.h"
+#include "engine/ui/ui_system.h"
+#include "game/ads/admob_controller.h"
+#include "game/ads/palo_ads_manager.h"
+#include "tests/content/gameplay_content.h"
+#include "tests/game/game_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace game::test {
+namespace {
+
+class GamePlayAdsTest : public GameFixture {
+protected:
+    void Load(bool offline) {
+        world().screen() = {1280, 720};
+        ASSERT_EQ(MissingGameplayContent(world()), "");
+        ads().runtime().SetOffline(offline);
+        double ms = 0.0;
+        ASSERT_TRUE(LoadGamePlayTimed(world(), ms));
+        h().Step(2);
+    }
+    sdk::AdServices& ads() { return *world().GetSystem<sdk::AdServices>(); }
+    void Tap(std::string_view control) {
+        ASSERT_TRUE(h().Click(control)) << control;
+        h().Advance(1.1f);
+    }
+    // Every active button of the scene's canvases (not the ads' own) that reaches above the
+    // area the banner leaves.
+    std::string ControlsUnderTheBanner() {
+        const float limit = static_cast<float>(world().screen().height) -
+                            ads().runtime().presenter().BannerHeightPx();
+        auto* ui = world().GetSystem<engine::UiSystem>();
+        std::string out;
+        int seen = 0;
+        for (engine::Button* b : world().FindObjectsOfType<engine::Button>()) {
+            const engine::SceneObject* root = &b->gameObject();
+            while (root->parent())
+                root = root->parent();
+            if (root->GetComponent<engine::Overlay>())
+                continue;
+            ++seen;
+            const engine::Rect r = ui->ScreenRect(b->gameObject());
+            if (r.y + r.height > limit + 0.5f)
+                out += b->gameObject().name() + " ";
+        }
+        EXPECT_GT(seen, 0);
+        return out;
+    }
+};
+
+TEST_F(GamePlayAdsTest, TheBannerCoversNoControlOfTheMenusOrTheHud) {
+    Load(false);
+    h().Advance(7.0f);
+    ASSERT_TRUE(ads().runtime().presenter().BannerShown());
+    EXPECT_EQ(ads().runtime().presenter().BannerHeightPx(), 72);
+    EXPECT_EQ(ControlsUnderTheBanner(), "") << "on the main menu";
+    Tap("WeaponaryButton");
+    EXPECT_EQ(ControlsUnderTheBanner(), "") << "on the categories";
+    Tap("RifleCategoryButton");
+    Tap("Weapon3");
+    EXPECT_EQ(ControlsUnderTheBanner(), "") << "on the HUD";
+    EXPECT_EQ(UnexpectedErrors(h().log()), "");
+}
+
+TEST_F(GamePlayAdsTest, TheThirdEventsInterstitialIsClosedByScript) {
+    Load(false);
+    h().Advance(7.0f);
+    ASSERT_TRUE(AdmobController::Instance && AdmobController::Instance->IsIntLoaded());
+    // Two categories, then a gun: the gun selection is the third event (callback index 2).
+    ASSERT_TRUE(h().Play("click WeaponaryButton\nwait 1.2\nclick PistolCategoryButton\nwait 0.5\n"
+                         "click CategoryBackButton\nwait 0.3\nclick RifleCategoryButton\n"
+                         "wait 0.5\nclick Weapon3\nwait 2.5\n"));
+    EXPECT_EQ(AdmobController::Instance->IntcallBackIndex, 2);
+    ASSERT_TRUE(ads().runtime().presenter().FullScreenBusy());
+    EXPECT_FALSE(h().Click("FireButton")) << "the HUD is behind the ad";
+    h().log().Clear(); // the refused click's own error line
+    ASSERT_TRUE(h().Play("click AdClose\nwait 0.5\n"));
+    EXPECT_FALSE(ads().runtime().presenter().FullScreenBusy());
+    const int fired = h().log().Count("Fired");
+    ASSERT_TRUE(h().Play("click FireButton\nwait 0.6\n"));
+    EXPECT_EQ(h().log().Count("Fired"), fired + 1);
+    EXPECT_EQ(UnexpectedErrors(h().log()), "");
+}
+
+TEST_F(GamePlayAdsTest, OfflineTheRoadRunsWithoutAds) {
+    Load(true);
+    ASSERT_TRUE(h().Play("wait 7\nclick WeaponaryButton\nwait 1.2\nclick PistolCategoryButton\n"
+                         "wait 0.5\nclick CategoryBackButton\nwait 0.3\nclick RifleCategoryButton\n"
+                         "wait 0.5\nclick Weapon3\nwait 2.5\nclick FireButton\nwait 0.6\n"));
+    EXPECT_FALSE(ads().runtime().presenter().BannerShown());
+    EXPECT_FALSE(ads().runtime().presenter().FullScreenBusy());
+    EXPECT_EQ(h().log().Count("Fired"), 1);
+    for (const auto& line : h().log().Entries())
+        if (line.level == engine::LogLevel::Error) {
+            EXPECT_NE(line.text.find("NetworkError"), std::string::npos)
+                << "only the failed loads are errors: " << line.text;
+        }
+}
+
+} // namespace
+} // namespace game::test
