@@ -158,9 +158,9 @@ void AdPresenter::BuildFullScreen() {
     Place(tap, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 40.0f}, {1100.0f, 620.0f});
     tap.AddComponent<engine::Image>().preserveAspect = false;
     tap.AddComponent<engine::Button>().onClick.AddListener([this] {
-        if (!full_.active || !full_.request.ad)
+        if (!full_.active)
             return;
-        OpenStore(*full_.request.ad);
+        OpenStore(full_.request.ad);
         if (full_.request.onClicked)
             full_.request.onClicked();
     });
@@ -193,14 +193,12 @@ bool AdPresenter::ShowFullScreen(FullScreenAd request) {
     if (!fullObject_)
         BuildFullScreen();
     engine::SceneObject* full = fullObject_.get();
-    const HouseAd* ad = request.ad;
-    if (ad) {
-        auto* art = full->GetChild(0)->GetComponent<engine::Image>();
-        art->sprite = Art(world_, *ad);
-        art->color = art->sprite ? engine::Color{1, 1, 1, 1} : AdColor(*ad);
-        full->GetChild(1)->GetComponent<engine::Text>()->text = ad->title;
-        full->GetChild(2)->GetComponent<engine::Text>()->text = ad->tagline;
-    }
+    const HouseAd& ad = request.ad;
+    auto* art = full->GetChild(0)->GetComponent<engine::Image>();
+    art->sprite = Art(world_, ad);
+    art->color = art->sprite ? engine::Color{1, 1, 1, 1} : AdColor(ad);
+    full->GetChild(1)->GetComponent<engine::Text>()->text = ad.title;
+    full->GetChild(2)->GetComponent<engine::Text>()->text = ad.tagline;
     full_ = {};
     full_.active = true;
     full_.request = std::move(request);

@@ -29,7 +29,8 @@ namespace sdk {
 struct FullScreenAd {
     /// Rewarded ads count down to their reward; interstitials close by themselves at 0.
     bool rewarded = false;
-    const HouseAd* ad = nullptr;
+    /// The game advertised (a copy: the ad may outlive its network's configuration).
+    HouseAd ad;
     /// Seconds the countdown runs.
     double seconds = 5.0;
     /// The ad is on screen (called on the main thread in the frame after the request).

@@ -7,7 +7,7 @@ namespace sdk {
 
 Interstitial::Interstitial(PrimaryAds& network, std::string unitId, ResponseInfo response,
                            const HouseAd& ad)
-    : network_(&network), unitId_(std::move(unitId)), response_(std::move(response)), ad_(&ad) {}
+    : network_(&network), unitId_(std::move(unitId)), response_(std::move(response)), ad_(ad) {}
 
 void Interstitial::Fail(std::string kind, int code, std::string message) {
     std::weak_ptr<Interstitial> self = weak_from_this();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "sdk/primary/primary_types.h"
+#include "sdk/runtime/ads_config.h"
 #include "sdk/runtime/event.h"
 
 #include <memory>
@@ -10,7 +11,6 @@
 namespace sdk {
 
 class PrimaryAds;
-struct HouseAd;
 
 /// A loaded interstitial. Calls are made on the main thread. `paid` and `impression` are raised
 /// on the network's worker thread, as real networks do; the others on the main thread on a
@@ -50,7 +50,7 @@ private:
     PrimaryAds* network_;
     std::string unitId_;
     ResponseInfo response_;
-    const HouseAd* ad_;
+    HouseAd ad_;
     bool used_ = false;
     bool destroyed_ = false;
 };

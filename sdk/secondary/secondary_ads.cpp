@@ -144,7 +144,7 @@ void SecondaryAds::Show(const std::string& placementId, SecondaryShowListener* l
 
     FullScreenAd request;
     request.rewarded = placementId.find(kRewardedSuffix) != std::string::npos;
-    request.ad = &runtime_.NextHouseAd();
+    request.ad = runtime_.NextHouseAd();
     request.seconds = request.rewarded ? runtime_.config().rewardedSeconds
                                        : runtime_.config().interstitialSeconds;
     request.onOpened = [ref, placementId] {
