@@ -3,8 +3,8 @@
 
 #include "engine/reflect/type_registry.h"
 #include "game/ads/admob_controller.h"
-#include "game/ads/palo_ads_manager.h"
 #include "game/ads/gdpr_script.h"
+#include "game/ads/palo_ads_manager.h"
 #include "game/ads/privacy_options.h"
 #include "game/effects/effect_types.h"
 #include "game/menus/developer.h"

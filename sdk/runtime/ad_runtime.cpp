@@ -1,13 +1,15 @@
 #include "sdk/runtime/ad_runtime.h"
 
 #include "engine/core/world.h"
+#include "sdk/consent/consent_module.h"
 
 #include <fmt/format.h>
 
 namespace sdk {
 
 AdRuntime::AdRuntime(engine::World& world, AdsConfig config)
-    : world_(world), config_(std::move(config)), offline_(config_.offline), presenter_(world) {
+    : world_(world), config_(std::move(config)), offline_(config_.offline),
+      personalised_([&world] { return CanRequestPersonalisedAds(world); }), presenter_(world) {
     if (!config_.houseAds.empty())
         nextHouseAd_ = config_.primary.seed % config_.houseAds.size();
 }

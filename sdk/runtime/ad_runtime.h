@@ -33,8 +33,8 @@ public:
     /// True while every load fails with a network error.
     bool offline() const { return offline_; }
     void SetOffline(bool on) { offline_ = on; }
-    /// Answers whether ads may be personalised (the stored consent); null: never asked yet,
-    /// requests are non-personalised.
+    /// Answers whether ads may be personalised; by default the world's consent module (the
+    /// stored answer; without a module, never). Null: requests are non-personalised.
     void SetConsentSource(std::function<bool()> personalised) {
         personalised_ = std::move(personalised);
     }

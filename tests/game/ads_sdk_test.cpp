@@ -110,6 +110,19 @@ TEST_F(AdsSdkTest, ADestroyedBannerReportsNothingOfItsLoad) {
     EXPECT_TRUE(c._bannerView->onScreen()) << "the controller's banner stays";
 }
 
+TEST_F(AdsSdkTest, RequestsSayWhetherTheyArePersonalised) {
+    EXPECT_FALSE(ads().runtime().Personalised()) << "no consent module: never personalised";
+    for (const bool personalised : {false, true}) {
+        ads().runtime().SetConsentSource([personalised] { return personalised; });
+        h().log().Clear();
+        ads().primary().LoadInterstitial("unit", {}, {});
+        ads().secondary().Load("Interstitial_Android", nullptr);
+        const char* word = personalised ? "(personalised" : "(non-personalised";
+        EXPECT_TRUE(h().log().ContainsPart(std::string("interstitial request for unit ") + word));
+        EXPECT_TRUE(h().log().ContainsPart(std::string("load of Interstitial_Android ") + word));
+    }
+}
+
 TEST_F(AdsSdkTest, SecondaryErrorKindsHaveNames) {
     for (const sdk::SecondaryError e :
          {sdk::SecondaryError::Unknown, sdk::SecondaryError::NoFill,
