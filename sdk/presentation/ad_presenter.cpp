@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/image/sprite.h"
 #include "engine/platform/platform_services.h"
 #include "engine/platform/resources.h"
 #include "engine/ui/button.h"
@@ -11,7 +12,6 @@
 #include "engine/ui/overlay.h"
 #include "engine/ui/overlay_builder.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 

@@ -1,6 +1,6 @@
 #include "sdk/runtime/ads_config.h"
 
-#include "engine/scene/json_reader.h"
+#include "engine/reflect/json_reader.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The ads road in a real window (Xvfb): the game plays content/scripts/ads.txt and its
 // screenshots are checked where the banner, the veil, the interstitial's close control and the
 // HUD under the banner stand.
-#include "engine/ui/sprite.h"
+#include "engine/image/sprite.h"
 
 #include <gtest/gtest.h>
 
