@@ -9,15 +9,15 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/key.h"
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/platform_services.h"
 #include "engine/reflect/field_codec.h"
 #include "engine/scene/state_dump.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 
@@ -173,6 +173,9 @@ bool ParseScript(std::string_view text, std::string_view sourceName,
     bool ok = true;
     int lineNumber = 0;
     std::size_t pos = 0;
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        pos = 3;
     while (pos <= text.size()) {
         const auto end = text.find('\n', pos);
         std::string_view line =
@@ -322,15 +325,17 @@ bool WorldScriptDriver::Dump(const std::string& file) {
 // --- ScriptPlayer --------------------------------------------------------------------------------
 
 bool ScriptPlayer::LoadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("script: cannot open \"{}\" (check the path given to --script)", path);
+    // Regular files only, and not huge: a folder would read as an empty script that "played to
+    // its end", /dev/zero would never end.
+    std::string text;
+    if (!ReadWholeFile(path, text, kMaxScriptBytes)) {
+        const std::string problem = ReadFileProblem(path, kMaxScriptBytes);
+        Log::Error("script: cannot open \"{}\" ({}; check the path given to --script)", path,
+                   problem.empty() ? "no such file" : problem);
         status_ = Status::Failed;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Load(text.str(), std::filesystem::path(path).filename().string());
+    return Load(text, std::filesystem::path(path).filename().string());
 }
 
 bool ScriptPlayer::Load(std::string_view text, std::string_view sourceName) {
@@ -339,6 +344,7 @@ bool ScriptPlayer::Load(std::string_view text, std::string_view sourceName) {
     pc_ = 0;
     release_ = Release::None;
     releaseCommand_ = nullptr;
+    pressedAt_.clear();
     framesLeft_ = 0;
     waiting_ = false;
     const bool ok = ParseScript(text, sourceName, commands_);
@@ -422,13 +428,26 @@ bool ScriptPlayer::Execute(World& world, ScriptDriver& driver, const ScriptComma
     case Kind::Up: {
         glm::vec2 centre;
         std::string why;
-        if (!driver.LocateControl(c.text, centre, why)) {
+        // A release goes where its press went, even when the control has since been covered or
+        // hidden (a gun running dry mid-hold), as the UI routes a release to its press.
+        auto pressed = std::find_if(pressedAt_.begin(), pressedAt_.end(),
+                                    [&](const auto& p) { return p.first == c.text; });
+        if (c.kind == Kind::Up && pressed != pressedAt_.end()) {
+            centre = pressed->second;
+            pressedAt_.erase(pressed);
+        } else if (!driver.LocateControl(c.text, centre, why)) {
             Fail(c, why);
             return false;
         }
         const bool ok = c.kind == Kind::Up ? driver.PointerUp(centre) : driver.PointerDown(centre);
         if (!ok)
             return noInput();
+        if (c.kind == Kind::Down) {
+            if (pressed != pressedAt_.end())
+                pressed->second = centre;
+            else
+                pressedAt_.emplace_back(c.text, centre);
+        }
         if (c.kind == Kind::Click) {
             release_ = Release::Pointer;
             releasePoint_ = centre;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -137,7 +138,10 @@ public:
         Failed,
     };
 
-    /// Reads and parses a script file; false (errors logged) when unreadable or bad.
+    /// Longest script file read (16 MiB).
+    static constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;
+    /// Reads and parses a script file; false (errors logged) when unreadable (not a regular
+    /// file, larger than kMaxScriptBytes) or bad.
     bool LoadFile(const std::string& path);
     /// Parses script text; `sourceName` names it in errors. False (errors logged) when bad.
     bool Load(std::string_view text, std::string_view sourceName);
@@ -168,6 +172,7 @@ private:
     Status status_ = Status::Running;
     Release release_ = Release::None;
     glm::vec2 releasePoint_{0.0f};
+    std::vector<std::pair<std::string, glm::vec2>> pressedAt_; // `down NAME` not yet released
     const ScriptCommand* releaseCommand_ = nullptr;
     std::int64_t framesLeft_ = 0;
     bool waiting_ = false;

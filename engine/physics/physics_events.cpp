@@ -45,6 +45,7 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int childInd
 void PhysicsWorld::CollectEvents() {
     touchingNext_.clear();
     events_.clear();
+    eventIndex_.clear();
     const int manifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -74,13 +75,13 @@ void PhysicsWorld::CollectEvents() {
         const bool swap = SerialOf(a) > SerialOf(b);
         const btCollisionObject* sa = swap ? b : a;
         const btCollisionObject* sb = swap ? a : b;
+        // Several manifolds of one pair (compound shapes) merge into one event; found by key,
+        // not by a scan, so a pile of overlapping bodies stays linear in its pairs.
         PendingEvent* e = nullptr;
-        for (auto it = events_.rbegin(); it != events_.rend(); ++it)
-            if (it->key == key) {
-                e = &*it;
-                break;
-            }
-        if (!e) {
+        const auto [slot, added] = eventIndex_.try_emplace(key, events_.size());
+        if (!added) {
+            e = &events_[slot->second];
+        } else {
             events_.emplace_back();
             e = &events_.back();
             e->key = key;

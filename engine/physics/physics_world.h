@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class btBroadphaseInterface;
@@ -144,6 +145,7 @@ private:
     std::vector<std::uint64_t> touching_;     // pairs in contact after the last step, sorted
     std::vector<std::uint64_t> touchingNext_; // scratch for the step being collected
     std::vector<PendingEvent> events_;
+    std::unordered_map<std::uint64_t, std::size_t> eventIndex_; // pair key -> events_ index
     std::vector<PendingEvent> dispatching_;
     Collision collision_; // reused for every dispatch
 };

@@ -131,6 +131,8 @@ TEST_F(GunstandBinary, ExitStatuses) {
         {"--frames 1 --dt -0.5", "", 1, "--dt: \"-0.5\" is not a frame time"},
         {"--frames 1 --dt 1.5", "", 1, "--dt: \"1.5\" is not a frame time"},
         {"--script missing.txt", "", 2, "script: cannot open \"missing.txt\""},
+        {"--script .", "", 2, "script: cannot open \".\" (is a folder"},
+        {"--script /dev/zero", "", 2, "script: cannot open \"/dev/zero\" (is not a regular file"},
         {"--script script.txt", "frames 2\nwiat 1\n", 2, "script script.txt:2: unknown command"},
         {"--script script.txt", "frames 2\nframes -4\n", 2, "script script.txt:2: frames:"},
         {"--script script.txt", "frames 2\nclick NoSuchControl\n", 2,

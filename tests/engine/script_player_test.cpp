@@ -224,6 +224,52 @@ TEST(ScriptParse, UnknownKeyIsABadLine) {
     EXPECT_TRUE(h.log().ContainsPart("script t.txt:1: key: unknown key \"Spacebar\""));
 }
 
+TEST(ScriptParse, ALeadingByteOrderMarkIsNotACommand) {
+    Harness h;
+    ScriptPlayer player;
+    ASSERT_TRUE(player.Load("\xEF\xBB\xBF"
+                            "frames 2\nquit\n",
+                            "bom.txt"));
+    ASSERT_EQ(player.commands().size(), 2u);
+    EXPECT_EQ(player.commands()[0].line, 1);
+    EXPECT_EQ(h.ErrorCount(), 0);
+}
+
+TEST(ScriptPlay, UpReachesItsDownEvenOnceTheControlIsCovered) {
+    // `down Fire`, then the control is covered (a gun running dry mid-hold puts a panel over
+    // it): `up Fire` must still release the press, or the button stays held.
+    Harness h;
+    engine::World& w = h.world();
+    auto& canvas = w.CreateObject("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    canvas.AddComponent<engine::RectTransform>();
+    auto add = [&](const char* name) -> engine::SceneObject& {
+        auto& o = w.CreateObject(name, &canvas);
+        o.AddComponent<engine::RectTransform>().SetSizeDelta({200, 100});
+        o.AddComponent<engine::Image>();
+        return o;
+    };
+    engine::Button& fire = add("Fire").AddComponent<engine::Button>();
+    auto& cover = add("Cover");
+    cover.SetActive(false);
+    h.Step();
+    ScriptPlayer player;
+    ASSERT_TRUE(player.Load("down Fire\nframes 1\nup Fire\nframes 1\n", "hold.txt"));
+    engine::WorldScriptDriver driver(w);
+    bool covered = false;
+    while (player.BeforeFrame(w, driver) == ScriptPlayer::Status::Running) {
+        w.Step(h.dt());
+        if (!covered && fire.isPressed()) {
+            cover.SetActive(true);
+            covered = true;
+        }
+    }
+    EXPECT_TRUE(covered);
+    EXPECT_EQ(player.status(), ScriptPlayer::Status::Finished) << h.log().Entries().back().text;
+    EXPECT_FALSE(fire.isPressed());
+    EXPECT_EQ(h.ErrorCount(), 0);
+}
+
 TEST(ScriptPlay, ControlsGoThroughUiHitTesting) {
     Harness h;
     engine::World& w = h.world();
