@@ -94,14 +94,15 @@ bool ReadControls(const std::string& path, std::vector<ControlEntry>& out, std::
         if (const auto hash = line.find('#'); hash != std::string::npos)
             line.erase(hash);
         std::istringstream words(line);
-        std::string name, glyph, shape, palette, extra;
+        std::string name, glyph, shape, palette, model, extra;
         if (!(words >> name))
             continue;
         const std::string where = path + ":" + std::to_string(lineNo) + ": ";
-        if (!(words >> glyph >> shape >> palette) || (words >> extra))
-            return error = where + "expected \"Name glyph shape palette\"", false;
+        if (!(words >> glyph >> shape >> palette) || ((words >> model) && (words >> extra)))
+            return error = where + "expected \"Name glyph shape palette [model]\"", false;
         ControlEntry c;
         c.name = name;
+        c.model = model;
         if (!GlyphByName(glyph, c.glyph))
             return error = where + "unknown glyph \"" + glyph + "\"", false;
         if (shape == "round")
@@ -176,6 +177,36 @@ Canvas DrawButton(const ControlEntry& control, bool on) {
             });
     }
 
+    if (control.icon) {
+        // The gun's own picture, centred: a drop shadow at rest, an accent glow when lit.
+        const Canvas& icon = *control.icon;
+        const int x0 = (l.width - icon.width()) / 2,
+                  y0 = (l.height - icon.height()) / 2 - 4 + (on ? 4 : 0);
+        const int reach = 8;
+        for (int y = -reach; y < icon.height() + reach; ++y)
+            for (int x = -reach; x < icon.width() + reach; ++x) {
+                const int cx = x0 + x, cy = y0 + y;
+                if (cx < 0 || cy < 0 || cx >= canvas.width() || cy >= canvas.height())
+                    continue;
+                if (on) {
+                    // Glow: the icon's coverage spread over a few pixels.
+                    float a = 0.0f;
+                    for (int k = -reach; k <= reach; k += 4)
+                        for (int j = -reach; j <= reach; j += 4) {
+                            const int sx = x + j, sy = y + k;
+                            if (sx >= 0 && sy >= 0 && sx < icon.width() && sy < icon.height())
+                                a = std::max(a, icon.At(sx, sy).a);
+                        }
+                    canvas.Add(cx, cy, pal.accent, 0.35f * a);
+                } else {
+                    const int sx = x, sy = y - 3;
+                    if (sx >= 0 && sy >= 0 && sx < icon.width() && sy < icon.height())
+                        canvas.Blend(cx, cy, vec4(0.0f, 0.0f, 0.0f, 0.45f), icon.At(sx, sy).a);
+                }
+            }
+        canvas.Paste(icon, x0, y0, 1.0f);
+        return canvas;
+    }
     if (control.glyph == Glyph::None)
         return canvas;
 

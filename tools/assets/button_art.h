@@ -7,6 +7,7 @@
 #include "tools/assets/glyphs.h"
 #include "tools/assets/raster.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,13 @@ struct ControlEntry {
     Glyph glyph = Glyph::None;
     ButtonShape shape = ButtonShape::Square;
     std::string palette;
+    /// A gun template ("Gun09") whose model is drawn instead of the pictogram (weapon buttons).
+    std::string model;
+    /// That model's picture, rendered before the button is drawn; null: the pictogram.
+    std::shared_ptr<const Canvas> icon;
 };
 
-/// Reads the control list ("Name glyph shape palette" a line, `#` comments); false with
+/// Reads the control list ("Name glyph shape palette [model]" a line, `#` comments); false with
 /// "file:line: reason" in `error` at the first bad line.
 bool ReadControls(const std::string& path, std::vector<ControlEntry>& out, std::string& error);
 /// True when `name` is a palette DrawButton knows.

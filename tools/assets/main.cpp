@@ -5,10 +5,12 @@
 // tools/ (controls.txt, sprites.txt, sounds.txt), which the build also reads for its outputs.
 //
 // Usage: gunstand-assets --out DIR --controls FILE --sprites FILE --sounds FILE [--sheet PNG]
+//        [--content DIR]   (the game's content: weapon buttons are drawn from its gun models)
 #include "tools/assets/button_art.h"
 #include "tools/assets/effect_art.h"
 #include "tools/assets/house_ad_art.h"
 #include "tools/assets/icon_art.h"
+#include "tools/assets/model_icon.h"
 #include "tools/assets/raster.h"
 #include "tools/assets/sound_recipes.h"
 #include "tools/audio/sound_list.h"
@@ -32,8 +34,12 @@ namespace {
 
 using tools::Canvas;
 
+// The gun pictures on the wide weapon buttons (512 × 160, the body 488 × 128).
+constexpr int kModelIconWidth = 420;
+constexpr int kModelIconHeight = 118;
+
 struct Args {
-    std::string out, controls, sprites, sounds, sheet;
+    std::string out, controls, sprites, sounds, sheet, content;
 };
 
 bool ParseArgs(int argc, char** argv, Args& a) {
@@ -49,6 +55,8 @@ bool ParseArgs(int argc, char** argv, Args& a) {
             a.sounds = value;
         else if (key == "--sheet")
             a.sheet = value;
+        else if (key == "--content")
+            a.content = value;
         else
             return false;
     }
@@ -175,12 +183,33 @@ int main(int argc, char** argv) {
             return tools::WritePng(c, (out / (path + ".png")).string());
         });
     };
+    // A control drawn from a gun's model renders it in its own job (twice: On and Off each).
+    const std::string content = args.content;
+    auto withIcon = [content](const tools::ControlEntry& c) -> std::optional<tools::ControlEntry> {
+        tools::ControlEntry drawn = c;
+        if (c.model.empty() || content.empty())
+            return drawn;
+        std::string error;
+        std::optional<Canvas> icon = tools::RenderModelIcon(
+            content + "/guns/" + c.model + ".json", kModelIconWidth, kModelIconHeight, error);
+        if (!icon) {
+            std::fprintf(stderr, "gunstand-assets: the icon of \"%s\": %s\n", c.name.c_str(),
+                         error.c_str());
+            return std::nullopt;
+        }
+        drawn.icon = std::make_shared<const Canvas>(std::move(*icon));
+        return drawn;
+    };
     for (std::size_t i = 0; i < controls.size(); ++i) {
         const tools::ControlEntry& c = controls[i];
-        sprite(i * 2, "Texture/" + c.name + "Off",
-               [&c] { return std::optional<Canvas>(tools::DrawButton(c, false)); });
-        sprite(i * 2 + 1, "Texture/" + c.name + "On",
-               [&c] { return std::optional<Canvas>(tools::DrawButton(c, true)); });
+        for (const bool on : {false, true})
+            sprite(i * 2 + (on ? 1 : 0), "Texture/" + c.name + (on ? "On" : "Off"),
+                   [&c, on, withIcon]() -> std::optional<Canvas> {
+                       const std::optional<tools::ControlEntry> drawn = withIcon(c);
+                       if (!drawn)
+                           return std::nullopt;
+                       return tools::DrawButton(*drawn, on);
+                   });
     }
     for (std::size_t i = 0; i < sprites.size(); ++i) {
         const std::string& path = sprites[i];
