@@ -116,7 +116,7 @@ protected:
 TEST_F(AppLifecycleTest, BackgroundPausesTheClockAndTheMixerAndSavesUntilTheForeground) {
     ASSERT_TRUE(Frame());
     // A looping voice, so that the mixer has a channel to hold.
-    auto clip = world().GetSystem<Resources>()->Load<AudioClip>("Sound/Minigun_Spin");
+    auto clip = world().GetSystem<Resources>()->Load<AudioClip>("Sound/Minigun_SpinLoop");
     ASSERT_NE(clip, nullptr);
     mixer_->Play(0, clip, true, 0.5f, 1.0f);
     Push(Of(SDL_APP_WILLENTERBACKGROUND));

@@ -3,6 +3,7 @@
 #include "tools/assets/effect_art.h"
 
 #include "tools/assets/range_art.h"
+#include "tools/assets/title_art.h"
 
 #include <algorithm>
 #include <cmath>
@@ -448,7 +449,9 @@ std::optional<Canvas> DrawEffectSprite(std::string_view path) {
         return LoadingBar(true);
     if (path == "Texture/SplashLogo")
         return SplashLogo();
-    return DrawRangeSprite(path);
+    if (std::optional<Canvas> range = DrawRangeSprite(path))
+        return range;
+    return DrawTitleSprite(path);
 }
 
 } // namespace tools

@@ -1,4 +1,4 @@
-// The generated sounds, by resource path ("Sound/Shot_Pistol").
+// The generated sounds, by resource path ("Sound/Shot_Gun09_1").
 #pragma once
 
 #include "tools/assets/synth.h"
