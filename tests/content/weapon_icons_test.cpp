@@ -1,6 +1,6 @@
 // The weapon buttons are drawn from the guns' own models: every gun's button differs from every
 // other gun's, clearly (not by a few pixels), and each shows a gun of a useful size.
-#include "engine/ui/sprite.h"
+#include "engine/image/sprite.h"
 
 #include <gtest/gtest.h>
 
