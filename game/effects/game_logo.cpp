@@ -2,7 +2,6 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
-#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/reflect/type_registry.h"
@@ -42,11 +41,10 @@ void GameLogo::ShowIcon(int index) {
         icon->SetActive(true);
         return;
     }
-    if (!missingReported_)
-        engine::Log::Error("GameLogo on \"{}\": no cartridge icon {} of {} in `bullets` — set "
-                           "the five icons in the scene",
-                           gameObject().name(), index + 1, kIcons);
-    missingReported_ = true;
+    reported_.Error(0,
+                    "GameLogo on \"{}\": no cartridge icon {} of {} in `bullets` — set the five "
+                    "icons in the scene",
+                    gameObject().name(), index + 1, kIcons);
 }
 
 void GameLogo::Register(engine::TypeRegistry& r) {

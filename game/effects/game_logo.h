@@ -4,6 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/report_once.h"
 
 #include <vector>
 
@@ -41,7 +42,7 @@ private:
 
     int bulletIndex_ = 0;
     float timer_ = 0.0f;
-    bool missingReported_ = false;
+    engine::ReportOnce reported_; // a missing icon, once
 };
 
 } // namespace game

@@ -1,6 +1,5 @@
 #include "game/state/loading_percentage.h"
 
-#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/image.h"
@@ -24,13 +23,13 @@ void LoadingPercentage::Update() {
     const engine::Image* image = bar.get();
     engine::Text* label = gameObject().GetComponent<engine::Text>();
     if (!image || !label) {
-        if (!reported_)
-            engine::Log::Error("LoadingPercentage on \"{}\": {} — set `bar` to the bar's filled "
-                               "Image and give the object a Text",
-                               gameObject().name(), image ? "no Text" : "no bar Image");
-        reported_ = true;
+        reported_.Error(0,
+                        "LoadingPercentage on \"{}\": {} — set `bar` to the bar's filled Image "
+                        "and give the object a Text",
+                        gameObject().name(), image ? "no Text" : "no bar Image");
         return;
     }
+    reported_.Found(0);
     const int percent = Percent(image->fillAmount);
     // Rewritten only when it changes: no text work in most frames.
     if (percent == shown_)

@@ -4,6 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/report_once.h"
 
 namespace engine {
 class TypeRegistry;
@@ -29,7 +30,7 @@ public:
 
 private:
     int shown_ = -1;
-    bool reported_ = false;
+    engine::ReportOnce reported_; // a missing bar or label, until it turns up
 };
 
 } // namespace game
