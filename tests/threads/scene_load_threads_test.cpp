@@ -75,7 +75,10 @@ TEST_F(SceneLoadThreadsTest, WorldsTornDownWhileTheirLoadsRead) {
         for (int frame = 0; frame < round % 2 * 3; ++frame)
             other->Step(1.0f / 60.0f);
         other.reset();
-        EXPECT_FALSE(load->isDone);
+        // With no frame run, nothing could have swapped it in; after a few frames a quick worker
+        // may have finished first, which is fine too.
+        if (round % 2 == 0)
+            EXPECT_FALSE(load->isDone);
         h().Step();
     }
 }
