@@ -77,8 +77,9 @@ TEST_F(SceneLoadThreadsTest, WorldsTornDownWhileTheirLoadsRead) {
         other.reset();
         // With no frame run, nothing could have swapped it in; after a few frames a quick worker
         // may have finished first, which is fine too.
-        if (round % 2 == 0)
+        if (round % 2 == 0) {
             EXPECT_FALSE(load->isDone);
+        }
         h().Step();
     }
 }
