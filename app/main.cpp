@@ -1,52 +1,7 @@
-// gunstand: the command line, the choice of backends, and the run.
-#include "app/headless_runner.h"
-#include "app/options.h"
-#include "app/version.h"
-#include "app/window_runner.h"
-#include "engine/core/log.h"
-
-#include <cstdio>
-#include <filesystem>
-#include <string>
-#include <system_error>
-#include <vector>
-
-namespace {
-
-std::string ExecutablePath(const char* argv0) {
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string(argv0 ? argv0 : "") : self.string();
-}
-
-} // namespace
+// The gunstand executable's entry point; the game itself is app::Main (app_main.cpp), which the
+// shared library's SDL_main calls on a phone.
+#include "app/app_main.h"
 
 int main(int argc, char** argv) {
-    engine::Log::UseConsole(true);
-    std::vector<std::string> args(argv + 1, argv + argc);
-    app::Options options;
-    std::string error;
-    if (!app::ParseOptions(args, options, error)) {
-        engine::Log::Error("gunstand: {}", error);
-        return app::kExitStartFailed;
-    }
-    engine::Log::SetConsoleLevel(options.verbose ? engine::LogLevel::Info
-                                                 : engine::LogLevel::Warning);
-    if (options.help) {
-        std::fputs(app::UsageText().c_str(), stdout);
-        return app::kExitOk;
-    }
-    if (options.version) {
-        std::puts(app::VersionLine().c_str());
-        return app::kExitOk;
-    }
-    if (!options.headless) {
-#if defined(GUNSTAND_HAS_WINDOW)
-        return app::RunWindow(options, ExecutablePath(argc > 0 ? argv[0] : nullptr));
-#else
-        engine::Log::Warning("gunstand: the window is not built yet; running headless");
-        options.headless = true;
-#endif
-    }
-    return app::RunHeadless(options, ExecutablePath(argc > 0 ? argv[0] : nullptr));
+    return app::Main(argc, argv);
 }

@@ -318,6 +318,24 @@ TEST_F(GunstandBinary, OnlyTheLastRunLogsAreKept) {
     EXPECT_EQ(RunLogs(user).size(), 5u);
 }
 
+// The phone's entry point: the game as a shared library whose SDL_main is called by a loader, as
+// SDL's Android activity calls it.
+TEST_F(GunstandBinary, TheSharedLibraryRunsTheGameThroughSdlMain) {
+    const fs::path library = binary_.parent_path() / "libgunstand.so";
+    const fs::path launcher = binary_.parent_path() / "gunstand-launch";
+    if (!fs::exists(library))
+        GTEST_SKIP() << "a build without the window layer has no shared library";
+    ASSERT_TRUE(fs::exists(launcher)) << launcher;
+    binary_ = launcher;
+    const Result r = Run("'" + library.string() + "' --headless --frames 7 --dump dump.json");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ReadJson("dump.json")["frame"], 7);
+    const Result bad = Run("'" + library.string() + "' --bogus");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("unknown option \"--bogus\""), std::string::npos) << bad.err;
+}
+
 TEST_F(GunstandBinary, VersionNamesTheVersionAndTheCommit) {
     const Result r = Run("--version");
     EXPECT_EQ(r.status, 0) << r.err;

@@ -19,6 +19,11 @@ constexpr float kShakeSeconds = 0.15f;
 SdlPlatform::SdlPlatform(World& world, SdlWindow* window) : world_(world), window_(window) {}
 
 void SdlPlatform::Vibrate() {
+    if (!vibratorOpened_) {
+        vibratorOpened_ = true;
+        vibrator_.Open(kDeviceHasMotor);
+    }
+    vibrator_.Rumble(0.75f, kRumbleMs); // a phone's own motor
     if (window_)
         for (SDL_GameController* c : window_->controllers())
             if (c)

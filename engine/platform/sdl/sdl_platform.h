@@ -1,9 +1,11 @@
-// SdlPlatform: PlatformServices on the desktop through SDL2 — gamepad rumble plus a short camera
+// SdlPlatform: PlatformServices through SDL2 — the device's own motor (a phone's, SDL haptics),
+// gamepad rumble and a short camera
 // shake for Vibrate, SDL_OpenURL, the screen saver for screen sleep, the window's full screen,
 // SDL's pref path for persistent data, and screen capture through the world's Renderer.
 #pragma once
 
 #include "engine/platform/platform_services.h"
+#include "engine/platform/sdl/sdl_device_vibrator.h"
 
 #include <string>
 
@@ -56,6 +58,8 @@ private:
     std::string persistentDataPath_ = ".";
     bool quitRequested_ = false;
     int sleepTimeout_ = kSystemSetting;
+    SdlDeviceVibrator vibrator_; // opened at the first vibration
+    bool vibratorOpened_ = false;
 };
 
 } // namespace engine::sdl
