@@ -5,6 +5,7 @@
 #include "app/version.h"
 #include "engine/core/log.h"
 #include "engine/platform/crash_report.h"
+#include "engine/platform/file_reader.h"
 #include "engine/reflect/field_codec.h"
 
 #if defined(GUNSTAND_HAS_WINDOW)
@@ -32,10 +33,10 @@ std::string WithoutTrailingSlash(std::string path) {
 
 std::string CompanyName(const std::string& contentDir) {
     const std::string path = contentDir + "/config/app.json";
-    std::ifstream in(path);
-    if (!in)
+    std::string text;
+    if (!engine::Files().Read(path, text))
         return kDefaultCompany;
-    const engine::Json j = engine::Json::parse(in, nullptr, false, true);
+    const engine::Json j = engine::Json::parse(text, nullptr, false, true);
     if (j.is_discarded() || !j.is_object()) {
         engine::Log::Error("gunstand: {} is not a JSON object; using the company name \"{}\"", path,
                            kDefaultCompany);

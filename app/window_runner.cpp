@@ -15,6 +15,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/sdl/sdl_app_lifecycle.h"
 #include "engine/platform/sdl/sdl_controller_db.h"
+#include "engine/platform/sdl/sdl_file_reader.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/platform/sdl/sdl_window_icon.h"
@@ -51,6 +52,8 @@ double Now() {
 } // namespace
 
 int RunWindow(const Options& options, const std::string& executablePath) {
+    // Every file of the game through SDL_RWops, as on a phone, where the assets are packaged.
+    engine::InstallFileReader(std::make_shared<engine::sdl::SdlFileReader>());
     const std::string contentDir = PrepareRun(options, executablePath);
     if (contentDir.empty())
         return kExitStartFailed;

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/file_reader.h"
 #include "engine/reflect/json_number.h"
 #include "engine/reflect/json_reader.h"
 
@@ -193,7 +194,7 @@ std::shared_ptr<AnimationClip> ParseAnimationClip(std::string_view text,
 
 std::shared_ptr<AnimationClip> LoadAnimationClipFile(const std::string& filePath) {
     std::string text;
-    if (!ReadWholeFile(filePath, text)) {
+    if (!Files().Read(filePath, text)) {
         const std::string problem = ReadFileProblem(filePath);
         Log::Error("{}: cannot read the animation clip file ({})", filePath,
                    problem.empty() ? "missing or unreadable" : problem);

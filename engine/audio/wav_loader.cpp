@@ -1,6 +1,7 @@
 #include "engine/audio/wav_loader.h"
 
 #include "engine/core/log.h"
+#include "engine/platform/file_reader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,13 +131,11 @@ std::shared_ptr<AudioClip> ParseWav(const std::uint8_t* data, std::size_t size,
 }
 
 std::shared_ptr<AudioClip> LoadWavFile(const std::string& filePath) {
-    std::ifstream in(filePath, std::ios::binary);
-    if (!in) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFileBytes(filePath, bytes)) {
         Log::Error("{}: cannot open the sound file", filePath);
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
     return ParseWav(bytes.data(), bytes.size(), filePath);
 }
 

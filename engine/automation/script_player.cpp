@@ -2,6 +2,7 @@
 // run before any frame and playing needs no allocation per frame.
 #include "engine/automation/script_player.h"
 
+#include "engine/platform/file_reader.h"
 #include "engine/ui/overlay.h"
 #include "engine/ui/ui_system.h"
 
@@ -326,12 +327,15 @@ bool WorldScriptDriver::Dump(const std::string& file) {
 
 bool ScriptPlayer::LoadFile(const std::string& path) {
     // Regular files only, and not huge: a folder would read as an empty script that "played to
-    // its end", /dev/zero would never end.
+    // its end", /dev/zero would never end. Read through the file layer (packaged assets).
     std::string text;
-    if (!ReadWholeFile(path, text, kMaxScriptBytes)) {
-        const std::string problem = ReadFileProblem(path, kMaxScriptBytes);
+    const std::string problem = ReadFileProblem(path, kMaxScriptBytes);
+    const bool read = problem.empty() && Files().Read(path, text);
+    if (!read || text.size() > kMaxScriptBytes) {
         Log::Error("script: cannot open \"{}\" ({}; check the path given to --script)", path,
-                   problem.empty() ? "no such file" : problem);
+                   !problem.empty() ? problem
+                   : read           ? "larger than a script may be"
+                                    : "no such file");
         status_ = Status::Failed;
         return false;
     }

@@ -1,6 +1,7 @@
 #include "engine/image/sprite.h"
 
 #include "engine/core/log.h"
+#include "engine/platform/file_reader.h"
 
 #include <stb_image.h>
 
@@ -89,16 +90,9 @@ std::shared_ptr<Sprite> Sprite::FromPng(std::span<const std::uint8_t> bytes, std
 
 namespace {
 
+// Through the file layer, so packaged assets read as files do.
 bool ReadFile(const std::string& filePath, std::vector<std::uint8_t>& bytes) {
-    std::ifstream file(filePath, std::ios::binary | std::ios::ate);
-    if (!file)
-        return false;
-    const std::streamoff size = file.tellg();
-    if (size < 0)
-        return false;
-    bytes.resize(static_cast<std::size_t>(size));
-    file.seekg(0);
-    return static_cast<bool>(file.read(reinterpret_cast<char*>(bytes.data()), size));
+    return ReadFileBytes(filePath, bytes);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/platform/resources.h"
 
 #include "engine/core/log.h"
+#include "engine/platform/file_reader.h"
 #include "engine/platform/platform_services.h"
 
 #include <algorithm>
@@ -33,8 +34,7 @@ std::string TypeName(std::type_index type) {
 }
 
 bool IsFile(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    return Files().Exists(path);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/file_reader.h"
 #include "engine/scene/scene_builder.h"
 
 #include <atomic>
@@ -59,10 +60,9 @@ bool SceneManager::FindSource(std::string_view name, Source& out) const {
     }
     if (name.empty() || name.find('/') != std::string_view::npos)
         return false;
-    std::error_code ec;
     for (const std::string& folder : folders_) {
         std::string path = folder + "/" + std::string(name) + ".json";
-        if (std::filesystem::is_regular_file(path, ec)) {
+        if (Files().Exists(path)) {
             out.file = path;
             out.path = std::move(path);
             return true;
@@ -96,7 +96,7 @@ bool SceneManager::ReadScene(std::string_view call, std::string_view name, Scene
         Log::Error(MissingScene(call, name, folders_));
         return false;
     }
-    if (!source.path.empty() && !ReadWholeFile(source.path, source.text)) {
+    if (!source.path.empty() && !Files().Read(source.path, source.text)) {
         Log::Error("{}: cannot read \"{}\"", call, source.path);
         return false;
     }
@@ -140,7 +140,7 @@ std::shared_ptr<AsyncSceneLoad> SceneManager::LoadSceneAsync(std::string_view na
     job.done = std::async(std::launch::async, [state = job.state, source = std::move(source),
                                                sceneName = std::string(name)]() mutable {
         try {
-            if (!source.path.empty() && !ReadWholeFile(source.path, source.text)) {
+            if (!source.path.empty() && !Files().Read(source.path, source.text)) {
                 state->error = fmt::format("LoadSceneAsync: cannot read \"{}\"", source.path);
                 return;
             }

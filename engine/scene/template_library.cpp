@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/file_reader.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -24,7 +25,7 @@ int TemplateLibrary::LoadFolder(const std::string& folder) {
     int added = 0;
     for (const fs::path& path : files) {
         std::string text;
-        if (!ReadWholeFile(path.string(), text)) {
+        if (!Files().Read(path.string(), text)) {
             Log::Error("templates: cannot read \"{}\"", path.string());
             continue;
         }

@@ -2,6 +2,7 @@
 #include "engine/platform/sdl/sdl_window_icon.h"
 
 #include "engine/core/log.h"
+#include "engine/platform/file_reader.h"
 
 #include <stb_image.h>
 
@@ -15,9 +16,8 @@ namespace engine::sdl {
 bool SetWindowIconFromPng(SDL_Window* window, const std::string& path) {
     if (!window)
         return false;
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                           std::istreambuf_iterator<char>());
+    std::vector<unsigned char> bytes;
+    ReadFileBytes(path, bytes);
     int w = 0, h = 0, channels = 0;
     const std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
         bytes.empty() ? nullptr
