@@ -42,6 +42,10 @@ std::string FindContentDir(const std::string& override, const std::string& execu
         return override;
     if (const char* env = std::getenv("GUNSTAND_CONTENT_DIR"); env && *env)
         return env;
+#if defined(__ANDROID__)
+    // The APK's assets, read through SDL_RWops by relative path (docs/android.md).
+    return "content";
+#endif
 
     if (const fs::path installed = InstalledDataFolder(executablePath) / "content";
         IsContentDir(installed))
@@ -64,6 +68,9 @@ std::string FindAssetsDir(const std::string& override, const std::string& execut
         return override;
     if (const char* env = std::getenv("GUNSTAND_ASSETS_DIR"); env && *env)
         return env;
+#if defined(__ANDROID__)
+    return "assets";
+#endif
     std::error_code ec;
     for (const fs::path& dir :
          {BinaryFolder(executablePath) / "assets", InstalledDataFolder(executablePath) / "assets"})

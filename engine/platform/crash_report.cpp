@@ -11,8 +11,11 @@
 #include "engine/core/log.h"
 #include "engine/platform/run_log.h"
 
+#if __has_include(<backward.hpp>) && !defined(__ANDROID__)
+#define GUNSTAND_BACKTRACES 1
 #define BACKWARD_HAS_DW 1
 #include <backward.hpp>
+#endif
 
 #include <atomic>
 #include <csignal>
@@ -46,6 +49,24 @@ CrashState& State() {
     static CrashState state;
     return state;
 }
+
+#if !defined(GUNSTAND_BACKTRACES)
+// Without backward-cpp (Android): the reason only.
+namespace backward {
+struct StackTrace {
+    void load_here(int, void* = nullptr, void* = nullptr) {}
+    void load_from(void*, int, void* = nullptr, void* = nullptr) {}
+};
+enum class ColorMode { never };
+struct Printer {
+    bool address = false, snippet = false;
+    ColorMode color_mode = ColorMode::never;
+    void print(const StackTrace&, std::FILE* out) {
+        std::fputs("(no backtrace in this build)\n", out);
+    }
+};
+} // namespace backward
+#endif
 
 void WriteReport(const char* reason, backward::StackTrace& trace) {
     CrashState& s = State();

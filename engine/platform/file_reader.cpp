@@ -1,10 +1,10 @@
 // The file reader: see file_reader.h.
 #include "engine/platform/file_reader.h"
 
+#include "engine/platform/atomic_file.h"
+
 #include <atomic>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace engine {
@@ -25,13 +25,9 @@ ReaderSlot& Slot() {
 } // namespace
 
 bool StdFileReader::Read(const std::string& path, std::string& out) const {
-    if (!Exists(path))
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    // The hardened read: regular files only, never blocking on a FIFO, within the size cap.
+    std::string text;
+    if (!ReadWholeFile(path, text))
         return false;
     out = std::move(text);
     return true;

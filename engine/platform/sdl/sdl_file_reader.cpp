@@ -1,6 +1,8 @@
 // SDL_RWops file reader: see sdl_file_reader.h.
 #include "engine/platform/sdl/sdl_file_reader.h"
 
+#include "engine/platform/atomic_file.h"
+
 #include <SDL.h>
 
 #include <filesystem>
@@ -16,6 +18,10 @@ bool SdlFileReader::Read(const std::string& path, std::string& out) const {
         return false;
     std::string text;
     const Sint64 size = SDL_RWsize(rw);
+    if (size > static_cast<Sint64>(kMaxReadBytes)) { // the standard reader's cap
+        SDL_RWclose(rw);
+        return false;
+    }
     if (size > 0)
         text.reserve(static_cast<std::size_t>(size));
     char buffer[64 * 1024];
