@@ -2,7 +2,7 @@
 // with SDL_RWops over its packaged assets): a recording reader sees the scene, its templates,
 // animation clips, sprites, sounds and a script being read, and a reader that fails them all
 // leaves the game reporting what is missing instead of reading around the layer.
-#include "engine/input/script_player.h"
+#include "engine/automation/script_player.h"
 #include "engine/platform/file_reader.h"
 #include "game/game_types.h"
 #include "tests/content/gameplay_content.h"
