@@ -2,6 +2,7 @@
 // shown frame), and a raised flag waiting while the panel is hidden.
 #include "engine/sequence/sequence.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/menus/main_menu.h"
 #include "game/state/dynamic_button_click.h"
@@ -149,6 +150,43 @@ TEST_F(HudPanelTest, TheCountShowsAShotOnTheFrameOfTheShot) {
     h().Step();
     EXPECT_EQ(player.GetAmmo(), 4);
     EXPECT_EQ(ammoText->text, "x 4") << "written after the frame's sequences";
+}
+
+// The bar fits the magazine: the count follows the last icon the gun can show and the bar ends
+// after it (the scene's spacing: icons 30 wide every 38 from 24, the count 170 wide).
+TEST_F(HudPanelTest, TheBarFitsTheMagazine) {
+    BuildScene(3);
+    engine::SceneObject* holder = hudObject->FindDescendant("BulletHolder");
+    auto& holderRect = holder->AddComponent<engine::RectTransform>();
+    holderRect.SetSizeDelta({790, 112});
+    auto& countRect = ammoText->gameObject().AddComponent<engine::RectTransform>();
+    countRect.SetAnchoredPosition({612, 0});
+    countRect.SetSizeDelta({170, 100});
+    for (int k = 0; k < 15; ++k) {
+        auto& icon = Make("Bullet" + std::to_string(k + 1), holder);
+        auto& rt = icon.AddComponent<engine::RectTransform>();
+        rt.SetAnchoredPosition({24.0f + 38.0f * static_cast<float>(k), 0});
+        rt.SetSizeDelta({30, 80});
+    }
+    struct Case {
+        int chamber;
+        float countX, barWidth;
+    };
+    // 1 icon: it ends at 54; 6: at 244; 15 and more: at 586 (the scene's own bar).
+    const Case cases[] = {{1, 78, 256}, {6, 268, 446}, {15, 610, 788}, {100, 610, 788}};
+    for (int g = 0; g < 3; ++g)
+        guns[static_cast<std::size_t>(g)]->AddComponent<Player>();
+    int gun = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chamber);
+        gun = (gun + 1) % 3; // a change of gun refits the bar
+        guns[static_cast<std::size_t>(gun)]->GetComponent<Player>()->chamber = c.chamber;
+        rack->ShowGun(gun);
+        h().Step();
+        EXPECT_FLOAT_EQ(countRect.anchoredPosition().x, c.countX);
+        EXPECT_FLOAT_EQ(holderRect.sizeDelta().x, c.barWidth);
+        EXPECT_FLOAT_EQ(holderRect.sizeDelta().y, 112.0f) << "the height stays";
+    }
 }
 
 TEST_F(HudPanelTest, NoMainMenuStillSwitchesTheRigWithOneErrorPerSelection) {

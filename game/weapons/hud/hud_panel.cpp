@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/menus/interstitial_pacing.h"
 #include "game/state/game_status.h"
@@ -12,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -55,8 +57,46 @@ void HudPanel::LateUpdate() {
     // A shot fired from a press sequence (or another behaviour's Update) comes after Update: the
     // count is written again so the frame of the shot shows its value.
     engine::SceneObject* hud = GameStatus::GetCanvasPanel("HudPanel");
-    if (hud && hud->activeInHierarchy())
+    if (hud && hud->activeInHierarchy()) {
         WriteCount(*hud);
+        FitBar(*hud);
+    }
+}
+
+void HudPanel::FitBar(engine::SceneObject& hud) {
+    GunHandler* rack = GunHandler::FindQuiet();
+    engine::SceneObject* gun = rack ? rack->CurrentGunQuiet() : nullptr;
+    const Player* player = gun ? gun->GetComponent<Player>() : nullptr;
+    if (!player)
+        return;
+    const int shown = std::clamp(player->chamber, 1, kMaxIcons);
+    if (gun == fittedGun_.get() && shown == fittedIcons_)
+        return;
+    fittedGun_ = engine::ObjectRef(gun);
+    fittedIcons_ = shown;
+    engine::SceneObject* holder = hud.FindDescendant("BulletHolder");
+    engine::SceneObject* count = holder ? holder->FindDescendant("Ammo") : nullptr;
+    auto* holderRect = holder ? holder->GetComponent<engine::RectTransform>() : nullptr;
+    auto* countRect = count ? count->GetComponent<engine::RectTransform>() : nullptr;
+    if (!holderRect || !countRect)
+        return;
+    // The icons keep the bar's own spacing; the count follows the last icon the gun can show and
+    // the bar ends after it, so a 1-round gun has a short bar, not a half-empty long one.
+    char name[16];
+    const auto last = fmt::format_to_n(name, sizeof name - 1, "Bullet{}", shown);
+    name[last.size] = '\0';
+    engine::SceneObject* icon = holder->FindDescendant(name);
+    engine::SceneObject* first = holder->FindDescendant("Bullet1");
+    auto* iconRect = icon ? icon->GetComponent<engine::RectTransform>() : nullptr;
+    auto* firstRect = first ? first->GetComponent<engine::RectTransform>() : nullptr;
+    if (!iconRect || !firstRect)
+        return;
+    const float margin = firstRect->anchoredPosition().x;
+    const float iconEnd = iconRect->anchoredPosition().x + iconRect->sizeDelta().x;
+    const glm::vec2 countAt = countRect->anchoredPosition();
+    countRect->SetAnchoredPosition({iconEnd + margin, countAt.y});
+    const glm::vec2 size = holderRect->sizeDelta();
+    holderRect->SetSizeDelta({iconEnd + margin + countRect->sizeDelta().x + kBarEndPad, size.y});
 }
 
 void HudPanel::WriteCount(engine::SceneObject& hud) {

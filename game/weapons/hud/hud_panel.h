@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
 #include "engine/core/report_once.h"
 
 #include <cstdint>
@@ -28,6 +29,11 @@ public:
     /// shows on this frame.
     void LateUpdate() override;
 
+    /// Icons the bar can show; a gun with more cartridges shows this many.
+    static constexpr int kMaxIcons = 15;
+    /// Reference units after the count, to the bar's end.
+    static constexpr float kBarEndPad = 8.0f;
+
     /// True while a raised `reload` waits for a shown frame.
     bool reloadPending() const { return reload; }
 
@@ -39,8 +45,13 @@ private:
     enum class Missing : std::uint8_t { Hud, AmmoText, Player, Rack, Gun };
     void Report(Missing what, const char* line);
     void WriteCount(engine::SceneObject& hud);
+    // Sizes "BulletHolder" to the current gun's icons and puts the count after them (when the
+    // gun or its magazine changed).
+    void FitBar(engine::SceneObject& hud);
 
     bool reload = true;
+    engine::ObjectRef fittedGun_;
+    int fittedIcons_ = 0;
     engine::ReportOnce reported_;
 };
 
