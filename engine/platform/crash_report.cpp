@@ -46,8 +46,10 @@ struct CrashState {
 };
 
 CrashState& State() {
-    static CrashState state;
-    return state;
+    // Never destroyed: a fault may come after the static destructors ran (an exit handler, a
+    // leak check aborting at exit), and the handler must still find its file name.
+    static CrashState* const state = new CrashState;
+    return *state;
 }
 
 #if !defined(GUNSTAND_BACKTRACES)

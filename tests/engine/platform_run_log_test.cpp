@@ -173,6 +173,22 @@ TEST_F(CrashReportDeathTest, AChildThatCrashesLeavesABacktraceFile) {
     }
 }
 
+// A fault while the process exits, after the static destructors ran, is still reported.
+TEST_F(CrashReportDeathTest, ACrashAfterStaticDestructionIsStillReported) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            // Registered before the report's state exists, so it runs after that is torn down.
+            std::atexit([] { CrashBySignal(SIGABRT); });
+            InstallCrashReport({dir_.string(), "header", 3});
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGABRT), "backtrace is in");
+    const std::vector<std::string> files = Names(dir_);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_NE(ReadText(dir_ / files[0]).find("Gunstand crashed: signal 6"), std::string::npos);
+}
+
 TEST_F(CrashReportDeathTest, OldReportsArePrunedAtStart) {
     GTEST_FLAG_SET(death_test_style, "fast");
     fs::create_directories(dir_);
