@@ -156,33 +156,49 @@ bool SdlWindow::Open(const WindowOptions& options) {
     const Attempt es[] = {{true, options.samples}, {true, 0}, {false, options.samples}, {false, 0}};
     const Attempt* attempts = options.preferGles ? es : desktop;
     std::string lastError;
-    for (int i = 0; i < 4 && !context_; ++i) {
-        const Attempt a = attempts[i];
-        if (a.samples == 0 && i > 0 && attempts[i - 1].samples == 0 &&
-            attempts[i - 1].gles == a.gles)
-            continue;
-        SetContextAttributes(a.gles, a.samples);
+    const auto create = [&](bool gles, int samples, Uint32 extraFlags) {
+        SetContextAttributes(gles, samples);
         window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, w, h, flags);
+                                   SDL_WINDOWPOS_CENTERED, w, h, flags | extraFlags);
         if (!window_) {
             lastError = SDL_GetError();
-            continue;
+            return false;
         }
         context_ = SDL_GL_CreateContext(window_);
         if (!context_) {
             lastError = SDL_GetError();
             SDL_DestroyWindow(window_);
             window_ = nullptr;
-            continue;
+            return false;
         }
-        if (a.samples > 0 && SDL_GL_MakeCurrent(window_, context_) == 0 && IsSoftwareGl()) {
-            Log::Info("window: software GL; the window is drawn without multisampling");
-            SDL_GL_DeleteContext(context_);
-            context_ = nullptr;
-            SDL_DestroyWindow(window_);
-            window_ = nullptr;
+        return true;
+    };
+    const auto close = [&] {
+        SDL_GL_DeleteContext(context_);
+        context_ = nullptr;
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    };
+    for (int i = 0; i < 4 && !context_; ++i) {
+        const Attempt a = attempts[i];
+        if (a.samples == 0 && i > 0 && attempts[i - 1].samples == 0 &&
+            attempts[i - 1].gles == a.gles)
             continue;
+        // The GL is only known once a context exists, and a window's sampling is fixed when it
+        // is made. So a hidden plain window asks first: on a software GL it is the window kept
+        // (opened once, the slow part there); on hardware it gives way to the multisampled one.
+        if (a.samples > 0 && create(a.gles, 0, SDL_WINDOW_HIDDEN)) {
+            if (SDL_GL_MakeCurrent(window_, context_) == 0 && IsSoftwareGl()) {
+                Log::Info("window: software GL; the window is drawn without multisampling");
+                SDL_ShowWindow(window_);
+                gles_ = a.gles;
+                samples_ = 0;
+                break;
+            }
+            close();
         }
+        if (!create(a.gles, a.samples, 0))
+            continue;
         gles_ = a.gles;
         samples_ = a.samples;
     }
