@@ -12,6 +12,7 @@
 #include "game/effects/qfx_random_rotation.h"
 #include "game/effects/qfx_rocket_explosion_on_contact.h"
 #include "game/effects/qfx_set_initial_forces.h"
+#include "game/effects/surface_decal.h"
 
 namespace game {
 
@@ -28,6 +29,7 @@ void RegisterEffectTypes(engine::TypeRegistry& r) {
     FadeOut::Register(r);
     Blink::Register(r);
     GameLogo::Register(r);
+    SurfaceDecal::Register(r);
 }
 
 } // namespace game

@@ -30,12 +30,13 @@ protected:
              "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]}]})"));
     }
 
-    engine::SceneObject* Spawn(std::string_view name, glm::vec3 at = {0.0f, 1.0f, 0.0f}) {
+    engine::SceneObject* Spawn(std::string_view name, glm::vec3 at = {0.0f, 1.0f, 0.0f},
+                               glm::quat turn = glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) {
         const engine::SceneTemplate* recipe = h().scenes()->templates().Find(name);
         EXPECT_NE(recipe, nullptr) << "no template " << name;
         if (!recipe)
             return nullptr;
-        return world().Instantiate(*recipe, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        return world().Instantiate(*recipe, at, turn);
     }
     // True while an object of that name is a root of the world.
     bool Alive(std::string_view name) {
@@ -206,6 +207,27 @@ TEST_F(GamePlayTemplatesTest, GrenadeBurstsOnContactAndScorchesTheBoard) {
     h().Advance(1.0f);
     EXPECT_EQ(world().Find("Grenade"), nullptr);
     EXPECT_NE(world().Find("GrenadeExplosion"), nullptr) << "the scorch stays";
+    EXPECT_EQ(h().ErrorCount(), 0);
+}
+
+// Fired down at the floor, the grenade's scorch lies flat on the floor (not upright across the
+// line of fire), just above it.
+TEST_F(GamePlayTemplatesTest, GrenadeScorchLiesFlatOnTheFloor) {
+    auto& floor = world().CreateObject("Floor");
+    floor.transform().SetPosition({0.0f, -0.5f, 0.0f});
+    floor.AddComponent<engine::BoxCollider>().SetSize({20.0f, 1.0f, 20.0f});
+    h().Step();
+    const glm::quat down = glm::angleAxis(glm::radians(60.0f), glm::vec3(1, 0, 0));
+    ASSERT_NE(Spawn("Grenade", {0.0f, 1.0f, 0.0f}, down), nullptr);
+    h().Advance(0.3f);
+    engine::SceneObject* boom = world().Find("GrenadeExplosion");
+    ASSERT_NE(boom, nullptr) << "no burst on the floor";
+    EXPECT_LT(boom->transform().position().y, 0.1f);
+    engine::Transform* scorch = boom->transform().FindChild("Scorch");
+    ASSERT_NE(scorch, nullptr);
+    EXPECT_NEAR(scorch->position().y, 0.006f, 0.004f);
+    EXPECT_NEAR(glm::dot(scorch->forward(), glm::vec3(0, -1, 0)), 1.0f, 0.01f)
+        << "the quad faces up, out of the floor";
     EXPECT_EQ(h().ErrorCount(), 0);
 }
 

@@ -123,6 +123,57 @@ Canvas PaintedMetal() {
     return c;
 }
 
+// The guns' surfaces are detail maps round white, so a part's own colour stays the one authored
+// and one small texture serves every gun. Brushed steel: fine streaks along v (the length of a
+// barrel, the long side of a face), each row of streaks its own shade.
+Canvas GunMetal() {
+    const int size = 128;
+    Canvas c(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float streak =
+                TiledNoise(static_cast<float>(x), static_cast<float>(y) / 32.0f, size, 61) * 0.6f +
+                TiledNoise(static_cast<float>(x) / 3.0f, static_cast<float>(y) / 64.0f,
+                           size / 3 + 1, 62) *
+                    0.4f;
+            const float wear = Fbm(x, y, size, 4, 3, 63);
+            Paint(c, x, y, Shade(vec3(1.0f), 0.84f + 0.14f * streak + 0.05f * wear));
+        }
+    return c;
+}
+
+// Wood for stocks and grips: no plank seams, long grain lines bent by noise and a few darker
+// pores along them.
+Canvas GunWood() {
+    const int size = 256;
+    Canvas c(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float bend = Fbm(x, y, size, 2, 3, 71);
+            const float ring =
+                0.5f +
+                0.5f * std::sin((static_cast<float>(x) / size * 7.0f + bend * 2.5f) * 6.2832f);
+            const float fibre = Fbm(x, y, size, 32, 2, 72);
+            float k = 0.74f + 0.2f * ring * ring + 0.1f * fibre;
+            if (ring > 0.93f && Hash(x, y / 3, 73) > 0.7f)
+                k *= 0.8f; // a pore in the late wood
+            Paint(c, x, y, Shade(vec3(1.0f), k));
+        }
+    return c;
+}
+
+// Moulded polymer: an even stipple, the texture of a gun's grip and frame.
+Canvas Polymer() {
+    const int size = 64;
+    Canvas c(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float grain = Hash(x, y, 81), bumps = Fbm(x, y, size, 16, 2, 82);
+            Paint(c, x, y, Shade(vec3(1.0f), 0.88f + 0.06f * grain + 0.06f * bumps));
+        }
+    return c;
+}
+
 // Seven strokes of a digit, as segments in a 1 × 2 box (y up).
 float SdDigit(vec2 p, int digit, vec2 centre, float height) {
     static constexpr std::array<std::uint8_t, 10> kSegments = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
@@ -199,6 +250,12 @@ std::optional<Canvas> DrawRangeSprite(std::string_view path) {
         return PaintedMetal();
     if (path == "Texture/TargetPaper")
         return TargetPaper();
+    if (path == "Texture/GunMetal")
+        return GunMetal();
+    if (path == "Texture/GunWood")
+        return GunWood();
+    if (path == "Texture/Polymer")
+        return Polymer();
     return std::nullopt;
 }
 

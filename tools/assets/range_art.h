@@ -1,5 +1,6 @@
-// The shooting range's surfaces and its paper target: tiling concrete, wood and painted metal,
-// and a scoring target with smooth rings and numbers. Drawn by name, from fixed seeds.
+// The shooting range's surfaces and its paper target (tiling concrete, wood and painted metal, a
+// scoring target with smooth rings and numbers), and the detail maps of the guns' brushed steel,
+// wood and polymer. Drawn by name, from fixed seeds.
 #pragma once
 
 #include "tools/assets/raster.h"
