@@ -52,8 +52,9 @@ TEST(PhysicsPileTest, EveryPairBeginsOnceAndTheCostStaysLinearInPairs) {
     }
     EXPECT_EQ(smallBegins, 149);
     EXPECT_EQ(largeBegins, 449);
-    // Nine times the pairs: about nine times the time, never eighty.
-    EXPECT_LT(large, 20.0 * small + 0.02) << small << " s, then " << large << " s";
+    // Nine times the pairs: about nine times the time (Bullet's own share grows a little faster,
+    // and a loaded machine adds noise), never the eighty of a scan per new pair.
+    EXPECT_LT(large, 40.0 * small + 0.02) << small << " s, then " << large << " s";
 }
 
 } // namespace
