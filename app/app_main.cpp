@@ -48,7 +48,8 @@ int Main(int argc, char** argv) {
 #if defined(GUNSTAND_HAS_WINDOW)
         return RunWindow(options, ExecutablePath(argc > 0 ? argv[0] : nullptr));
 #else
-        engine::Log::Warning("gunstand: the window is not built yet; running headless");
+        engine::Log::Warning(
+            "gunstand: this build has no window (SDL2 was not found); running headless");
         options.headless = true;
 #endif
     }

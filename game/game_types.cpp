@@ -18,6 +18,7 @@
 #include "game/state/dynamic_button_click.h"
 #include "game/state/game_status.h"
 #include "game/state/loading_percentage.h"
+#include "game/state/loading_screen.h"
 #include "game/state/screen_manager.h"
 #include "game/weapons/ammo.h"
 #include "game/weapons/arrow.h"
@@ -91,6 +92,7 @@ void RegisterGameTypes() {
         return;
     RegisterStateRegistries(r);
     ScreenManager::Register(r);
+    LoadingScreen::Register(r);
     DynamicButtonClick::Register(r);
     LoadingPercentage::Register(r);
     Back::Register(r);

@@ -6,7 +6,7 @@
 namespace game {
 
 void QFX_destroyThisTimed::Start() {
-    if (engine::World* w = engine::World::Current())
+    if (engine::World* w = &world())
         w->Destroy(&gameObject(), destroyTime);
 }
 

@@ -161,7 +161,7 @@ bool QFX_effectCaster::Volley(engine::World& world) {
 }
 
 void QFX_effectCaster::Update() {
-    engine::World* world = engine::World::Current();
+    engine::World* world = &this->world();
     if (!world) {
         Report(kNoWorld, "no current world");
         return;

@@ -8,7 +8,7 @@
 namespace game {
 
 void QFX_materialAlphaFader::Update() {
-    engine::World* w = engine::World::Current();
+    engine::World* w = &world();
     if (!w)
         return;
     beginTintAlpha -= w->time().deltaTime * fadeSpeed;

@@ -6,7 +6,7 @@
 namespace game {
 
 void QFX_moveThis::Update() {
-    engine::World* w = engine::World::Current();
+    engine::World* w = &world();
     if (!w)
         return;
     const glm::vec3 d =

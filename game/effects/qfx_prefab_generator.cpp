@@ -15,7 +15,7 @@ void QFX_prefabGenerator::Start() {
 }
 
 void QFX_prefabGenerator::Update() {
-    engine::World* w = engine::World::Current();
+    engine::World* w = &world();
     if (!w)
         return;
     timeCounter_ += w->time().deltaTime;

@@ -6,7 +6,7 @@
 namespace game {
 
 void QFX_randomRotation::Start() {
-    engine::World* w = engine::World::Current();
+    engine::World* w = &world();
     if (!w)
         return;
     engine::Random& rnd = w->random();

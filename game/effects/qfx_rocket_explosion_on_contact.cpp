@@ -8,7 +8,7 @@
 namespace game {
 
 void QFX_rocketExplosionOnContact::OnCollisionEnter(const engine::Collision&) {
-    engine::World* w = engine::World::Current();
+    engine::World* w = &world();
     if (!w)
         return;
     engine::SceneObject& self = gameObject();

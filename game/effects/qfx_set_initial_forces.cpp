@@ -8,7 +8,7 @@
 namespace game {
 
 void QFX_SetInitialForces::Start() {
-    engine::World* w = engine::World::Current();
+    engine::World* w = &world();
     auto* body = gameObject().GetComponent<engine::Rigidbody>();
     // Checked before drawing, so a misauthored template does not shift everyone's draws.
     if (!w || !body) {

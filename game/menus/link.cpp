@@ -8,7 +8,7 @@
 namespace game {
 
 void Link::Awake() {
-    engine::World* w = engine::World::Current();
+    engine::World* w = &world();
     if (!w)
         return;
     if (Link* first = Instance.get(); first && first != this) {
@@ -39,7 +39,7 @@ void Link::OpenMore() {
         Open(more);
         return;
     }
-    engine::World* w = engine::World::Current();
+    engine::World* w = &world();
     auto* platform = w ? w->GetSystem<engine::PlatformServices>() : nullptr;
     Open(std::string(kStoreSearch) + (platform ? platform->companyName() : std::string()));
 }

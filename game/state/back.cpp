@@ -9,7 +9,7 @@
 namespace game {
 
 void Back::Update() {
-    engine::World* w = engine::World::Current();
+    engine::World* w = &world();
     engine::Input* input = w ? w->GetSystem<engine::Input>() : nullptr;
     if (input && DesktopControls::BackPressed(*input))
         GameStatus::GoBackCanvas(false);

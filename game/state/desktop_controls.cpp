@@ -10,7 +10,7 @@
 namespace game {
 
 void DesktopControls::Update() {
-    engine::World* w = engine::World::Current();
+    engine::World* w = &world();
     engine::Input* input = w ? w->GetSystem<engine::Input>() : nullptr;
     if (!input)
         return;
@@ -54,7 +54,7 @@ void DesktopControls::OnDisable() {
 
 void DesktopControls::Press(Binding& binding) {
     // Find sees only active objects: a hidden control takes no key, as it takes no tap.
-    engine::SceneObject* control = engine::World::Current()->Find(binding.control);
+    engine::SceneObject* control = world().Find(binding.control);
     if (!control)
         return;
     auto* button = control->GetComponent<engine::Button>();
@@ -65,8 +65,7 @@ void DesktopControls::Press(Binding& binding) {
     if (!button->isActiveAndEnabled() || !button->interactable)
         return;
     // A modal overlay (the consent form, a full-screen ad) takes the keys as it takes the taps.
-    if (auto* ui = engine::World::Current()->GetSystem<engine::UiSystem>();
-        ui && ui->BlockedByOverlay(*control))
+    if (auto* ui = world().GetSystem<engine::UiSystem>(); ui && ui->BlockedByOverlay(*control))
         return;
     binding.pressed = button->handle();
     button->onPointerDown.Invoke(*button, "onPointerDown");
@@ -77,7 +76,7 @@ void DesktopControls::Release(Binding& binding) {
     binding.pressed = {};
     if (pressed.IsNull())
         return;
-    auto* button = static_cast<engine::Button*>(engine::World::Current()->Resolve(pressed));
+    auto* button = static_cast<engine::Button*>(world().Resolve(pressed));
     if (!button)
         return;
     // The release reaches a control hidden since the press, as a finger's does.

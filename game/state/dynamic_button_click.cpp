@@ -1,13 +1,11 @@
 #include "game/state/dynamic_button_click.h"
 
 #include "engine/core/log.h"
-#include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/image/sprite.h"
 #include "engine/platform/platform_services.h"
 #include "engine/platform/resources.h"
 #include "engine/reflect/type_registry.h"
-#include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -25,79 +23,46 @@
 #include "game/weapons/weapon_table.h"
 
 #include <array>
+#include <optional>
 
 namespace game {
 
+// ---------------------------------------------------------------------------------------------
+// The control table.
+
+/// What a press shows before its action.
+enum class Feedback : std::uint8_t {
+    Sprite,    // the on sprite for the first wait, then the off sprite
+    ModeLabel, // as Sprite, and the mode label turns red
+    Toggle,    // no sprite swap: the action shows the new value's sprite
+};
+
+/// The pair a press stores into delayAnimation / delayAction.
+struct Waits {
+    float animation;
+    float action;
+};
+
+struct DynamicButtonClick::Control {
+    std::string_view name;
+    Feedback feedback;
+    bool clicks;                // the click sound at the press
+    std::optional<Waits> waits; // none leaves delayAnimation / delayAction as they are
+    void (DynamicButtonClick::*action)(const Press&);
+};
+
 namespace {
 
+using Self = DynamicButtonClick;
 using SpritePtr = std::shared_ptr<const engine::Sprite>;
-
-bool IsToggle(std::string_view control) {
-    return control == "VibrationButton" || control == "ShellNoiseButton";
-}
-
-bool Clicks(std::string_view control) {
-    static constexpr std::array<std::string_view, 13> kClicking{
-        "ShellNoiseButton", "VibrationButton",   "SettingButton", "BackButton", "WeaponaryButton",
-        "RateButton",       "MoreButton",        "ExitButton",    "YesButton",  "NoButton",
-        "NextGunButton",    "PreviousGunButton", "SelectButton"};
-    if (control == "SingleSemiButton" || FindWeaponRow(control))
-        return true;
-    for (std::string_view c : kClicking)
-        if (c == control)
-            return true;
-    return false;
-}
-
-// The pair a press stores into delayAnimation / delayAction; false leaves both as they are.
-bool StoredDelays(std::string_view control, float& animation, float& action) {
-    if (IsToggle(control)) {
-        animation = action = 0.05f;
-        return true;
-    }
-    if (control == "FireButton" || control == "ReloadButton") {
-        animation = 0.2f;
-        action = 0.15f;
-        return true;
-    }
-    if (control == "SettingButton" || control == "BackButton" || FindWeaponRow(control) ||
-        control == "NextGunButton" || control == "PreviousGunButton" || control == "SelectButton" ||
-        control == "SingleSemiButton") {
-        animation = action = 0.5f;
-        return true;
-    }
-    return false;
-}
-
-engine::SceneObject* DirectChild(engine::SceneObject* parent, std::string_view name) {
-    if (!parent)
-        return nullptr;
-    for (int i = 0; i < parent->childCount(); ++i)
-        if (engine::SceneObject* c = parent->GetChild(i); c && c->name() == name)
-            return c;
-    return nullptr;
-}
 
 // The label of a control's child "Text"; null (one error line) when missing.
 engine::Text* LabelOf(engine::SceneObject* button, std::string_view control) {
-    engine::Text* text = nullptr;
-    if (engine::SceneObject* child = DirectChild(button, "Text"))
-        text = child->GetComponent<engine::Text>();
+    engine::Text* text = button ? button->ComponentAt<engine::Text>("Text") : nullptr;
     if (!text)
         engine::Log::Error("DynamicButtonClick: control \"{}\" has no child \"Text\" with a text",
                            control);
     return text;
-}
-
-engine::PlatformServices* Platform() {
-    engine::World* w = engine::World::Current();
-    return w ? w->GetSystem<engine::PlatformServices>() : nullptr;
-}
-
-SpritePtr LoadSprite(const std::string& path) {
-    engine::World* w = engine::World::Current();
-    auto* resources = w ? w->GetSystem<engine::Resources>() : nullptr;
-    return resources ? resources->Load<engine::Sprite>(path) : nullptr;
 }
 
 void SetSprite(engine::SceneObject* button, const SpritePtr& sprite) {
@@ -110,22 +75,16 @@ void SetInteractable(engine::SceneObject* button, bool on) {
         b->interactable = on;
 }
 
-const char* TrueFalse(bool value) {
-    return value ? "True" : "False";
-}
-
-// A settings toggle's step 3: flip, show the new value's sprite and text, log it.
-void Toggle(std::string_view control, bool& setting, std::string_view logName, bool vibrate,
-            engine::SceneObject* button, const SpritePtr& on, const SpritePtr& off) {
+// A settings toggle's action: flip, show the new value's sprite and text, log it.
+void Toggle(const Self::Press& press, bool& setting, std::string_view logName,
+            engine::PlatformServices* vibrateThrough) {
     setting = !setting;
-    SetSprite(button, setting ? on : off);
-    if (engine::Text* label = LabelOf(button, control))
+    SetSprite(press.button, setting ? press.on : press.off);
+    if (engine::Text* label = LabelOf(press.button, press.control))
         label->text = setting ? "On" : "Off";
-    if (setting && vibrate) {
-        if (engine::PlatformServices* platform = Platform())
-            platform->Vibrate();
-    }
-    engine::Log::Info("{} : {}", logName, TrueFalse(setting));
+    if (setting && vibrateThrough)
+        vibrateThrough->Vibrate();
+    engine::Log::Info("{} : {}", logName, setting ? "True" : "False");
 }
 
 // The stand stops turning for good once a gun is chosen.
@@ -144,21 +103,9 @@ void ShowBackdrop() {
         engine::Log::Error("DynamicButtonClick: no \"GamePlayPanel\" on \"BackCanvas\"");
 }
 
-// The current gun's player; null (one error line) when the rack or the player is missing.
-Player* CurrentPlayer() {
-    GunHandler* rack = GunHandler::Find();
-    engine::SceneObject* gun = rack ? rack->CurrentGun() : nullptr;
-    if (!gun)
-        return nullptr;
-    auto* player = gun->GetComponent<Player>();
-    if (!player)
-        engine::Log::Error("DynamicButtonClick: the current gun \"{}\" has no Player", gun->name());
-    return player;
-}
-
 // True when the current gun was refilled.
 bool RefillCurrentGun() {
-    Player* player = CurrentPlayer();
+    Player* player = GunHandler::CurrentPlayer();
     if (!player)
         return false;
     player->ClearChamber();
@@ -166,36 +113,12 @@ bool RefillCurrentGun() {
     return true;
 }
 
-// The HUD's firing state: mode, fire and count controls shown, the reload control hidden.
-void ShowFireControls(engine::SceneObject* hud) {
+void ShowFiring(engine::SceneObject* hud) {
     if (!hud) {
         engine::Log::Error("DynamicButtonClick: no \"HudPanel\" on \"Canvas\"");
         return;
     }
-    if (engine::SceneObject* mode = DirectChild(hud, "SingleSemiButton"))
-        mode->SetActive(true);
-    if (engine::SceneObject* fire = DirectChild(hud, "FireButton")) {
-        if (auto* image = fire->GetComponent<engine::Image>())
-            image->SetEnabled(true);
-    }
-    if (engine::SceneObject* holder = DirectChild(hud, "BulletHolder"))
-        holder->SetActive(true);
-    if (engine::SceneObject* reload = DirectChild(hud, "ReloadButton"))
-        reload->SetActive(false);
-}
-
-void ReloadCurrentGun() {
-    Player* player = CurrentPlayer();
-    if (!player)
-        return;
-    if (auto* staged = player->gameObject().GetComponent<Reload>()) {
-        player->ClearChamber();
-        player->ReloadChamber();
-        staged->SetEnabled(true);
-        return;
-    }
-    ShowFireControls(GameStatus::GetChild("Canvas", ScreenList::HUD));
-    player->Reload();
+    HudPanel::ShowState(*hud, HudState::Firing);
 }
 
 void SwitchBack(std::string_view panel) {
@@ -204,19 +127,56 @@ void SwitchBack(std::string_view panel) {
 
 } // namespace
 
+const DynamicButtonClick::Control* DynamicButtonClick::FindControl(std::string_view name) {
+    static constexpr Waits kToggle{0.05f, 0.05f};
+    static constexpr Waits kTrigger{0.2f, 0.15f};
+    static constexpr Waits kScreen{0.5f, 0.5f};
+
+    // Every named control. The weapon buttons ("Weapon1".."Weapon17") come from the weapon table
+    // and share kWeaponControl.
+    static const std::array<Control, 16> kControls{{
+        {"VibrationButton", Feedback::Toggle, true, kToggle, &Self::ToggleVibration},
+        {"ShellNoiseButton", Feedback::Toggle, true, kToggle, &Self::ToggleShellNoise},
+        {"SettingButton", Feedback::Sprite, true, kScreen, &Self::OpenSettings},
+        {"BackButton", Feedback::Sprite, true, kScreen, &Self::GoBack},
+        {"WeaponaryButton", Feedback::Sprite, true, std::nullopt, &Self::OpenWeaponry},
+        {"RateButton", Feedback::Sprite, true, std::nullopt, &Self::OpenStore},
+        {"MoreButton", Feedback::Sprite, true, std::nullopt, &Self::OpenStore},
+        {"ExitButton", Feedback::Sprite, true, std::nullopt, &Self::OpenExit},
+        {"YesButton", Feedback::Sprite, true, std::nullopt, &Self::Quit},
+        {"NoButton", Feedback::Sprite, true, std::nullopt, &Self::CloseExit},
+        {"SelectButton", Feedback::Sprite, true, kScreen, &Self::SelectShown},
+        {"SingleSemiButton", Feedback::ModeLabel, true, kScreen, &Self::StepFireMode},
+        {"NextGunButton", Feedback::Sprite, true, kScreen, &Self::SwitchGun},
+        {"PreviousGunButton", Feedback::Sprite, true, kScreen, &Self::SwitchGun},
+        {"ReloadButton", Feedback::Sprite, false, kTrigger, &Self::ReloadGun},
+        {"FireButton", Feedback::Sprite, false, kTrigger, &Self::PullTrigger},
+    }};
+
+    static const Control kWeaponControl{"", Feedback::Sprite, true, kScreen, &Self::SelectWeapon};
+    // A control of no known name: feedback only.
+    static const Control kUnknownControl{"", Feedback::Sprite, false, std::nullopt, nullptr};
+
+    for (const Control& c : kControls)
+        if (c.name == name)
+            return &c;
+    return FindWeaponRow(name) ? &kWeaponControl : &kUnknownControl;
+}
+
 GunHandler* DynamicButtonClick::GunHandle() {
     return GunHandler::Find();
 }
+
+// ---------------------------------------------------------------------------------------------
+// The press.
 
 void DynamicButtonClick::Click(std::string control) {
     StartSequence("SwitchScreen", engine::MethodArg::Text(std::move(control)));
 }
 
 engine::Sequence DynamicButtonClick::SwitchScreen(std::string control) {
-    engine::World* world = engine::World::Current();
-    if (!world)
-        co_return;
-    engine::SceneObject* button = world->Find(control);
+    engine::World& w = world();
+    engine::SceneObject* button = w.Find(control);
     if (!button) {
         engine::Log::Error(
             "DynamicButtonClick: no active control named \"{}\" — is its panel shown?", control);
@@ -227,142 +187,196 @@ engine::Sequence DynamicButtonClick::SwitchScreen(std::string control) {
     if (!button->GetComponent<engine::Button>() || !button->GetComponent<engine::Image>())
         engine::Log::Error(
             "DynamicButtonClick: control \"{}\" lacks a button or an image component", control);
+    const Control& entry = *FindControl(control);
+    auto* resources = w.GetSystem<engine::Resources>();
 
     // Step 1.
-    const SpritePtr off = LoadSprite("Texture/" + control + "Off");
-    const SpritePtr on = LoadSprite("Texture/" + control + "On");
-    if (control == "SingleSemiButton") {
+    const SpritePtr off =
+        resources ? resources->Load<engine::Sprite>("Texture/" + control + "Off") : nullptr;
+    const SpritePtr on =
+        resources ? resources->Load<engine::Sprite>("Texture/" + control + "On") : nullptr;
+    if (entry.feedback == Feedback::ModeLabel) {
         if (engine::Text* label = LabelOf(button, control))
             label->color = engine::Color{193.0f / 255.0f, 0.0f, 0.0f, 1.0f};
     }
-    if (!IsToggle(control))
+    if (entry.feedback != Feedback::Toggle)
         SetSprite(button, on);
-    if (Clicks(control))
+    if (entry.clicks)
         AudioList::PlayAudio(AudioList::BUTTON_CLICK);
-    world->time().timeScale = 1.0f;
+    w.time().timeScale = 1.0f;
     SetInteractable(button, false);
-    StoredDelays(control, delayAnimation, delayAction);
+    if (entry.waits) {
+        delayAnimation = entry.waits->animation;
+        delayAction = entry.waits->action;
+    }
     // Both waits are the 0 s they are built with, so the action comes two frames after the tap;
     // the pair stored above is read by nothing. What the finger sees is the button's pressed
     // look while it is down, not an action held back.
     co_await engine::Wait(0.0f);
 
     // Step 2.
-    world = engine::World::Current();
-    button = world ? world->Find(control) : nullptr;
+    button = world().Find(control);
     if (!button)
         button = pressed.get();
-    if (!IsToggle(control))
+    if (entry.feedback != Feedback::Toggle)
         SetSprite(button, off);
     co_await engine::Wait(0.0f);
 
     // Step 3.
-    world = engine::World::Current();
-    button = world ? world->Find(control) : nullptr;
+    button = world().Find(control);
     if (!button)
         button = pressed.get();
     SetInteractable(button, true);
-    RunAction(control, button, on, off);
+    if (entry.action)
+        (this->*entry.action)(Press{control, button, on, off});
 }
 
-void DynamicButtonClick::RunAction(std::string_view control, engine::SceneObject* button,
-                                   const SpritePtr& on, const SpritePtr& off) {
-    if (control == "VibrationButton") {
-        Toggle(control, GameStatus::Vibration, "Vibration", true, button, on, off);
-    } else if (control == "ShellNoiseButton") {
-        Toggle(control, GameStatus::ShellNoise, "Shell Noise", false, button, on, off);
-    } else if (control == "BackButton") {
-        GameStatus::GoBackCanvas(true);
-        if (engine::SceneObject* holder = GunHolder.get())
-            holder->SetActive(false);
-        else
-            engine::Log::Error("DynamicButtonClick: GunHolder is not set on \"{}\"",
-                               gameObject().name());
-    } else if (control == "SettingButton") {
-        SwitchBack(ScreenList::SETTING);
-    } else if (control == "WeaponaryButton") {
-        SwitchBack(ScreenList::SELECT_WEAPON);
-    } else if (control == "RateButton" || control == "MoreButton") {
-        Link* link = Link::Instance.get();
-        if (!link) {
-            engine::Log::Error("DynamicButtonClick: no Link yet for \"{}\" — does the first scene "
-                               "carry one?",
-                               control);
-            return;
-        }
-        if (control == "RateButton")
-            link->OpenRate();
-        else
-            link->OpenMore();
-    } else if (control == "ExitButton") {
-        SwitchBack(ScreenList::EXIT);
-    } else if (control == "YesButton") {
-        if (engine::PlatformServices* platform = Platform())
-            platform->Quit();
-        else
-            engine::Log::Error("DynamicButtonClick: no platform services to quit through");
-    } else if (control == "NoButton") {
-        SwitchBack(ScreenList::MAIN_MENU);
-    } else if (control == "SelectButton") {
-        if (GunHandler* rack = GunHandle())
-            Variable::GunIndex() = rack->GetCurrentGunIndex();
-        GameStatus::SetCanvasScreen(ScreenList::HUD);
-        ShowBackdrop();
-        if (engine::SceneObject* holder = GunHolder.get())
-            StopStand(*holder);
-        else
-            engine::Log::Error("DynamicButtonClick: GunHolder is not set on \"{}\"",
-                               gameObject().name());
-        FireModeSelector::UpdateGunAttributes("SingleSemiButton");
-    } else if (control == "SingleSemiButton") {
-        FireModeSelector::UpdateGunAttributes(control);
-    } else if (control == "ReloadButton") {
-        ReloadCurrentGun();
-    } else if (control == "FireButton") {
-        FireModeSelector::Fire1(*this);
-    } else if (control == "NextGunButton" || control == "PreviousGunButton") {
-        GunHandler* rack = GunHandle();
-        if (!rack)
-            return;
-        if (control == "NextGunButton")
-            rack->NextGun();
-        else
-            rack->PreviousGun();
-        // The new gun is full: a reload state left by the old gun (empty, or hidden mid staged
-        // reload) would hide the fire controls until a needless reload press.
-        engine::SceneObject* hud = GameStatus::GetChild("Canvas", ScreenList::HUD);
-        if (RefillCurrentGun())
-            ShowFireControls(hud);
-        // The new gun comes as its weapon button brings it: its camera distance, and a mode it
-        // allows. The old gun's distance cut long guns off; its mode could be one the new gun
-        // cannot fire (SEMI on the crossbow, SINGLE on the minigun).
-        Variable::GetCurrentGunName();
-        KeepAllowedMode(hud);
-    } else if (const WeaponRow* row = FindWeaponRow(control)) {
-        ++GameStatus::GamePlayVisits;
-        SelectGun(*row);
+// ---------------------------------------------------------------------------------------------
+// Actions.
+
+void DynamicButtonClick::ToggleVibration(const Press& press) {
+    Toggle(press, GameStatus::Vibration, "Vibration",
+           world().GetSystem<engine::PlatformServices>());
+}
+
+void DynamicButtonClick::ToggleShellNoise(const Press& press) {
+    Toggle(press, GameStatus::ShellNoise, "Shell Noise", nullptr);
+}
+
+engine::SceneObject* DynamicButtonClick::Holder() {
+    engine::SceneObject* holder = GunHolder.get();
+    if (!holder)
+        engine::Log::Error("DynamicButtonClick: GunHolder is not set on \"{}\"",
+                           gameObject().name());
+    return holder;
+}
+
+void DynamicButtonClick::GoBack(const Press&) {
+    GameStatus::GoBackCanvas(true);
+    if (engine::SceneObject* holder = Holder())
+        holder->SetActive(false);
+}
+
+void DynamicButtonClick::OpenSettings(const Press&) {
+    SwitchBack(ScreenList::SETTING);
+}
+
+void DynamicButtonClick::OpenWeaponry(const Press&) {
+    SwitchBack(ScreenList::SELECT_WEAPON);
+}
+
+void DynamicButtonClick::OpenStore(const Press& press) {
+    Link* link = Link::Instance.get();
+    if (!link) {
+        engine::Log::Error("DynamicButtonClick: no Link yet for \"{}\" — does the first scene "
+                           "carry one?",
+                           press.control);
+        return;
     }
+    if (press.control == "RateButton")
+        link->OpenRate();
+    else
+        link->OpenMore();
+}
+
+void DynamicButtonClick::OpenExit(const Press&) {
+    SwitchBack(ScreenList::EXIT);
+}
+
+void DynamicButtonClick::Quit(const Press&) {
+    if (auto* platform = world().GetSystem<engine::PlatformServices>())
+        platform->Quit();
+    else
+        engine::Log::Error("DynamicButtonClick: no platform services to quit through");
+}
+
+void DynamicButtonClick::CloseExit(const Press&) {
+    SwitchBack(ScreenList::MAIN_MENU);
+}
+
+void DynamicButtonClick::SelectShown(const Press&) {
+    if (GunHandler* rack = GunHandle())
+        Variable::GunIndex() = rack->GetCurrentGunIndex();
+    GameStatus::SetCanvasScreen(ScreenList::HUD);
+    ShowBackdrop();
+    if (engine::SceneObject* holder = Holder())
+        StopStand(*holder);
+    FireModeSelector::UpdateGunAttributes("SingleSemiButton");
+}
+
+void DynamicButtonClick::StepFireMode(const Press& press) {
+    FireModeSelector::UpdateGunAttributes(press.control);
+}
+
+void DynamicButtonClick::ReloadGun(const Press&) {
+    Player* player = GunHandler::CurrentPlayer();
+    if (!player)
+        return;
+    if (auto* staged = player->gameObject().GetComponent<Reload>()) {
+        player->ClearChamber();
+        player->ReloadChamber();
+        staged->SetEnabled(true);
+        return;
+    }
+    ShowFiring(GameStatus::GetChild("Canvas", ScreenList::HUD));
+    player->Reload();
+}
+
+void DynamicButtonClick::PullTrigger(const Press&) {
+    FireModeSelector::Fire1(*this);
+}
+
+void DynamicButtonClick::SwitchGun(const Press& press) {
+    GunHandler* rack = GunHandle();
+    if (!rack)
+        return;
+    if (press.control == "NextGunButton")
+        rack->NextGun();
+    else
+        rack->PreviousGun();
+    // The new gun is full: a reload state left by the old gun (empty, or hidden mid staged
+    // reload) would hide the fire controls until a needless reload press.
+    engine::SceneObject* hud = GameStatus::GetChild("Canvas", ScreenList::HUD);
+    if (RefillCurrentGun())
+        ShowFiring(hud);
+    // The new gun comes as its weapon button brings it: its camera distance, and a mode it
+    // allows. The old gun's distance cut long guns off; its mode could be one the new gun
+    // cannot fire (SEMI on the crossbow, SINGLE on the minigun).
+    Variable::GetCurrentGunName();
+    KeepAllowedMode(hud);
 }
 
 void DynamicButtonClick::KeepAllowedMode(engine::SceneObject* hud) {
     GunHandler* rack = GunHandler::FindQuiet();
     engine::SceneObject* gun = rack ? rack->CurrentGunQuiet() : nullptr;
     const Player* player = gun ? gun->GetComponent<Player>() : nullptr;
-    if (!player || GunHandler::index < 0 ||
-        GunHandler::index >= static_cast<int>(kWeaponTable.size()))
+    const WeaponRow* row = WeaponRowForIndex(GunHandler::index);
+    if (!player || !row)
         return;
-    if ((Variable::Single() && player->single) || (Variable::Semi() && player->semi) ||
-        (Variable::Burst() && player->burst))
+    const std::optional<FireMode> mode = FireModeSelector::Mode();
+    const bool allowed = (mode == FireMode::Single && player->single) ||
+                         (mode == FireMode::Semi && player->semi) ||
+                         (mode == FireMode::Burst && player->burst);
+    if (allowed)
         return;
-    const WeaponRow& row = kWeaponTable[static_cast<std::size_t>(GunHandler::index)];
-    if (engine::Text* label = LabelOf(DirectChild(hud, "SingleSemiButton"), "SingleSemiButton"))
-        label->text = std::string(row.label);
-    Variable::SetMode(row.single, row.semi, false);
+    const FireMode start = FireModeSelector::StartMode(*row);
+    engine::SceneObject* control = hud ? hud->FindDescendant("SingleSemiButton") : nullptr;
+    if (engine::Text* label = LabelOf(control, "SingleSemiButton"))
+        FireModeSelector::ShowMode(*label, start);
+    else
+        FireModeSelector::SetMode(start);
 }
 
-void DynamicButtonClick::SelectGun(const WeaponRow& row) {
+void DynamicButtonClick::SelectWeapon(const Press& press) {
+    const WeaponRow* row = FindWeaponRow(press.control);
+    if (!row)
+        return;
+    ++GameStatus::GamePlayVisits;
     if (GunHandler* rack = GunHandle())
-        rack->ShowGun(row.rackIndex);
+        rack->ShowGun(row->rackIndex);
+    // The registry's one-time start (it brings up the camera of the rack's gun) belongs to
+    // the first gun selection, its first use in the game; its reads switch nothing.
+    Variable::Initialise();
     Variable::GunIndex() = GunHandler::index;
     engine::SceneObject* hud = GameStatus::SetCanvasScreen(ScreenList::HUD);
     if (HudPanel* panel = hud ? hud->GetComponent<HudPanel>() : nullptr)
@@ -370,85 +384,44 @@ void DynamicButtonClick::SelectGun(const WeaponRow& row) {
     else if (hud)
         engine::Log::Error("DynamicButtonClick: \"HudPanel\" has no HudPanel component");
     ShowBackdrop();
-    if (engine::SceneObject* holder = GunHolder.get()) {
+    if (engine::SceneObject* holder = Holder()) {
         holder->SetActive(true);
         StopStand(*holder);
-    } else {
-        engine::Log::Error("DynamicButtonClick: GunHolder is not set on \"{}\"",
-                           gameObject().name());
     }
     RefillCurrentGun();
     if (!hud)
         return;
-    ShowFireControls(hud);
-    if (engine::Text* label = LabelOf(DirectChild(hud, "SingleSemiButton"), "SingleSemiButton"))
-        label->text = std::string(row.label);
-    Variable::SetMode(row.single, row.semi, false);
+    ShowFiring(hud);
+    engine::SceneObject* mode = hud->FindDescendant("SingleSemiButton");
+    const FireMode start = FireModeSelector::StartMode(*row);
+    if (engine::Text* label = LabelOf(mode, "SingleSemiButton"))
+        FireModeSelector::ShowMode(*label, start);
+    else
+        FireModeSelector::SetMode(start);
 }
 
 // ---------------------------------------------------------------------------------------------
-// Loading screen.
+// Fire-mode selector and trigger operations.
 
-void DynamicButtonClick::Update() {
-    engine::SceneObject* panel = GameStatus::GetCanvasPanel(ScreenList::LOADING);
-    if (!panel || !panel->activeSelf())
-        return;
-    if (!loadStarted) {
-        StartSequence("BeginLoading", engine::MethodArg::Text(kGamePlayScene));
-        loadStarted = true;
-    }
-    engine::World* w = engine::World::Current();
-    engine::Image* bar = nullptr;
-    if (engine::SceneObject* value = DirectChild(DirectChild(panel, "LoadingBarHolder"), "Value"))
-        bar = value->GetComponent<engine::Image>();
-    if (!bar && !barReported_) {
-        // Once: this runs every frame of the loading screen; the load goes on without the bar.
-        engine::Log::Error("DynamicButtonClick: no Image on \"LoadingPanel/LoadingBarHolder/"
-                           "Value\"; the loading bar is not drawn");
-        barReported_ = true;
-    }
-    if (percentage < 100.0f) {
-        const float speed = w->random().Range(5.0f, 30.0f);
-        percentage += speed * w->time().deltaTime;
-        if (bar)
-            bar->fillAmount = percentage / 100.0f;
-    } else {
-        percentage = 100.0f;
-        if (bar)
-            bar->fillAmount = 1.0f;
-    }
-    StartSequence("EndLoading", engine::MethodArg());
+void DynamicButtonClick::UpdateGunAttributes(std::string control) {
+    FireModeSelector::UpdateGunAttributes(control);
 }
 
-engine::Sequence DynamicButtonClick::BeginLoading(std::string levelName) {
-    engine::World* w = engine::World::Current();
-    auto* scenes = w ? w->GetSystem<engine::SceneManager>() : nullptr;
-    if (!scenes) {
-        engine::Log::Error("DynamicButtonClick: no scene manager to load \"{}\"", levelName);
-        co_return;
-    }
-    async = scenes->LoadSceneAsync(levelName);
-    if (!async)
-        co_return;
-    async->allowSceneActivation = false;
-    const std::shared_ptr<engine::AsyncSceneLoad> load = async;
-    // The awaiter is built apart from the co_await (g++ 12 and capturing lambdas).
-    engine::WaitUntilTrue done = engine::WaitUntil([load] { return load->isDone; });
-    co_await done;
+void DynamicButtonClick::Fire1() {
+    FireModeSelector::Fire1(*this);
 }
 
-engine::Sequence DynamicButtonClick::EndLoading() {
-    co_await engine::Wait(0.1f);
-    co_await engine::Wait(0.3f);
-    if (async && percentage >= 100.0f)
-        async->allowSceneActivation = true;
+void DynamicButtonClick::Fire() {
+    FireModeSelector::FireTagged();
 }
+
+// ---------------------------------------------------------------------------------------------
+// Registration.
 
 void DynamicButtonClick::Register(engine::TypeRegistry& registry) {
     registry.Component<DynamicButtonClick>("DynamicButtonClick")
-        .Field("loadStarted", &DynamicButtonClick::loadStarted)
+        .Base<LoadingScreen>()
         .Field("time", &DynamicButtonClick::time)
-        .Field("percentage", &DynamicButtonClick::percentage)
         .Field("delayAnimation", &DynamicButtonClick::delayAnimation)
         .Field("delayAction", &DynamicButtonClick::delayAction)
         .Field("GunHolder", &DynamicButtonClick::GunHolder)
@@ -457,8 +430,13 @@ void DynamicButtonClick::Register(engine::TypeRegistry& registry) {
         .Field("FarCamera", &DynamicButtonClick::FarCamera)
         .Method("Click", &DynamicButtonClick::Click)
         .Method("SwitchScreen", &DynamicButtonClick::SwitchScreen)
-        .Method("BeginLoading", &DynamicButtonClick::BeginLoading)
-        .Method("EndLoading", &DynamicButtonClick::EndLoading);
+        .Method("UpdateGunAttributes", &DynamicButtonClick::UpdateGunAttributes)
+        .Method("Fire1", &DynamicButtonClick::Fire1)
+        .Method("Fire", &DynamicButtonClick::Fire)
+        .Method("OnPointerDown", &DynamicButtonClick::OnPointerDown)
+        .Method("OnPointerUp", &DynamicButtonClick::OnPointerUp)
+        .Method("Shoot", &DynamicButtonClick::Shoot)
+        .Method("WeaponSwitch", &DynamicButtonClick::WeaponSwitch);
 }
 
 } // namespace game

@@ -1,24 +1,24 @@
 // DynamicButtonClick: the control dispatcher on "ButtonHandler". Every UI button calls
 // Click(control) with its own object name; a short press sequence gives the feedback (on and
-// off sprites, click, lock) and then runs the action the name selects. It also drives the
-// loading screen and holds the camera rig.
+// off sprites, click, lock) and then runs the action the name selects. The controls are one
+// table (dynamic_button_click.cpp): name, feedback, click sound, stored waits, action. The
+// dispatcher is also the scene's loading screen (LoadingScreen) and holds the camera rig.
 //
-// Sections: fields; the press; actions; loading screen; registration.
+// Sections: fields; the press; fire-mode selector and trigger operations; registration.
 #pragma once
 
-#include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/core/scene_object.h"
 #include "engine/sequence/sequence.h"
+#include "game/state/loading_screen.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace engine {
-class TypeRegistry;
-struct AsyncSceneLoad;
+class SceneObject;
 class Sprite;
+class TypeRegistry;
 } // namespace engine
 
 namespace game {
@@ -26,19 +26,13 @@ namespace game {
 class GunHandler;
 struct WeaponRow;
 
-/// The control dispatcher, the loading screen's driver and the holder of the camera rig.
-class DynamicButtonClick : public engine::Behaviour {
+/// The control dispatcher, a loading screen, and the holder of the camera rig.
+class DynamicButtonClick : public LoadingScreen {
 public:
     // --- fields ---
-    /// The background load of the gameplay scene, once started.
-    std::shared_ptr<engine::AsyncSceneLoad> async;
-    /// True once this component started the load; never reset.
-    bool loadStarted = false;
     /// Unused.
     float time = 0.0f;
-    /// Loading bar progress, 0 to 100; never reset.
-    float percentage = 0.0f;
-    /// Set while the fire control is held (no reader).
+    /// Set while the fire control is held (OnPointerDown / OnPointerUp; no reader).
     bool machine = false;
     /// Stored by presses (their pair per control); no wait reads it: both waits are 0 s.
     float delayAnimation = 0.5f;
@@ -60,30 +54,58 @@ public:
     /// The press sequence: feedback, two waits of 0 s (a frame each), the action.
     engine::Sequence SwitchScreen(std::string control);
 
-    // --- loading screen ---
-    /// Every frame: while "LoadingPanel" is shown, loads "GamePlay" once and fills the bar.
-    void Update() override;
-    /// Starts the background load of `levelName` with its activation held, waits for it.
-    engine::Sequence BeginLoading(std::string levelName);
-    /// Waits 0.1 s and 0.3 s, then allows the activation if the bar is full.
-    engine::Sequence EndLoading();
-
-    /// Name of the scene the loading screen loads.
-    static constexpr const char* kGamePlayScene = "GamePlay";
+    // --- fire-mode selector and trigger, bindable by name ---
+    /// Advances the fire mode shown on `control` (FireModeSelector::UpdateGunAttributes).
+    void UpdateGunAttributes(std::string control);
+    /// The fire trigger (FireModeSelector::Fire1).
+    void Fire1();
+    /// Fire() on the active object tagged "Player" (FireModeSelector::FireTagged).
+    void Fire();
+    /// Sets `machine`.
+    void OnPointerDown() { machine = true; }
+    /// Clears `machine`.
+    void OnPointerUp() { machine = false; }
+    /// No effect.
+    void Shoot() {}
+    /// No effect.
+    void WeaponSwitch() {}
 
     static void Register(engine::TypeRegistry& registry);
 
+    /// What one press hands its action.
+    struct Press {
+        std::string_view control;
+        engine::SceneObject* button;
+        const std::shared_ptr<const engine::Sprite>& on;
+        const std::shared_ptr<const engine::Sprite>& off;
+    };
+
 private:
-    /// Step 3's action; `on` and `off` are the press's sprites (the toggles show them).
-    void RunAction(std::string_view control, engine::SceneObject* button,
-                   const std::shared_ptr<const engine::Sprite>& on,
-                   const std::shared_ptr<const engine::Sprite>& off);
-    void SelectGun(const WeaponRow& row);
+    // The actions of the control table.
+    void ToggleVibration(const Press& press);
+    void ToggleShellNoise(const Press& press);
+    void GoBack(const Press& press);
+    void OpenSettings(const Press& press);
+    void OpenWeaponry(const Press& press);
+    void OpenStore(const Press& press);
+    void OpenExit(const Press& press);
+    void Quit(const Press& press);
+    void CloseExit(const Press& press);
+    void SelectShown(const Press& press);
+    void StepFireMode(const Press& press);
+    void ReloadGun(const Press& press);
+    void PullTrigger(const Press& press);
+    void SwitchGun(const Press& press);
+    void SelectWeapon(const Press& press);
+
+    /// The holder of the guns, or null after one error line.
+    engine::SceneObject* Holder();
     /// After next or previous: the current mode when the shown gun allows it, else the gun's
     /// start mode from the weapon table (label and flags).
     void KeepAllowedMode(engine::SceneObject* hud);
 
-    bool barReported_ = false;
+    struct Control;
+    static const Control* FindControl(std::string_view name);
 };
 
 } // namespace game

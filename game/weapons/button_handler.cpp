@@ -58,14 +58,7 @@ GunHandler* ButtonHandler::GunHandle() {
 }
 
 Player* ButtonHandler::CurrentPlayer() {
-    GunHandler* rack = GunHandle();
-    engine::SceneObject* gun = rack ? rack->CurrentGun() : nullptr;
-    if (!gun)
-        return nullptr;
-    auto* player = gun->GetComponent<Player>();
-    if (!player)
-        engine::Log::Error("Gun \"{}\" has no Player component", gun->name());
-    return player;
+    return GunHandler::CurrentPlayer();
 }
 
 void ButtonHandler::Fire() {

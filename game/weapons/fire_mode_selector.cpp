@@ -5,75 +5,72 @@
 #include "engine/core/world.h"
 #include "engine/ui/text.h"
 #include "game/state/game_status.h"
-#include "game/weapons/button_handler.h"
 #include "game/weapons/gun_handler.h"
 #include "game/weapons/minigun_barrel.h"
 #include "game/weapons/player.h"
 #include "game/weapons/variable.h"
 #include "game/weapons/weapon_table.h"
 
+#include <string>
+
 namespace game {
 
-namespace {
-
-enum class Mode { Single, Semi, Burst };
-
-void SwitchTo(engine::Text& label, Mode mode) {
-    switch (mode) {
-    case Mode::Single:
-        label.text = "SINGLE";
-        Variable::SetMode(true, false, false);
-        break;
-    case Mode::Semi:
-        label.text = "SEMI";
-        Variable::SetMode(false, true, false);
-        break;
-    case Mode::Burst:
-        label.text = "BURST";
-        Variable::SetMode(false, false, true);
-        break;
-    }
+std::optional<FireMode> FireModeSelector::Mode() {
+    if (Variable::Single())
+        return FireMode::Single;
+    if (Variable::Semi())
+        return FireMode::Semi;
+    if (Variable::Burst())
+        return FireMode::Burst;
+    return std::nullopt;
 }
 
-} // namespace
+void FireModeSelector::SetMode(FireMode mode) {
+    Variable::SetMode(mode == FireMode::Single, mode == FireMode::Semi, mode == FireMode::Burst);
+}
+
+void FireModeSelector::ShowMode(engine::Text& label, FireMode mode) {
+    label.text = std::string(FireModeLabel(mode));
+    SetMode(mode);
+}
+
+FireMode FireModeSelector::StartMode(const WeaponRow& row) {
+    return FireModeFromLabel(row.label).value_or(FireMode::Single);
+}
+
+std::optional<FireMode> FireModeSelector::NextAllowed(FireMode mode, const Player& gun) {
+    const bool allowed[3] = {gun.single, gun.semi, gun.burst};
+    for (int step = 1; step <= 2; ++step) {
+        const int next = (static_cast<int>(mode) + step) % 3;
+        if (allowed[next])
+            return static_cast<FireMode>(next);
+    }
+    return std::nullopt;
+}
 
 void FireModeSelector::UpdateGunAttributes(std::string_view control) {
     engine::SceneObject* hud = GameStatus::GetCanvasPanel("HudPanel");
-    engine::Transform* button = hud ? hud->transform().FindChild(control) : nullptr;
-    engine::Transform* text = button ? button->FindChild("Text") : nullptr;
-    engine::Text* label = text ? text->gameObject().GetComponent<engine::Text>() : nullptr;
+    auto* label = hud ? hud->ComponentAt<engine::Text>(std::string(control) + "/Text") : nullptr;
     if (!label) {
         engine::Log::Error("Fire mode: no Text on \"Canvas/HudPanel/{}/Text\"", control);
         return;
     }
-    Player* gun = ButtonHandler::CurrentPlayer();
+    Player* gun = GunHandler::CurrentPlayer();
     if (!gun)
         return;
-    // Each step moves on round the cycle, skipping what the gun does not allow.
-    if (label->text == "SINGLE") {
-        if (gun->semi)
-            SwitchTo(*label, Mode::Semi);
-        else if (gun->burst)
-            SwitchTo(*label, Mode::Burst);
-    } else if (label->text == "SEMI") {
-        if (gun->burst)
-            SwitchTo(*label, Mode::Burst);
-        else if (gun->single)
-            SwitchTo(*label, Mode::Single);
-    } else if (label->text == "BURST") {
-        if (gun->single)
-            SwitchTo(*label, Mode::Single);
-        else if (gun->semi)
-            SwitchTo(*label, Mode::Semi);
-    }
+    // The step starts from the label shown, so a label of another text changes nothing.
+    if (const std::optional<FireMode> shown = FireModeFromLabel(label->text))
+        if (const std::optional<FireMode> next = NextAllowed(*shown, *gun))
+            ShowMode(*label, *next);
 }
 
 void FireModeSelector::Fire1(engine::Behaviour& host) {
-    if (Variable::Single()) {
-        if (Player* gun = ButtonHandler::CurrentPlayer())
+    const std::optional<FireMode> mode = Mode();
+    if (mode == FireMode::Single) {
+        if (Player* gun = GunHandler::CurrentPlayer())
             gun->Fire();
-    } else if (Variable::Burst()) {
-        if (Player* gun = ButtonHandler::CurrentPlayer())
+    } else if (mode == FireMode::Burst) {
+        if (Player* gun = GunHandler::CurrentPlayer())
             gun->Burst();
     }
     if (GunHandler::index == kMinigunIndex) {

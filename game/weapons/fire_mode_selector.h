@@ -1,27 +1,46 @@
-// FireModeSelector: the fire-mode selector and the fire trigger that the dispatcher on
-// "ButtonHandler" runs for its mode control ("SingleSemiButton") and its fire controls. The
-// label shown on the mode control is the selector's state; the three Variable flags follow it.
+// FireModeSelector: the owner of the fire mode (FireMode) and the fire trigger that the
+// dispatcher on "ButtonHandler" runs for its mode control ("SingleSemiButton") and its fire
+// control. The selector is the mode's only writer: the mode control's label displays it and the
+// three Variable flags are the registry's view of it.
 #pragma once
 
 #include "engine/sequence/sequence.h"
+#include "game/weapons/fire_mode.h"
 
+#include <optional>
 #include <string_view>
 
 namespace engine {
 class Behaviour;
-}
+class Text;
+} // namespace engine
 
 namespace game {
 
-/// The selector and trigger operations (no state of their own).
+class Player;
+struct WeaponRow;
+
+/// The selector and trigger operations (the mode itself is kept in the registry's flags).
 class FireModeSelector {
 public:
     /// Seconds the minigun's barrel spins after a fire-trigger press.
     static constexpr float kGatlingSeconds = 0.7f;
 
-    /// Steps the label of `control` (a child of "HudPanel", its text on the child "Text")
-    /// SINGLE → SEMI → BURST → SINGLE, skipping the modes the current gun does not allow, and
-    /// sets the fire-mode flags to match. Any other label, or no other allowed mode: no change.
+    /// The current mode; none when no flag is set (only a scene or test can leave it so).
+    static std::optional<FireMode> Mode();
+    /// Sets the mode (the three Variable flags together).
+    static void SetMode(FireMode mode);
+    /// Sets the mode and shows its label on `label`.
+    static void ShowMode(engine::Text& label, FireMode mode);
+    /// The mode a gun starts in when its weapon button selects it.
+    static FireMode StartMode(const WeaponRow& row);
+    /// The mode after `mode` in the cycle SINGLE → SEMI → BURST → SINGLE that `gun` allows;
+    /// none when it allows no other.
+    static std::optional<FireMode> NextAllowed(FireMode mode, const Player& gun);
+
+    /// Steps the label of `control` (a child of "HudPanel", its text on the child "Text") to
+    /// the next mode the current gun allows and sets the mode to match. The step starts from
+    /// the label shown: any other text, or no other allowed mode, changes nothing.
     static void UpdateGunAttributes(std::string_view control);
     /// The fire trigger: Fire() in single mode, Burst() in burst mode, nothing in semi mode;
     /// with the minigun current, spins its barrel and starts Gatling() on `host`.

@@ -20,6 +20,17 @@ GunHandler* GunHandler::Find() {
     return rack;
 }
 
+Player* GunHandler::CurrentPlayer() {
+    GunHandler* rack = Find();
+    engine::SceneObject* gun = rack ? rack->CurrentGun() : nullptr;
+    if (!gun)
+        return nullptr;
+    auto* player = gun->GetComponent<Player>();
+    if (!player)
+        engine::Log::Error("Gun \"{}\" has no Player component", gun->name());
+    return player;
+}
+
 void GunHandler::Start() {
     HideAll();
     Show(0);
@@ -84,7 +95,7 @@ engine::SceneObject* GunHandler::CurrentGunQuiet() const {
     return guns[static_cast<std::size_t>(index)].get();
 }
 
-Player* GunHandler::CurrentPlayer() const {
+Player* GunHandler::ShownPlayer() const {
     engine::SceneObject* gun = CurrentGun();
     Player* player = gun ? gun->GetComponent<Player>() : nullptr;
     if (gun && !player)
@@ -93,22 +104,22 @@ Player* GunHandler::CurrentPlayer() const {
 }
 
 void GunHandler::OnPointerDownRotateLeft() {
-    if (Player* player = CurrentPlayer())
+    if (Player* player = ShownPlayer())
         player->OnPointerDownRotateLeft();
 }
 
 void GunHandler::OnPointerUpRotateLeft() {
-    if (Player* player = CurrentPlayer())
+    if (Player* player = ShownPlayer())
         player->OnPointerUpRotateLeft();
 }
 
 void GunHandler::OnPointerDownRotateRight() {
-    if (Player* player = CurrentPlayer())
+    if (Player* player = ShownPlayer())
         player->OnPointerDownRotateRight();
 }
 
 void GunHandler::OnPointerUpRotateRight() {
-    if (Player* player = CurrentPlayer())
+    if (Player* player = ShownPlayer())
         player->OnPointerUpRotateRight();
 }
 

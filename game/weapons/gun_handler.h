@@ -30,6 +30,10 @@ public:
     /// Find() without the error line, for per-frame callers that report a missing rack once
     /// themselves (a line every frame would bury the log).
     static GunHandler* FindQuiet();
+    /// The current gun's Player, looked up anew: null after one error line naming what is
+    /// missing (the rack, its gun at `index`, or the gun's Player). Every "current gun" of the
+    /// game goes through here.
+    static Player* CurrentPlayer();
 
     /// Deactivates every gun, then activates gun 0; `index` is left as it is.
     void Start() override;
@@ -59,8 +63,8 @@ public:
 private:
     void HideAll();
     void Show(int gunIndex);
-    // The current gun's Player, or null after one error line.
-    Player* CurrentPlayer() const;
+    // This rack's current gun's Player, or null after one error line (the rotate controls).
+    Player* ShownPlayer() const;
 };
 
 } // namespace game

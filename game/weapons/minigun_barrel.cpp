@@ -7,7 +7,7 @@
 namespace game {
 
 void MinigunBarrel::Update() {
-    const float dt = engine::World::Current()->time().deltaTime;
+    const float dt = world().time().deltaTime;
     transform().Rotate(glm::vec3(0.0f, 0.0f, 1.0f), RevolutionSpeed * dt, engine::Space::Self);
 }
 

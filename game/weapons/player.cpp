@@ -11,7 +11,9 @@
 #include "game/effects/qfx_move_this.h"
 #include "game/state/game_status.h"
 #include "game/weapons/ammo.h"
+#include "game/weapons/fire_mode_selector.h"
 #include "game/weapons/gun_handler.h"
+#include "game/weapons/hud/hud_panel.h"
 #include "game/weapons/minigun_barrel.h"
 #include "game/weapons/shot_variation.h"
 #include "game/weapons/variable.h"
@@ -41,14 +43,11 @@ GunHandler* Player::GunHandle() {
 }
 
 void Player::ReportMissing(Missing what, std::string_view line) {
-    if (reported_ & what)
-        return;
-    reported_ |= what;
-    engine::Log::Error("Gun \"{}\": {}", gameObject().name(), line);
+    reported_.Error(what, "Gun \"{}\": {}", gameObject().name(), line);
 }
 
 engine::SceneObject* Player::FindTagged(std::string_view tag, Missing what) {
-    engine::SceneObject* found = engine::World::Current()->FindWithTag(tag);
+    engine::SceneObject* found = world().FindWithTag(tag);
     if (!found) {
         ReportMissing(what,
                       fmt::format("no active object tagged \"{}\" — is it inside the gun?", tag));
@@ -66,7 +65,7 @@ engine::SceneObject* Player::Spawn(const engine::TemplateRef& recipe, Missing wh
         return nullptr;
     }
     Found(what);
-    return engine::World::Current()->Instantiate(*recipe.recipe, position, rotation);
+    return world().Instantiate(*recipe.recipe, position, rotation);
 }
 
 void Player::Start() {
@@ -83,7 +82,7 @@ void Player::Start() {
 }
 
 void Player::Update() {
-    engine::World& world = *engine::World::Current();
+    engine::World& world = this->world();
     const float dt = world.time().deltaTime;
 
     const engine::Input* input = world.GetSystem<engine::Input>();
@@ -129,26 +128,10 @@ void Player::ShowReloadState() {
         ReportMissing(kNoHud, "no \"HudPanel\" under an active \"Canvas\" for the reload state");
         return;
     }
-    engine::Transform& panel = hud->transform();
-    engine::Transform* mode = panel.FindChild("SingleSemiButton");
-    engine::Transform* fire = panel.FindChild("FireButton");
-    engine::Transform* holder = panel.FindChild("BulletHolder");
-    engine::Transform* reload = panel.FindChild("ReloadButton");
-    engine::Image* fireImage = fire ? fire->gameObject().GetComponent<engine::Image>() : nullptr;
-    if (!mode || !fireImage || !holder || !reload) {
-        ReportMissing(kNoHud, "the HUD lacks \"SingleSemiButton\", \"FireButton\" with an Image, "
-                              "\"BulletHolder\" or \"ReloadButton\"");
-    } else {
+    if (const char* missing = HudPanel::ShowState(*hud, HudState::Reload))
+        ReportMissing(kNoHud, fmt::format("the HUD lacks {}", missing));
+    else
         Found(kNoHud);
-    }
-    if (mode)
-        mode->gameObject().SetActive(false);
-    if (fireImage)
-        fireImage->SetEnabled(false);
-    if (holder)
-        holder->gameObject().SetActive(false);
-    if (reload)
-        reload->gameObject().SetActive(true);
 }
 
 void Player::Fire() {
@@ -156,15 +139,27 @@ void Player::Fire() {
     // both within the press's feedback) fires nothing, as an empty one does.
     if (ammo_ <= 0 || !gameObject().activeInHierarchy())
         return;
-    engine::World& world = *engine::World::Current();
+    engine::SceneObject* point = nullptr;
+    if (!MuzzleEffects(point))
+        return;
+    if (hasShells)
+        EjectCasing();
+    ShotFeedback();
+    if (point)
+        CastShots(*point);
+    if (GameStatus::Vibration)
+        Vibrate();
+    DecreaseAmmo();
+}
+
+bool Player::MuzzleEffects(engine::SceneObject*& point) {
     engine::Animation* animation = anim.get();
     if (!animation)
         ReportMissing(kNoAnimation, "no Animation component on the gun object");
-
-    engine::SceneObject* point = nullptr;
-    if (Variable::Single()) {
+    const std::optional<FireMode> mode = FireModeSelector::Mode();
+    if (mode == FireMode::Single) {
         if (animation && animation->IsPlaying())
-            return;
+            return false;
         engine::Log::Info("Fired");
         point = FindTagged("FiringPosition", kNoFiringPosition);
         firingPosition = point;
@@ -173,32 +168,39 @@ void Player::Fire() {
                   point->transform().rotation());
         if (isCrossbow)
             SetStickVisible(false);
-    } else if (Variable::Semi() || Variable::Burst()) {
+        return true;
+    }
+    if (mode == FireMode::Semi || mode == FireMode::Burst) {
         if (animation && reloadAnim && animation->IsPlaying(reloadAnim->name))
-            return;
+            return false;
         point = FindTagged("FiringPosition", kNoFiringPosition);
         if (point)
             Spawn(FireEffect, kNoFireEffect, "FireEffect", point->transform().position(),
                   point->transform().rotation());
-    } else {
+        return true;
+    }
+    return false;
+}
+
+void Player::EjectCasing() {
+    engine::SceneObject* eject = FindTagged("ShellEject", kNoShellEject);
+    if (!eject)
         return;
+    const engine::Transform& at = eject->transform();
+    engine::SceneObject* casing =
+        Spawn(shell, kNoShellTemplate, "shell", at.position(), at.rotation());
+    if (!casing)
+        return;
+    if (auto* body = casing->GetComponent<engine::Rigidbody>()) {
+        Found(kNoShellBody);
+        body->AddForce(at.forward() * shellOutForce);
+    } else {
+        ReportMissing(kNoShellBody, "its shell template has no Rigidbody to push");
     }
+}
 
-    if (hasShells) {
-        if (engine::SceneObject* eject = FindTagged("ShellEject", kNoShellEject)) {
-            const engine::Transform& at = eject->transform();
-            if (engine::SceneObject* casing =
-                    Spawn(shell, kNoShellTemplate, "shell", at.position(), at.rotation())) {
-                if (auto* body = casing->GetComponent<engine::Rigidbody>()) {
-                    Found(kNoShellBody);
-                    body->AddForce(at.forward() * shellOutForce);
-                } else {
-                    ReportMissing(kNoShellBody, "its shell template has no Rigidbody to push");
-                }
-            }
-        }
-    }
-
+void Player::ShotFeedback() {
+    engine::Animation* animation = anim.get();
     if (animation) {
         if (fireAnim) {
             Found(kNoFireAnim);
@@ -214,7 +216,7 @@ void Player::Fire() {
             s->clip = fireAudio;
             // Takes, pitch and level per shot, where the gun asks for them.
             if (auto* variation = gameObject().GetComponent<ShotVariation>())
-                variation->Vary(*s, world.random());
+                variation->Vary(*s, world().random());
             s->Play();
         } else {
             ReportMissing(kNoFireAudio, "its fireAudio sound is not set");
@@ -222,24 +224,14 @@ void Player::Fire() {
     } else {
         ReportMissing(kNoAudioSource, "no AudioSource on the gun object");
     }
+}
 
-    if (point) {
-        const engine::Transform& from = point->transform();
-        const int rays = std::clamp(pellets, 1, kMaxPellets);
-        for (int i = 0; i < rays; ++i)
-            CastShot(world, from.position(), SpreadAim(from.rotation(), world));
-    }
-
-    if (GameStatus::Vibration) {
-        if (auto* platform = world.GetSystem<engine::PlatformServices>()) {
-            Found(kNoPlatform);
-            platform->Vibrate();
-        } else {
-            ReportMissing(kNoPlatform, "no platform services to vibrate the device");
-        }
-    }
-
-    DecreaseAmmo();
+void Player::CastShots(engine::SceneObject& point) {
+    engine::World& world = this->world();
+    const engine::Transform& from = point.transform();
+    const int rays = std::clamp(pellets, 1, kMaxPellets);
+    for (int i = 0; i < rays; ++i)
+        CastShot(world, from.position(), SpreadAim(from.rotation(), world));
 }
 
 glm::quat Player::SpreadAim(const glm::quat& rotation, engine::World& world) const {
@@ -298,6 +290,15 @@ void Player::CastShot(engine::World& world, const glm::vec3& origin, const glm::
     }
 }
 
+void Player::Vibrate() {
+    if (auto* platform = world().GetSystem<engine::PlatformServices>()) {
+        Found(kNoPlatform);
+        platform->Vibrate();
+    } else {
+        ReportMissing(kNoPlatform, "no platform services to vibrate the device");
+    }
+}
+
 void Player::Burst() {
     // Not armed while put away: it would go off by itself when the gun is shown again.
     if (!gameObject().activeInHierarchy())
@@ -352,7 +353,7 @@ engine::Sequence Player::AnimationLength(std::shared_ptr<const engine::Animation
 }
 
 void Player::OnPointerDown() {
-    if (!semi || !Variable::Semi())
+    if (!semi || FireModeSelector::Mode() != FireMode::Semi)
         return;
     firing_ = true;
     if (GunHandler::index == kMinigunIndex)

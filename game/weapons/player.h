@@ -16,6 +16,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/report_once.h"
 #include "engine/core/scene_object.h"
 #include "engine/reflect/field_types.h"
 #include "engine/sequence/sequence.h"
@@ -138,33 +139,33 @@ public:
 
 private:
     // What can be missing; each bit is reported once until that thing is found again.
-    enum Missing : std::uint32_t {
-        kNoAnimation = 1u << 0,
-        kNoAudioSource = 1u << 1,
-        kNoFiringPosition = 1u << 2,
-        kNoShellEject = 1u << 3,
-        kNoShellTemplate = 1u << 4,
-        kNoShellBody = 1u << 5,
-        kNoFireEffect = 1u << 6,
-        kNoHitEffect = 1u << 7,
-        kNoBullet = 1u << 8,
-        kNoBulletHole = 1u << 9,
-        kNoFireAnim = 1u << 10,
-        kNoFireAudio = 1u << 11,
-        kNoCameraSource = 1u << 12,
-        kNoScreenHitAudio = 1u << 13,
-        kNoPlatform = 1u << 14,
-        kNoAmmo = 1u << 15,
-        kShortAmmoList = 1u << 16,
-        kNoGunHolder = 1u << 17,
-        kNoHud = 1u << 18,
-        kNoStick = 1u << 19,
-        kNoReloadClips = 1u << 20,
-        kNoIdleAnim = 1u << 21,
+    enum Missing : std::uint8_t {
+        kNoAnimation,
+        kNoAudioSource,
+        kNoFiringPosition,
+        kNoShellEject,
+        kNoShellTemplate,
+        kNoShellBody,
+        kNoFireEffect,
+        kNoHitEffect,
+        kNoBullet,
+        kNoBulletHole,
+        kNoFireAnim,
+        kNoFireAudio,
+        kNoCameraSource,
+        kNoScreenHitAudio,
+        kNoPlatform,
+        kNoAmmo,
+        kShortAmmoList,
+        kNoGunHolder,
+        kNoHud,
+        kNoStick,
+        kNoReloadClips,
+        kNoIdleAnim,
     };
     // Logs `line` unless `what` was reported and not found since.
     void ReportMissing(Missing what, std::string_view line);
-    void Found(Missing what) { reported_ &= ~static_cast<std::uint32_t>(what); }
+    void Found(Missing what) { reported_.Found(what); }
 
     // Spawns `recipe` (reporting `what` when unset); the new root or null.
     engine::SceneObject* Spawn(const engine::TemplateRef& recipe, Missing what,
@@ -185,6 +186,17 @@ private:
     void SetStickVisible(bool visible);
     // The HUD's reload state: fire controls hidden, reload control shown.
     void ShowReloadState();
+    // The steps of a shot. The muzzle: the mode's checks, the firing point (set in `point`,
+    // null when missing) and its effect; false when the mode refuses the shot.
+    bool MuzzleEffects(engine::SceneObject*& point);
+    // A casing out of the ejection point, pushed out.
+    void EjectCasing();
+    // The fire clip and the shot's sound.
+    void ShotFeedback();
+    // The shot's rays from the firing point (one, or a shotgun's pellets, each in the cone).
+    void CastShots(engine::SceneObject& point);
+    // The device's vibration.
+    void Vibrate();
     // Waits for the length of the gun's own clip named like `clip`, then Idle().
     engine::Sequence AnimationLength(std::shared_ptr<const engine::AnimationClip> clip);
 
@@ -196,7 +208,7 @@ private:
     bool rotateRight_ = false;
     bool rotateLeft_ = false;
     float rotationFactor_ = 100.0f;
-    std::uint32_t reported_ = 0;
+    engine::ReportOnce reported_;
 };
 
 } // namespace game

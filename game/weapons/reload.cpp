@@ -9,6 +9,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/image.h"
 #include "game/state/game_status.h"
+#include "game/weapons/hud/hud_panel.h"
 #include "game/weapons/player.h"
 
 #include <optional>
@@ -36,10 +37,7 @@ std::optional<int> GunAmmo(engine::SceneObject& gun) {
 } // namespace
 
 void Reload::Report(Missing what, const char* line) {
-    if (reported_ & what)
-        return;
-    reported_ |= what;
-    engine::Log::Error("Reload on \"{}\": {}", gameObject().name(), line);
+    reported_.Error(what, "Reload on \"{}\": {}", gameObject().name(), line);
 }
 
 engine::Animation* Reload::Anim() {
@@ -50,7 +48,7 @@ engine::Animation* Reload::Anim() {
 }
 
 engine::AudioSource* Reload::CameraAudio() {
-    engine::World* w = engine::World::Current();
+    engine::World* w = &world();
     engine::SceneObject* camera = w ? w->FindWithTag("MainCamera") : nullptr;
     auto* source = camera ? camera->GetComponent<engine::AudioSource>() : nullptr;
     if (!source)
@@ -103,7 +101,7 @@ float Reload::ClipLength(Missing which) {
 }
 
 void Reload::ShowShell(bool visible) {
-    engine::World* w = engine::World::Current();
+    engine::World* w = &world();
     engine::SceneObject* shell = w ? w->FindWithTag("Shell") : nullptr;
     if (shell)
         SetMeshVisible(*shell, visible);
@@ -121,25 +119,8 @@ void Reload::RestoreHud() {
         Report(kNoHud, "no \"HudPanel\" under an active \"Canvas\"; the fire controls stay hidden");
         return;
     }
-    auto child = [&](std::string_view name) -> engine::SceneObject* {
-        for (int i = 0; i < hud->childCount(); ++i)
-            if (hud->GetChild(i)->name() == name)
-                return hud->GetChild(i);
-        engine::Log::Error("Reload: \"HudPanel\" has no child \"{}\"", name);
-        return nullptr;
-    };
-    if (engine::SceneObject* mode = child("SingleSemiButton"))
-        mode->SetActive(true);
-    if (engine::SceneObject* fire = child("FireButton")) {
-        if (auto* image = fire->GetComponent<engine::Image>())
-            image->SetEnabled(true);
-        else
-            engine::Log::Error("Reload: \"FireButton\" has no Image");
-    }
-    if (engine::SceneObject* holder = child("BulletHolder"))
-        holder->SetActive(true);
-    if (engine::SceneObject* reload = child("ReloadButton"))
-        reload->SetActive(false);
+    if (const char* missing = HudPanel::ShowState(*hud, HudState::Firing))
+        engine::Log::Error("Reload: the HUD lacks {}", missing);
 }
 
 void Reload::Start() {
@@ -155,7 +136,7 @@ void Reload::Start() {
 void Reload::Update() {
     if (!check) {
         check = true;
-        reported_ = 0;
+        reported_ = {};
         StartSequence(ReloadRoutine());
     }
     if (!isRevolver)
@@ -242,7 +223,7 @@ void Reload::OnDisable() {
     if (engine::SceneObject* shell = gameObject().FindTaggedInSelfOrDescendants("Shell"))
         SetMeshVisible(*shell, false);
     // Let the loading loop end with its current pass instead of looping on for ever.
-    engine::World* w = engine::World::Current();
+    engine::World* w = &world();
     engine::SceneObject* camera = w ? w->FindWithTag("MainCamera") : nullptr;
     if (auto* audio = camera ? camera->GetComponent<engine::AudioSource>() : nullptr)
         audio->loop = false;

@@ -10,6 +10,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/report_once.h"
 #include "engine/sequence/sequence.h"
 
 #include <cstdint>
@@ -65,16 +66,16 @@ public:
 
 private:
     /// Things that can be missing; each is reported once per reload.
-    enum Missing : std::uint32_t {
-        kNoAnimation = 1u << 0,
-        kNoCameraAudio = 1u << 1,
-        kNoHud = 1u << 2,
-        kTooFewBullets = 1u << 3,
-        kNoPlayer = 1u << 4,
-        kNoIdle = 1u << 5,
-        kNoStart = 1u << 6,
-        kNoReloading = 1u << 7,
-        kNoFinished = 1u << 8,
+    enum Missing : std::uint8_t {
+        kNoAnimation,
+        kNoCameraAudio,
+        kNoHud,
+        kTooFewBullets,
+        kNoPlayer,
+        kNoIdle,
+        kNoStart,
+        kNoReloading,
+        kNoFinished,
     };
 
     engine::Sequence ReloadRoutine();
@@ -96,7 +97,7 @@ private:
     int counter = 0;
     bool check = false;
     float counterTime = 0.0f;
-    std::uint32_t reported_ = 0;
+    engine::ReportOnce reported_;
 };
 
 } // namespace game

@@ -9,51 +9,20 @@
 
 namespace game {
 
-void Variable::EnsureInitialised() {
+void Variable::Initialise() {
     if (initialised_)
         return;
     initialised_ = true;
-    gunIndex_ = 0;
     gunInfo_ = GetCurrentGunName().value_or(std::string());
-    single_ = true;
-    semi_ = false;
-    burst_ = false;
-}
-
-int& Variable::GunIndex() {
-    EnsureInitialised();
-    return gunIndex_;
-}
-
-std::string& Variable::GunInfo() {
-    EnsureInitialised();
-    return gunInfo_;
-}
-
-bool& Variable::Single() {
-    EnsureInitialised();
-    return single_;
-}
-
-bool& Variable::Semi() {
-    EnsureInitialised();
-    return semi_;
-}
-
-bool& Variable::Burst() {
-    EnsureInitialised();
-    return burst_;
 }
 
 void Variable::SetMode(bool single, bool semi, bool burst) {
-    EnsureInitialised();
     single_ = single;
     semi_ = semi;
     burst_ = burst;
 }
 
 std::optional<std::string> Variable::GetCurrentGunName() {
-    EnsureInitialised();
     engine::World* w = engine::World::Current();
     engine::SceneObject* handler = w ? w->Find("ButtonHandler") : nullptr;
     auto* dispatcher = handler ? handler->GetComponent<DynamicButtonClick>() : nullptr;

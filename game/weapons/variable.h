@@ -1,9 +1,10 @@
-// Variable: the current fire-mode flags, a copy of the rack index and the gun description, and
-// the gun-name lookup that also switches the camera rig.
+// Variable: the current fire-mode flags (the registry's view of the selector's FireMode), a
+// copy of the rack index and the gun description, and the gun-name lookup that also switches
+// the camera rig.
 //
-// The registry initialises lazily, on the first use of any member, as its initialisation
-// already switches the camera rig of the loaded scene; so its fields are reached through
-// accessors that run it first.
+// Reads and writes have no side effects. The registry's one-time start, Initialise(), fills the
+// gun description through GetCurrentGunName and so switches the camera rig; the first gun
+// selection runs it (the registry's first use in the game).
 #pragma once
 
 #include <optional>
@@ -19,13 +20,13 @@ namespace game {
 class Variable {
 public:
     /// Copy of the rack index written by the weapon buttons and the select action.
-    static int& GunIndex();
+    static int& GunIndex() { return gunIndex_; }
     /// The gun description, written once at initialisation.
-    static std::string& GunInfo();
+    static std::string& GunInfo() { return gunInfo_; }
     /// Exactly one of the three fire-mode flags is true.
-    static bool& Single();
-    static bool& Semi();
-    static bool& Burst();
+    static bool& Single() { return single_; }
+    static bool& Semi() { return semi_; }
+    static bool& Burst() { return burst_; }
     /// Sets all three fire-mode flags at once.
     static void SetMode(bool single, bool semi, bool burst);
 
@@ -33,14 +34,19 @@ public:
     /// distance; empty (nothing switched) when the index has no row.
     static std::optional<std::string> GetCurrentGunName();
 
-    /// Shows the fields in the state dump without running the initialisation.
+    /// Once per run (again after ResetToDefaults): `GunInfo` = GetCurrentGunName(), which
+    /// switches the camera rig to the rack's gun. The other fields start at their declared
+    /// values, so writes made before it stand.
+    static void Initialise();
+    /// True once Initialise() ran.
+    static bool initialised() { return initialised_; }
+
+    /// Shows the fields in the state dump.
     static void RegisterStatics(engine::TypeRegistry& registry);
-    /// Forgets the initialisation, so the next use runs it again (app start, test fixtures).
+    /// Puts every field back and forgets the initialisation (app start, test fixtures).
     static void ResetToDefaults();
 
 private:
-    static void EnsureInitialised();
-
     static inline bool initialised_ = false;
     static inline int gunIndex_ = 0;
     static inline std::string gunInfo_;

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -118,7 +117,6 @@ protected:
 
 TEST_F(GamePlayRoadTest, StartsOnTheMainMenuWithoutErrors) {
     EXPECT_EQ(Errors(), "");
-    std::cout << "GamePlay loads in " << loadMs_ << " ms\n";
     EXPECT_TRUE(Active("BackCanvas/MainMenuPanel"));
     for (const char* panel :
          {"BackCanvas/SettingPanel", "BackCanvas/ExitPanel", "BackCanvas/SelectWeaponPanel",
@@ -270,24 +268,18 @@ TEST_F(GamePlayRoadTest, SelectFireEmptyReloadNextGunAndMode) {
 }
 
 // The CPU of a headless frame while the minigun fires (no renderer: the world's own step).
-TEST_F(GamePlayRoadTest, MinigunFiringStepCost) {
+// The frame cost of this run is bench/: BM_MinigunSemiFrame, BM_LoadGamePlayScene.
+TEST_F(GamePlayRoadTest, MinigunFiresWhileHeld) {
     Tap("WeaponaryButton");
     Tap("HeavyCategoryButton", 0.5f);
     Tap("Weapon11");
     ASSERT_TRUE(h().Down("FireButton"));
     h().Advance(0.5f);
     const std::string before = TextOf("Canvas/HudPanel/BulletHolder/Ammo");
-    const int frames = 120;
-    const auto start = std::chrono::steady_clock::now();
-    h().Step(frames);
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count() /
-        frames;
+    h().Step(120);
     ASSERT_TRUE(h().Up("FireButton"));
     dump_ = h().Dump();
     EXPECT_NE(TextOf("Canvas/HudPanel/BulletHolder/Ammo"), before) << "the minigun did not fire";
-    std::cout << "minigun firing, headless world step: " << ms << " ms/frame\n";
     EXPECT_EQ(Errors(), "");
 }
 

@@ -228,8 +228,9 @@ TEST_F(GunstandBinary, WithoutHeadlessSaysSoAndRunsHeadless) {
     ASSERT_EQ(r.status, 0) << r.err;
     // The summary is on standard output; the headless fallback is a warning.
     const std::string& shown = window ? r.out : r.err;
-    EXPECT_NE(shown.find(window ? "2 frames in a window"
-                                : "the window is not built yet; running headless"),
+    EXPECT_NE(shown.find(window
+                             ? "2 frames in a window"
+                             : "this build has no window (SDL2 was not found); running headless"),
               std::string::npos)
         << shown;
     EXPECT_EQ(ReadJson("dump.json")["frame"], 2);

@@ -132,6 +132,29 @@ TEST_F(UiTest, LockedButtonSwallowsThePressAndBlocksWhatIsBelow) {
     EXPECT_EQ(probe->calls, 2) << "down and click";
 }
 
+// A disabled Button inside an enabled panel takes no press and no click: the press goes on up to
+// the nearest enabled button (here the panel's own), and the button works again once enabled.
+TEST_F(UiTest, DisabledButtonInAnEnabledPanelTakesNoClick) {
+    SceneObject& canvas = MakeCanvas("Canvas");
+    Button& panel = MakeButton(canvas, "Panel", {0, 0}, {600, 600});
+    Button& off = MakeButton(panel.gameObject(), "Off", {0, 0});
+    panel.onClick.bindings = {Bind("TakeText", MethodArg::Text("panel"))};
+    off.onPointerDown.bindings = {Bind("TakeText", MethodArg::Text("off down"))};
+    off.onClick.bindings = {Bind("TakeText", MethodArg::Text("off"))};
+    off.SetEnabled(false);
+    EXPECT_EQ(ui.PressTarget(At({0, 0})), &panel.gameObject());
+    Tap(At({0, 0}));
+    EXPECT_EQ(probe->calls, 1);
+    EXPECT_EQ(probe->last.AsText(), "panel");
+
+    off.SetEnabled(true);
+    probe->calls = 0;
+    Tap(At({0, 0}));
+    EXPECT_EQ(probe->calls, 2) << "down and click";
+    EXPECT_EQ(probe->last.AsText(), "off");
+    EXPECT_EQ(log->ErrorCount(), 0);
+}
+
 TEST_F(UiTest, TopmostGraphicTakesThePress) {
     // Two overlapping siblings: the later one is drawn over the earlier.
     SceneObject& canvas = MakeCanvas("Canvas");

@@ -106,14 +106,23 @@ TEST_F(GunRackTest, GunNameSwitchesTheCameraRig) {
     EXPECT_FALSE(close->activeSelf());
 }
 
-TEST_F(GunRackTest, FirstUseOfTheRegistryInitialisesItAndSwitchesTheRig) {
+// Reading or writing the registry switches nothing; its one-time start (run by the first gun
+// selection) fills the description and switches the rig, once per run.
+TEST_F(GunRackTest, ReadsSwitchNothingTheStartSwitchesTheRigOnce) {
     BuildRack(17);
     GunHandler::index = 14;
-    EXPECT_TRUE(far->activeSelf() && close->activeSelf()) << "untouched before first use";
     EXPECT_TRUE(Variable::Single());
+    EXPECT_EQ(Variable::GunInfo(), "");
+    EXPECT_TRUE(far->activeSelf() && close->activeSelf()) << "a read switches nothing";
+    Variable::Initialise();
     EXPECT_EQ(Variable::GunInfo(), "MG 42");
     EXPECT_TRUE(far->activeSelf());
     EXPECT_FALSE(close->activeSelf());
+    close->SetActive(true);
+    GunHandler::index = 0;
+    Variable::Initialise();
+    EXPECT_EQ(Variable::GunInfo(), "MG 42") << "once per run";
+    EXPECT_TRUE(close->activeSelf() && far->activeSelf());
     Variable::SetMode(false, true, false);
     EXPECT_TRUE(Variable::Semi() && !Variable::Single() && !Variable::Burst());
 }

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/menus/interstitial_pacing.h"
@@ -28,6 +29,30 @@ std::optional<int> GunAmmo(engine::SceneObject& gun) {
 }
 
 } // namespace
+
+const char* HudPanel::ShowState(engine::SceneObject& hud, HudState state) {
+    const bool firing = state == HudState::Firing;
+    const char* missing = nullptr;
+    auto child = [&](const char* name, const char* report) {
+        engine::SceneObject* c = hud.FindDescendant(name);
+        if (!c && !missing)
+            missing = report;
+        return c;
+    };
+    if (engine::SceneObject* mode = child("SingleSemiButton", "\"SingleSemiButton\""))
+        mode->SetActive(firing);
+    if (engine::SceneObject* fire = child("FireButton", "\"FireButton\"")) {
+        if (auto* image = fire->GetComponent<engine::Image>())
+            image->SetEnabled(firing);
+        else if (!missing)
+            missing = "an Image on \"FireButton\"";
+    }
+    if (engine::SceneObject* holder = child("BulletHolder", "\"BulletHolder\""))
+        holder->SetActive(firing);
+    if (engine::SceneObject* reload = child("ReloadButton", "\"ReloadButton\""))
+        reload->SetActive(!firing);
+    return missing;
+}
 
 void HudPanel::Reload() {
     reload = true;
