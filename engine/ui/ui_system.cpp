@@ -300,14 +300,23 @@ void UiSystem::OnInput(World& w) {
 }
 
 void UiSystem::RouteBack(Input& input) {
-    if (!input.GetKeyDown(Key::Escape))
+    // The keyboard's Escape (a phone's back button arrives as it) and a pad's B and Back: the
+    // platform's own back buttons, whatever the game binds them to below an overlay.
+    constexpr Key kBackKeys[] = {Key::Escape, Key::PadB, Key::PadBack};
+    Key pressed = Key::None;
+    for (Key key : kBackKeys)
+        if (input.GetKeyDown(key)) {
+            pressed = key;
+            break;
+        }
+    if (pressed == Key::None)
         return;
     Overlay* overlay = ModalOverlay();
     if (!overlay)
         return;
     // Used up before the handler runs, so a handler that hides this overlay does not let the
     // same press step the screen below back as well.
-    input.UseKeyDown(Key::Escape);
+    input.UseKeyDown(pressed);
     overlay->onBack.Invoke(*overlay, "onBack");
 }
 

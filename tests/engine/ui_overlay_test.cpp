@@ -130,6 +130,21 @@ TEST_F(OverlayTest, BackGoesToTheTopmostModalOnceAndItMayCloseItself) {
     EXPECT_EQ(reader->seen, 0);
 }
 
+TEST_F(OverlayTest, APadsBackButtonsCloseTheTopmostModalToo) {
+    for (const char* key : {"PadB", "PadBack"}) {
+        SCOPED_TRACE(key);
+        int clicks = 0;
+        Overlay& overlay = MakeOverlay(std::string("Modal") + key, 0, true, &clicks);
+        overlay.onBack.AddListener([&overlay] { overlay.Hide(); });
+        overlay.Show();
+        backs.clear();
+        h.Step();
+        ASSERT_TRUE(h.Key(key));
+        EXPECT_EQ(backs, std::string("Modal") + key + ";");
+        EXPECT_FALSE(overlay.isOpen());
+    }
+}
+
 struct StackCase {
     const char* name;
     int layerA, layerB;
