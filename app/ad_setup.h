@@ -12,7 +12,8 @@ namespace app {
 struct Options;
 
 /// Adds sdk::AdServices to `world` from "<contentDir>/config/ads.json"; `--offline` (or the
-/// file's "offline") makes every load fail with a network error.
+/// file's "offline", or the player's stored Offline setting) makes every load fail with a
+/// network error.
 void AddAdNetworks(engine::World& world, const Options& options, const std::string& contentDir);
 
 } // namespace app

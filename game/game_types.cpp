@@ -4,6 +4,7 @@
 #include "engine/reflect/type_registry.h"
 #include "game/ads/admob_controller.h"
 #include "game/ads/gdpr_script.h"
+#include "game/ads/offline_switch.h"
 #include "game/ads/palo_ads_manager.h"
 #include "game/ads/privacy_options.h"
 #include "game/effects/effect_types.h"
@@ -122,6 +123,7 @@ void RegisterGameTypes() {
     ButtonHandler::Register(r);
     GDPRScript::Register(r);
     PrivacyOptions::Register(r);
+    OfflineSwitch::Register(r);
 }
 
 } // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/preferences.h"
 
 namespace sdk {
 
@@ -14,7 +15,12 @@ AdServices& AdServices::AddTo(engine::World& world, const std::string& configPat
     std::string error;
     if (!LoadAdsConfig(configPath, build, config, error))
         engine::Log::Error("ads: {} — the ad networks run with their built-in defaults", error);
-    return world.AddSystem<AdServices>(world, std::move(config));
+    AdServices& ads = world.AddSystem<AdServices>(world, std::move(config));
+    // The player's Offline setting holds from one run to the next.
+    if (const auto* prefs = world.GetSystem<engine::Preferences>();
+        prefs && prefs->GetInt(kOfflinePreferenceKey, 0) == 1)
+        ads.runtime().SetOffline(true);
+    return ads;
 }
 
 void AdServices::Reconfigure(AdsConfig config) {

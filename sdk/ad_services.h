@@ -20,6 +20,7 @@ public:
 
     /// Adds the networks to `world`, configured from `configPath` (build `build`, empty: the
     /// file's own); a file that cannot be read or parsed logs one error and the defaults serve.
+    /// The player's stored Offline setting (`kOfflinePreferenceKey`) takes them offline.
     static AdServices& AddTo(engine::World& world, const std::string& configPath,
                              std::string_view build = {});
 

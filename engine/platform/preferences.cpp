@@ -208,16 +208,19 @@ std::string Preferences::GetString(std::string_view key, std::string_view fallba
 
 void Preferences::SetInt(std::string_view key, int value) {
     values_[std::string(key)] = value;
+    ++revision_;
     Save();
 }
 
 void Preferences::SetFloat(std::string_view key, float value) {
     values_[std::string(key)] = value;
+    ++revision_;
     Save();
 }
 
 void Preferences::SetString(std::string_view key, std::string_view value) {
     values_[std::string(key)] = std::string(value);
+    ++revision_;
     Save();
 }
 
@@ -226,11 +229,13 @@ void Preferences::DeleteKey(std::string_view key) {
     if (it == values_.end())
         return;
     values_.erase(it);
+    ++revision_;
     Save();
 }
 
 void Preferences::DeleteAll() {
     values_ = nlohmann::json::object();
+    ++revision_;
     Save();
 }
 

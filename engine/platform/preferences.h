@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,9 @@ public:
     const std::string& filePath() const { return filePath_; }
     /// Number of keys.
     std::size_t size() const { return values_.size(); }
+    /// Goes up with every change (Set…, Delete…), so a reader that keeps a value it read can
+    /// tell cheaply when to read it again (a developer key that clears the store).
+    std::uint64_t revision() const { return revision_; }
 
 private:
     void Load();
@@ -61,6 +65,7 @@ private:
     std::string filePath_;
     nlohmann::json values_ = nlohmann::json::object();
     bool saveFailing_ = false; // the last save failed and said so
+    std::uint64_t revision_ = 0;
 };
 
 } // namespace engine

@@ -173,6 +173,21 @@ bool ConsentModule::IsFormShowing() const {
     return core_->formShowing;
 }
 
+// The store changed (the module's own answer, or a cleared store): what it now holds counts,
+// so a cleared answer makes a player in the area "required" again at once.
+void ConsentModule::RereadStoredAnswer() {
+    const ConsentAnswer stored = ReadStoredAnswer();
+    std::lock_guard lock(core_->mutex);
+    if (stored == core_->answer)
+        return;
+    core_->answer = stored;
+    if (core_->updated && core_->inArea && !core_->underAge)
+        core_->status =
+            stored == ConsentAnswer::None ? ConsentStatus::Required : ConsentStatus::Obtained;
+    engine::Log::Info("consent: the stored answer is now {}, status {}", ToString(stored),
+                      ToString(core_->status));
+}
+
 ConsentAnswer ConsentModule::ReadStoredAnswer() {
     const auto* prefs = world_.GetSystem<engine::Preferences>();
     if (!prefs || !prefs->HasKey(kConsentAnswerKey))
@@ -239,6 +254,11 @@ void ConsentModule::OnFormClosed(ConsentAnswer answer) {
 }
 
 void ConsentModule::OnAfterUpdate(engine::World& world) {
+    if (const auto* prefs = world.GetSystem<engine::Preferences>();
+        prefs && prefs->revision() != seenRevision_) {
+        seenRevision_ = prefs->revision();
+        RereadStoredAnswer();
+    }
     const double now = world.time().unscaledTime;
     std::vector<Pending> due;
     {

@@ -9,11 +9,12 @@
 #pragma once
 
 #include "engine/core/world_system.h"
-#include "sdk/consent/callback_thread.h"
 #include "sdk/consent/consent_config.h"
 #include "sdk/consent/consent_form_view.h"
 #include "sdk/consent/consent_types.h"
+#include "sdk/runtime/worker.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -93,14 +94,16 @@ private:
     void Deliver(std::function<void()> callback);
     void FinishUpdate(bool underAge, bool inArea);
     ConsentAnswer ReadStoredAnswer();
+    void RereadStoredAnswer();
 
     engine::World& world_;
     const ConsentConfig config_;
     std::shared_ptr<Core> core_; // forms hold it weakly: a form outliving the module is inert
-    CallbackThread thread_;
+    Worker thread_{"consent"};
     ConsentFormView view_;
-    ShowCallback showing_;          // the callback of the form on screen (main thread only)
-    std::string reportedBadAnswer_; // the unreadable stored answer already reported
+    ShowCallback showing_;           // the callback of the form on screen (main thread only)
+    std::string reportedBadAnswer_;  // the unreadable stored answer already reported
+    std::uint64_t seenRevision_ = 0; // the preferences' revision the answer was read at
 };
 
 /// A loaded form; it shows once (load another to show it again).

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <string_view>
 
 namespace engine {
 class World;
@@ -17,6 +18,10 @@ class MainThreadQueue;
 } // namespace engine
 
 namespace sdk {
+
+/// The preferences key of the player's offline setting (1: on); read at start-up, written by the
+/// settings' Offline control.
+inline constexpr std::string_view kOfflinePreferenceKey = "Offline";
 
 /// Shared by the two networks of one world; lives in AdServices.
 class AdRuntime {

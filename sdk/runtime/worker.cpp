@@ -10,6 +10,7 @@ Worker::~Worker() {
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
+        queue_.clear();
     }
     wake_.notify_all();
     if (thread_.joinable())
@@ -31,9 +32,9 @@ bool Worker::RunAndWait(std::function<void()> job, double maxWaitSeconds) {
     const bool finished = finished_.wait_for(lock, std::chrono::duration<double>(maxWaitSeconds),
                                              [&] { return done_ >= ticket; });
     if (!finished)
-        engine::Log::Error("sdk: a network callback on the worker thread took longer than {} s; "
+        engine::Log::Error("sdk: a {} callback on its worker thread took longer than {} s; "
                            "the frame goes on without waiting (does a handler block?)",
-                           maxWaitSeconds);
+                           owner_, maxWaitSeconds);
     return finished;
 }
 
@@ -41,8 +42,8 @@ void Worker::Loop() {
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
-        if (queue_.empty())
-            return; // stopping with nothing left
+        if (stop_)
+            return;
         std::vector<std::function<void()>> jobs;
         jobs.swap(queue_);
         lock.unlock();
@@ -51,6 +52,8 @@ void Worker::Loop() {
             std::lock_guard doneLock(mutex_);
             ++done_;
             finished_.notify_all();
+            if (stop_)
+                return;
         }
         lock.lock();
     }

@@ -7,8 +7,10 @@
 #include "engine/ui/text.h"
 #include "game/state/game_status.h"
 #include "sdk/consent/consent_module.h"
+#include "sdk/runtime/ads_config.h"
 #include "tests/content/gameplay_content.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/harness.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +81,26 @@ TEST_F(ConsentContentTest, FormOverTheStartUpRoadUntilAnsweredAndTheSettingsTell
     h().Advance(1.0f);
     EXPECT_FALSE(FormShown()) << "answered: nobody asks again";
     EXPECT_EQ(UnexpectedErrors(h().log()), "");
+}
+
+// The consent flow lists the test device the primary network's requests list: two ids that drift
+// apart would make the test device take the debug geography in one and not the other.
+TEST(ConsentAndAdsConfigTest, BothFilesNameTheSameTestDeviceInEveryBuild) {
+    engine::test::Harness h(engine::test::Harness::Systems::None);
+    sdk::ConsentConfig consent;
+    ASSERT_TRUE(
+        sdk::ConsentConfig::Read(GUNSTAND_SOURCE_DIR "/content/config/consent.json", consent));
+    EXPECT_EQ(consent.deviceId, consent.testDeviceId)
+        << "the shipped build is a test build: its device is the test device";
+    for (const char* build : {"", "development", "store"}) {
+        SCOPED_TRACE(*build ? build : "the file's own build");
+        sdk::AdsConfig ads;
+        std::string error;
+        ASSERT_TRUE(
+            sdk::LoadAdsConfig(GUNSTAND_SOURCE_DIR "/content/config/ads.json", build, ads, error))
+            << error;
+        EXPECT_EQ(ads.ids.testDeviceId, consent.testDeviceId);
+    }
 }
 
 } // namespace

@@ -2,11 +2,14 @@
 // covers no control of the menus or the HUD, the third event's interstitial comes and goes under
 // script control, and offline the same road runs without ads and without errors.
 #include "engine/core/log.h"
+#include "engine/platform/preferences.h"
 #include "engine/ui/button.h"
 #include "engine/ui/overlay.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/ads/admob_controller.h"
 #include "game/ads/palo_ads_manager.h"
+#include "game/state/game_status.h"
 #include "tests/content/gameplay_content.h"
 #include "tests/game/game_fixture.h"
 
@@ -101,6 +104,28 @@ TEST_F(GamePlayAdsTest, OfflineTheRoadRunsWithoutAds) {
             EXPECT_NE(line.text.find("NetworkError"), std::string::npos)
                 << "only the failed loads are errors: " << line.text;
         }
+}
+
+// The settings' Offline toggle in the shipped scene: flipped before the ad controller's first
+// loads, those fail and play goes on; flipped back, the stored setting says online again.
+TEST_F(GamePlayAdsTest, TheSettingsOfflineToggleTakesTheNextLoadsOffline) {
+    Load(false);
+    auto* label = h().Find("BackCanvas/SettingPanel/OfflineButton/Text");
+    ASSERT_NE(label, nullptr);
+    auto* prefs = world().GetSystem<engine::Preferences>();
+    Tap("SettingButton");
+    EXPECT_EQ(label->GetComponent<engine::Text>()->text, "Off");
+    ASSERT_TRUE(h().Play("click OfflineButton\nwait 0.2\nclick BackButton\nwait 7\n"));
+    EXPECT_TRUE(ads().runtime().offline());
+    EXPECT_EQ(prefs->GetInt(sdk::kOfflinePreferenceKey, -1), 1);
+    EXPECT_FALSE(ads().runtime().presenter().BannerShown());
+    EXPECT_TRUE(h().log().ContainsPart("NetworkError"));
+    ASSERT_TRUE(h().Play("click SettingButton\nwait 1.1\nclick OfflineButton\nwait 0.2\n"));
+    EXPECT_EQ(label->GetComponent<engine::Text>()->text, "Off");
+    EXPECT_FALSE(ads().runtime().offline());
+    EXPECT_EQ(prefs->GetInt(sdk::kOfflinePreferenceKey, -1), 0);
+    ASSERT_TRUE(h().Play("click BackButton\nwait 1.1\nclick WeaponaryButton\nwait 1.2\n"));
+    EXPECT_EQ(GameStatus::CurrentScreen, "SelectWeaponPanel") << "play goes on";
 }
 
 } // namespace

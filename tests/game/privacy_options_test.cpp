@@ -1,6 +1,7 @@
 // The settings' Privacy control: it shows the form again for every player, the new answer
 // replaces the old one, the back key keeps it, and the status line says what it is.
 #include "game/ads/privacy_options.h"
+#include "game/menus/developer.h"
 #include "tests/game/consent_run.h"
 
 #include "engine/ui/text.h"
@@ -117,6 +118,17 @@ TEST_F(PrivacyInsideTest, LineFollowsTheFlowsAnswer) {
     h.Advance(1.0f);
     EXPECT_FALSE(run->FormShown());
     EXPECT_EQ(Line(), "Personalised ads: you consented");
+
+    // The developer key clears the store: the settings say so at once, not at the next run,
+    // and the player in the area counts as not asked yet.
+    AddDeveloperKeys(run->world());
+    h.Step();
+    ASSERT_TRUE(h.Key("Delete"));
+    h.Step(2);
+    EXPECT_EQ(run->module().Answer(), ConsentAnswer::None);
+    EXPECT_EQ(run->module().Status(), ConsentStatus::Required);
+    EXPECT_FALSE(run->module().CanRequestPersonalisedAds());
+    EXPECT_EQ(Line(), "Personalised ads: not answered yet, so ads are not personalised");
 }
 
 } // namespace

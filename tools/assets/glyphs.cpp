@@ -214,6 +214,7 @@ bool GlyphByName(std::string_view name, Glyph& out) {
         {"vibration", Glyph::Vibration},
         {"gear", Glyph::Gear},
         {"lock", Glyph::Lock},
+        {"offline", Glyph::Offline},
         {"play", Glyph::Play},
         {"back", Glyph::Back},
         {"exit", Glyph::Exit},
@@ -301,6 +302,14 @@ float GlyphDistance(Glyph g, vec2 p) {
                      Union(SdArc(p, vec2(0.0f, 0.2f), 0.26f, 0.09f, 0.0f, kPi),
                            Union(SdSegment(p, vec2(-0.26f, 0.2f), vec2(-0.26f, 0.02f), 0.09f),
                                  SdSegment(p, vec2(0.26f, 0.2f), vec2(0.26f, 0.02f), 0.09f))));
+    case Glyph::Offline: { // a wireless signal struck through
+        const vec2 base(0.0f, -0.42f);
+        float waves = SdCircle(p, base, 0.1f);
+        for (float r : {0.28f, 0.52f, 0.76f})
+            waves = Union(waves, SdArc(p, base, r, 0.07f, Deg(45.0f), Deg(135.0f)));
+        const vec2 from(-0.55f, 0.5f), to(0.55f, -0.55f);
+        return Union(Subtract(waves, SdSegment(p, from, to, 0.16f)), SdSegment(p, from, to, 0.07f));
+    }
     case Glyph::Play:
         return SdTriangle(p, vec2(-0.3f, 0.5f), vec2(-0.3f, -0.5f), vec2(0.55f, 0.0f)) - 0.06f;
     case Glyph::Back: {

@@ -22,6 +22,7 @@ enum class Glyph {
     Vibration,
     Gear,
     Lock,
+    Offline,
     Play,
     Back,
     Exit,

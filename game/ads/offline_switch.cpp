@@ -1,0 +1,86 @@
+#include "game/ads/offline_switch.h"
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/image/sprite.h"
+#include "engine/platform/preferences.h"
+#include "engine/platform/resources.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/state/audio_list.h"
+#include "sdk/ad_services.h"
+
+#include <string>
+
+namespace game {
+
+namespace {
+
+enum class Missing { Networks, Button, Label };
+
+} // namespace
+
+void OfflineSwitch::Toggle() {
+    AudioList::PlayAudio(AudioList::BUTTON_CLICK);
+    auto* ads = world().GetSystem<sdk::AdServices>();
+    if (!ads) {
+        report_.Error(Missing::Networks, "OfflineSwitch: this world has no ad networks — there "
+                                         "is nothing to take offline");
+        return;
+    }
+    const bool offline = !ads->runtime().offline();
+    ads->runtime().SetOffline(offline);
+    if (auto* prefs = world().GetSystem<engine::Preferences>())
+        prefs->SetInt(sdk::kOfflinePreferenceKey, offline ? 1 : 0);
+    else
+        engine::Log::Error("OfflineSwitch: no preferences store in this world — the setting "
+                           "holds for this run only");
+    Show(offline);
+    engine::Log::Info("Offline : {}", offline ? "True" : "False");
+}
+
+void OfflineSwitch::Update() {
+    auto* ads = world().GetSystem<sdk::AdServices>();
+    const int state = ads && ads->runtime().offline() ? 1 : 0;
+    if (state != shown_)
+        Show(state == 1);
+}
+
+void OfflineSwitch::Show(bool offline) {
+    shown_ = offline ? 1 : 0;
+    engine::SceneObject* control = button.get();
+    if (!control) {
+        report_.Error(Missing::Button,
+                      "OfflineSwitch on \"{}\": `button` is not set — the "
+                      "Offline setting is not shown",
+                      gameObject().name());
+        return;
+    }
+    if (auto* image = control->GetComponent<engine::Image>()) {
+        auto* resources = world().GetSystem<engine::Resources>();
+        const std::string sprite = std::string("Texture/OfflineButton") + (offline ? "On" : "Off");
+        if (auto loaded = resources ? resources->Load<engine::Sprite>(sprite) : nullptr)
+            image->sprite = std::move(loaded);
+    }
+    engine::Text* label = nullptr;
+    for (int i = 0; i < control->childCount() && !label; ++i)
+        if (engine::SceneObject* child = control->GetChild(i); child && child->name() == "Text")
+            label = child->GetComponent<engine::Text>();
+    if (label)
+        label->text = offline ? "On" : "Off";
+    else
+        report_.Error(Missing::Label,
+                      "OfflineSwitch: control \"{}\" has no child \"Text\" with "
+                      "a text",
+                      control->name());
+}
+
+void OfflineSwitch::Register(engine::TypeRegistry& registry) {
+    registry.Component<OfflineSwitch>("OfflineSwitch")
+        .Field("button", &OfflineSwitch::button)
+        .Method("Toggle", &OfflineSwitch::Toggle);
+}
+
+} // namespace game
