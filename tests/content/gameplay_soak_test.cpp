@@ -171,7 +171,7 @@ TEST_F(GamePlaySoakTest, RandomPlayHoldsEveryInvariantFrameAfterFrame) {
             h().Key("Escape");
         h().Step(3);
     }
-    EXPECT_EQ(UnexpectedErrors(h().log()), "");
+    EXPECT_EQ(ErrorsBesidesOfflineLoads(), "");
 
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

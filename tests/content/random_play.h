@@ -10,6 +10,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/weapons/gun_handler.h"
 #include "game/weapons/player.h"
+#include "sdk/ad_services.h"
 #include "tests/content/gameplay_content.h"
 #include "tests/game/game_fixture.h"
 
@@ -46,9 +47,22 @@ protected:
         return out;
     }
 
+    // The error lines, less the failed ad loads once the player has taken the networks offline
+    // (the settings' Offline toggle): those are the expected outcome of that choice.
+    std::string ErrorsBesidesOfflineLoads() {
+        auto* ads = world().GetSystem<sdk::AdServices>();
+        wentOffline_ = wentOffline_ || (ads && ads->runtime().offline());
+        std::string out;
+        for (const auto& line : h().log().Entries())
+            if (line.level == engine::LogLevel::Error &&
+                !(wentOffline_ && line.text.find("NetworkError") != std::string::npos))
+                out += line.text + "\n";
+        return out;
+    }
+
     // "" when the state holds; else what is wrong.
     virtual std::string Broken() {
-        if (std::string errors = UnexpectedErrors(h().log()); !errors.empty())
+        if (std::string errors = ErrorsBesidesOfflineLoads(); !errors.empty())
             return "error lines:\n" + errors;
         if (world().roots().size() > 400)
             return "effects pile up: " + std::to_string(world().roots().size()) + " roots";
@@ -94,6 +108,7 @@ protected:
     Shown before_;             // the gun and its count a frame before the checks
     std::ostringstream story_; // what the player did, for a failure's message
     double lockedSince_ = 0.0;
+    bool wentOffline_ = false; // the player took the ad networks offline at some point
 };
 
 } // namespace game::test
