@@ -5,7 +5,7 @@
 namespace game {
 
 void Ammo::Register(engine::TypeRegistry& registry) {
-    registry.Component<Ammo>("Ammo").Field("AmmoList", &Ammo::AmmoList);
+    registry.Component<Ammo>("Ammo").Field("AmmoList", &Ammo::AmmoList).Field("icon", &Ammo::icon);
 }
 
 } // namespace game

@@ -15,6 +15,7 @@
 #include "game/weapons/gun_handler.h"
 #include "game/weapons/hud/hud_panel.h"
 #include "game/weapons/minigun_barrel.h"
+#include "game/weapons/reload.h"
 #include "game/weapons/shot_variation.h"
 #include "game/weapons/variable.h"
 #include "game/weapons/weapon_table.h"
@@ -405,6 +406,7 @@ void Player::ReloadChamber() {
                 indicator->SetActive(true);
     }
     ammo_ = chamber;
+    ShowRevolverRounds();
     // A full crossbow shows its bolt, however it was refilled (a reload, the gun chosen again).
     if (isCrossbow)
         SetStickVisible(true);
@@ -425,6 +427,13 @@ void Player::DecreaseAmmo() {
             if (engine::SceneObject* indicator = Indicator(*list, ammo_ - 1))
                 indicator->SetActive(false);
     --ammo_;
+    ShowRevolverRounds();
+}
+
+void Player::ShowRevolverRounds() {
+    // A running staged reload reveals the cartridges itself, one by one.
+    if (auto* staged = gameObject().GetComponent<game::Reload>(); staged && !staged->running())
+        staged->ShowLoaded(ammo_);
 }
 
 void Player::SetStickVisible(bool visible) {

@@ -184,6 +184,8 @@ private:
     engine::SceneObject* Indicator(Ammo& list, int position);
     // Shows or hides the Stick's mesh renderer (crossbows).
     void SetStickVisible(bool visible);
+    // A revolver shows exactly its loaded cartridges in the cylinder.
+    void ShowRevolverRounds();
     // The HUD's reload state: fire controls hidden, reload control shown.
     void ShowReloadState();
     // The steps of a shot. The muzzle: the mode's checks, the firing point (set in `point`,

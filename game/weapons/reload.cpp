@@ -113,6 +113,14 @@ void Reload::HideBullets() {
             SetMeshVisible(*b, false);
 }
 
+void Reload::ShowLoaded(int loaded) {
+    if (!isRevolver)
+        return;
+    for (std::size_t k = 0; k < bullets.size(); ++k)
+        if (engine::SceneObject* b = bullets[k].get())
+            SetMeshVisible(*b, static_cast<int>(k) < loaded);
+}
+
 void Reload::RestoreHud() {
     engine::SceneObject* hud = GameStatus::GetCanvasPanel("HudPanel");
     if (!hud) {
@@ -164,7 +172,9 @@ void Reload::Update() {
 }
 
 engine::Sequence Reload::ReloadRoutine() {
-    // Start stage.
+    // Start stage: the cylinder is emptied, the loading stage reveals the cartridges one by one.
+    HideBullets();
+    counter = 0;
     ShowShell(true);
     if (!IsPlaying(kNoStart)) {
         if (engine::AudioSource* audio = CameraAudio())
@@ -202,10 +212,9 @@ engine::Sequence Reload::ReloadRoutine() {
     Play(kNoIdle);
     check = false;
     RestoreHud();
-    if (isRevolver && !bullets.empty()) {
-        HideBullets();
-        counter = 0;
-    }
+    // The loaded cartridges stay in the cylinder until they are fired.
+    counter = 0;
+    ShowLoaded(GunAmmo(gameObject()).value_or(0));
     SetEnabled(false);
 }
 

@@ -55,6 +55,10 @@ public:
     /// abandoned: flag cleared, cartridges and shell hidden, loading loop let go, disabled.
     void OnDisable() override;
 
+    /// A revolver shows exactly its loaded cartridges: the first `loaded` of `bullets`, the rest
+    /// hidden. Nothing for other guns.
+    void ShowLoaded(int loaded);
+
     /// Cartridges loaded per reload (read once, on the first frame).
     int loadedCount() const { return ammo; }
     /// Revolver cartridges shown so far in this reload.

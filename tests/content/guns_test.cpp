@@ -248,6 +248,29 @@ TEST_F(GunsTest, ConesSuitTheGunsAndTheShotgunsFirePellets) {
     EXPECT_GT(spread[5], spread[10]) << "a shotgun's cone wider than the minigun's";
 }
 
+// The HUD icon each gun's ammunition shows, in rack order: pistols and sub-machine guns pistol
+// rounds, rifles, sniper rifles, machine guns and the minigun rifle rounds, the three shotguns
+// shells, the launcher its grenade, the crossbow its bolt.
+TEST_F(GunsTest, EachGunShowsItsAmmunition) {
+    constexpr const char* kIcons[] = {
+        "Texture/CartridgeGrenade", "Texture/CartridgeFull",   "Texture/CartridgeFull",
+        "Texture/CartridgePistol",  "Texture/CartridgeShell",  "Texture/CartridgeShell",
+        "Texture/CartridgeShell",   "Texture/CartridgePistol", "Texture/CartridgePistol",
+        "Texture/CartridgePistol",  "Texture/CartridgeFull",   "Texture/CartridgeFull",
+        "Texture/CartridgeBolt",    "Texture/CartridgePistol", "Texture/CartridgeFull",
+        "Texture/CartridgePistol",  "Texture/CartridgeFull"};
+    static_assert(std::size(kIcons) == std::size(kGuns));
+    for (std::size_t i = 0; i < std::size(kGuns); ++i) {
+        SCOPED_TRACE(kGuns[i].name);
+        engine::SceneObject* gun = Build(kGuns[i].name);
+        ASSERT_NE(gun, nullptr);
+        const auto* ammo = gun->GetComponent<Ammo>();
+        ASSERT_NE(ammo, nullptr);
+        ASSERT_NE(ammo->icon, nullptr) << "the sprite is generated and loads";
+        EXPECT_EQ(ammo->icon->path(), kIcons[i]);
+    }
+}
+
 // One table: the settings of docs/guns.md, and the start mode of each weapon row allowed.
 TEST_F(GunsTest, SettingsFollowTheTableAndAllowTheStartMode) {
     for (std::size_t i = 0; i < std::size(kGuns); ++i) {

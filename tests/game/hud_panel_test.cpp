@@ -6,6 +6,7 @@
 #include "engine/ui/text.h"
 #include "game/menus/main_menu.h"
 #include "game/state/dynamic_button_click.h"
+#include "game/weapons/ammo.h"
 #include "game/weapons/gun_handler.h"
 #include "game/weapons/hud/hud_panel.h"
 #include "game/weapons/player.h"
@@ -186,6 +187,43 @@ TEST_F(HudPanelTest, TheBarFitsTheMagazine) {
         EXPECT_FLOAT_EQ(countRect.anchoredPosition().x, c.countX);
         EXPECT_FLOAT_EQ(holderRect.sizeDelta().x, c.barWidth);
         EXPECT_FLOAT_EQ(holderRect.sizeDelta().y, 112.0f) << "the height stays";
+    }
+}
+
+// The icons show what the current gun fires and switch with the gun; a gun that names no icon
+// gets the scene's own sprite back, not the previous gun's.
+TEST_F(HudPanelTest, TheIconsShowTheCurrentGunsAmmunition) {
+    BuildScene(3);
+    engine::SceneObject* holder = hudObject->FindDescendant("BulletHolder");
+    holder->AddComponent<engine::RectTransform>();
+    ammoText->gameObject().AddComponent<engine::RectTransform>();
+    const auto sceneIcon = engine::Sprite::Solid(4, 12, engine::Color{1, 1, 1, 1}, "Scene");
+    std::vector<engine::Image*> icons;
+    for (int k = 0; k < HudPanel::kMaxIcons; ++k) {
+        auto& icon = Make("Bullet" + std::to_string(k + 1), holder);
+        icon.AddComponent<engine::RectTransform>();
+        icons.push_back(&icon.AddComponent<engine::Image>());
+        icons.back()->sprite = sceneIcon;
+    }
+    const auto shell = engine::Sprite::Solid(4, 12, engine::Color{1, 0, 0, 1}, "Shell");
+    const auto round = engine::Sprite::Solid(4, 12, engine::Color{1, 1, 0, 1}, "Round");
+    for (auto* gun : guns)
+        gun->AddComponent<Player>().chamber = 6;
+    guns[0]->AddComponent<Ammo>().icon = shell;
+    guns[1]->AddComponent<Ammo>().icon = round;
+    guns[2]->AddComponent<Ammo>();
+    struct Case {
+        int gun;
+        const engine::Sprite* shown;
+    };
+    const Case cases[] = {
+        {0, shell.get()}, {1, round.get()}, {2, sceneIcon.get()}, {0, shell.get()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gun);
+        rack->ShowGun(c.gun);
+        h().Step();
+        for (const engine::Image* icon : icons)
+            EXPECT_EQ(icon->sprite.get(), c.shown);
     }
 }
 

@@ -43,6 +43,11 @@ protected:
         player().ReloadChamber();
         reload->SetEnabled(true);
     }
+    // The first `n` of the six cartridges shown, as Cartridges() writes it.
+    static std::string Loaded(int n) {
+        return std::string(static_cast<std::size_t>(n), '1') +
+               std::string(static_cast<std::size_t>(6 - n), '0');
+    }
     // Which cartridges show, as 1s and 0s.
     std::string Cartridges() {
         std::string s;
@@ -169,9 +174,28 @@ TEST_F(ReloadTest, RevolverRevealsOneCartridgeAtATime) {
             EXPECT_EQ(InfoCount(std::to_string(k)), (k <= c.reveals) + (k == c.chamber))
                 << "reveal log line " << k;
         RunToEnd();
-        EXPECT_EQ(Cartridges(), "000000") << "all hidden at the end";
+        EXPECT_EQ(Cartridges(), Loaded(c.chamber)) << "exactly the loaded ones at the end";
         EXPECT_EQ(reload->shownCount(), 0);
     }
+}
+
+// Between reloads the cylinder shows exactly the cartridges left: each shot hides the one it
+// fired, an empty gun shows none, and a refill (the gun chosen again) shows them all.
+TEST_F(ReloadTest, RevolverShowsExactlyTheCartridgesLeft) {
+    BuildStaged(6, 0.25f, true);
+    PressReload();
+    RunToEnd();
+    ASSERT_EQ(Cartridges(), Loaded(6));
+    for (int left = 5; left >= 0; --left) {
+        player().DecreaseAmmo();
+        EXPECT_EQ(player().GetAmmo(), left);
+        EXPECT_EQ(Cartridges(), Loaded(left));
+    }
+    player().DecreaseAmmo();
+    EXPECT_EQ(Cartridges(), Loaded(0)) << "a shot on an empty gun changes nothing";
+    player().ReloadChamber();
+    EXPECT_EQ(Cartridges(), Loaded(6));
+    EXPECT_EQ(h().ErrorCount(), 0);
 }
 
 TEST_F(ReloadTest, SecondReloadLoadsTheCountReadAtTheFirst) {

@@ -92,6 +92,96 @@ Canvas Cartridge(bool empty) {
     return c;
 }
 
+// Cylindrical shading across [left, left + width]: bright left of centre, dark at the edges.
+vec4 Shaded(vec2 p, float left, float width, vec4 dark, vec4 light) {
+    const float t = (p.x - left) / width;
+    return Mix(dark, light, std::exp(-std::pow((t - 0.35f) * 3.2f, 2.0f)));
+}
+
+// The ammunition icons share the rifle cartridge's 64x192 canvas and its dark outline, so the
+// HUD's slots keep one size whatever the gun fires; each shape stands on the canvas's bottom.
+template <class Shape>
+void Outline(Canvas& c, Shape shape) {
+    Fill(
+        c, Whole(c), [&](vec2 p) { return shape(p) - 2.5f; }, [](vec2) { return Rgb(40, 26, 8); });
+}
+
+// A pistol round: a short straight case under a round-nosed bullet, lower than the rifle's.
+Canvas PistolRound() {
+    Canvas c(64, 192);
+    auto caseShape = [](vec2 p) {
+        return SdRoundBox(p, vec2(32.0f, 150.0f), vec2(18.0f, 32.0f), 3.0f);
+    };
+    auto bullet = [](vec2 p) {
+        return Union(SdRoundBox(p, vec2(32.0f, 110.0f), vec2(15.0f, 10.0f), 1.0f),
+                     Intersect(SdCircle(p, vec2(32.0f, 104.0f), 15.0f), p.y - 106.0f));
+    };
+    Outline(c, [&](vec2 p) { return Union(caseShape(p), bullet(p)); });
+    Fill(c, Whole(c), caseShape,
+         [](vec2 p) { return Shaded(p, 14.0f, 36.0f, Rgb(150, 100, 30), Rgb(255, 226, 130)); });
+    Fill(c, Whole(c), bullet,
+         [](vec2 p) { return Shaded(p, 17.0f, 30.0f, Rgb(140, 62, 30), Rgb(240, 160, 110)); });
+    Line(c, vec2(15.0f, 176.0f), vec2(49.0f, 176.0f), 1.0f, Rgb(110, 70, 20, 0.8f));
+    return c;
+}
+
+// A shotgun shell: a wide red hull with a crimped top over a tall brass head.
+Canvas ShotgunShell() {
+    Canvas c(64, 192);
+    auto hull = [](vec2 p) { return SdRoundBox(p, vec2(32.0f, 92.0f), vec2(24.0f, 64.0f), 5.0f); };
+    auto head = [](vec2 p) { return SdRoundBox(p, vec2(32.0f, 168.0f), vec2(26.0f, 18.0f), 2.0f); };
+    Outline(c, [&](vec2 p) { return Union(hull(p), head(p)); });
+    Fill(c, Whole(c), hull,
+         [](vec2 p) { return Shaded(p, 8.0f, 48.0f, Rgb(120, 18, 16), Rgb(235, 70, 56)); });
+    Fill(c, Whole(c), head,
+         [](vec2 p) { return Shaded(p, 6.0f, 52.0f, Rgb(150, 100, 30), Rgb(255, 226, 130)); });
+    // The crimp's folds and the hull's seat in the head.
+    for (float x : {20.0f, 32.0f, 44.0f})
+        Line(c, vec2(x, 30.0f), vec2(x, 40.0f), 1.2f, Rgb(80, 10, 10, 0.9f));
+    Line(c, vec2(8.0f, 151.0f), vec2(56.0f, 151.0f), 1.2f, Rgb(110, 70, 20, 0.9f));
+    return c;
+}
+
+// A 40 mm grenade: a fat short aluminium case under a dark olive ogive.
+Canvas GrenadeRound() {
+    Canvas c(64, 192);
+    auto caseShape = [](vec2 p) {
+        return SdRoundBox(p, vec2(32.0f, 152.0f), vec2(28.0f, 30.0f), 4.0f);
+    };
+    auto nose = [](vec2 p) {
+        return Union(SdRoundBox(p, vec2(32.0f, 112.0f), vec2(27.0f, 12.0f), 2.0f),
+                     Intersect(SdCircle(p, vec2(32.0f, 112.0f), 27.0f), p.y - 112.0f));
+    };
+    Outline(c, [&](vec2 p) { return Union(caseShape(p), nose(p)); });
+    Fill(c, Whole(c), caseShape,
+         [](vec2 p) { return Shaded(p, 4.0f, 56.0f, Rgb(110, 114, 120), Rgb(225, 230, 236)); });
+    Fill(c, Whole(c), nose,
+         [](vec2 p) { return Shaded(p, 5.0f, 54.0f, Rgb(50, 60, 30), Rgb(130, 150, 80)); });
+    // The yellow band of a high-explosive round.
+    Line(c, vec2(8.0f, 118.0f), vec2(56.0f, 118.0f), 2.5f, Rgb(230, 196, 40));
+    return c;
+}
+
+// A crossbow bolt: a thin shaft, a steel point on top and three vanes at the nock.
+Canvas CrossbowBolt() {
+    Canvas c(64, 192);
+    auto shaft = [](vec2 p) { return SdSegment(p, vec2(32.0f, 40.0f), vec2(32.0f, 184.0f), 3.5f); };
+    auto point = [](vec2 p) {
+        return SdTriangle(p, vec2(22.0f, 44.0f), vec2(42.0f, 44.0f), vec2(32.0f, 6.0f)) - 1.0f;
+    };
+    auto vanes = [](vec2 p) {
+        return Union(SdTriangle(p, vec2(30.0f, 140.0f), vec2(30.0f, 184.0f), vec2(12.0f, 184.0f)),
+                     SdTriangle(p, vec2(34.0f, 140.0f), vec2(34.0f, 184.0f), vec2(52.0f, 184.0f)));
+    };
+    Outline(c, [&](vec2 p) { return Union(shaft(p), Union(point(p), vanes(p))); });
+    Fill(c, Whole(c), vanes, [](vec2) { return Rgb(220, 60, 40); });
+    Fill(c, Whole(c), shaft,
+         [](vec2 p) { return Shaded(p, 28.0f, 8.0f, Rgb(60, 64, 70), Rgb(170, 176, 184)); });
+    Fill(c, Whole(c), point,
+         [](vec2 p) { return Shaded(p, 21.0f, 22.0f, Rgb(120, 126, 134), Rgb(245, 248, 252)); });
+    return c;
+}
+
 // White cracks on transparent: radial cracks from an impact point, each a jagged polyline
 // that forks, plus rings of short chords between neighbouring cracks near the centre.
 Canvas ScreenCrack() {
@@ -427,6 +517,14 @@ std::optional<Canvas> DrawEffectSprite(std::string_view path) {
         return Cartridge(false);
     if (path == "Texture/CartridgeEmpty")
         return Cartridge(true);
+    if (path == "Texture/CartridgePistol")
+        return PistolRound();
+    if (path == "Texture/CartridgeShell")
+        return ShotgunShell();
+    if (path == "Texture/CartridgeGrenade")
+        return GrenadeRound();
+    if (path == "Texture/CartridgeBolt")
+        return CrossbowBolt();
     if (path == "Texture/ScreenCrack")
         return ScreenCrack();
     if (path == "Texture/MuzzleFlash")

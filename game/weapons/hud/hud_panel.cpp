@@ -8,6 +8,7 @@
 #include "engine/ui/text.h"
 #include "game/menus/interstitial_pacing.h"
 #include "game/state/game_status.h"
+#include "game/weapons/ammo.h"
 #include "game/weapons/gun_handler.h"
 #include "game/weapons/player.h"
 #include "game/weapons/variable.h"
@@ -100,6 +101,8 @@ void HudPanel::FitBar(engine::SceneObject& hud) {
     fittedGun_ = engine::ObjectRef(gun);
     fittedIcons_ = shown;
     engine::SceneObject* holder = hud.FindDescendant("BulletHolder");
+    if (holder)
+        ShowIcons(*holder, *gun);
     engine::SceneObject* count = holder ? holder->FindDescendant("Ammo") : nullptr;
     auto* holderRect = holder ? holder->GetComponent<engine::RectTransform>() : nullptr;
     auto* countRect = count ? count->GetComponent<engine::RectTransform>() : nullptr;
@@ -122,6 +125,24 @@ void HudPanel::FitBar(engine::SceneObject& hud) {
     countRect->SetAnchoredPosition({iconEnd + margin, countAt.y});
     const glm::vec2 size = holderRect->sizeDelta();
     holderRect->SetSizeDelta({iconEnd + margin + countRect->sizeDelta().x + kBarEndPad, size.y});
+}
+
+void HudPanel::ShowIcons(engine::SceneObject& holder, engine::SceneObject& gun) {
+    const Ammo* ammo = gun.GetComponent<Ammo>();
+    char name[16];
+    for (int k = 1; k <= kMaxIcons; ++k) {
+        const auto last = fmt::format_to_n(name, sizeof name - 1, "Bullet{}", k);
+        name[last.size] = '\0';
+        engine::SceneObject* icon = holder.FindDescendant(name);
+        auto* image = icon ? icon->GetComponent<engine::Image>() : nullptr;
+        if (!image)
+            continue;
+        if (!sceneIconRead_) {
+            sceneIcon_ = image->sprite;
+            sceneIconRead_ = true;
+        }
+        image->sprite = ammo && ammo->icon ? ammo->icon : sceneIcon_;
+    }
 }
 
 void HudPanel::WriteCount(engine::SceneObject& hud) {

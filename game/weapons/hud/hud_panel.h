@@ -9,9 +9,11 @@
 #include "engine/core/report_once.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace engine {
 class SceneObject;
+class Sprite;
 class TypeRegistry;
 } // namespace engine
 
@@ -59,10 +61,15 @@ private:
     // Sizes "BulletHolder" to the current gun's icons and puts the count after them (when the
     // gun or its magazine changed).
     void FitBar(engine::SceneObject& hud);
+    // Gives every icon of "BulletHolder" the gun's ammunition sprite.
+    void ShowIcons(engine::SceneObject& holder, engine::SceneObject& gun);
 
     bool reload = true;
     engine::ObjectRef fittedGun_;
     int fittedIcons_ = 0;
+    // The scene's own icon sprite, for a gun that names none.
+    std::shared_ptr<const engine::Sprite> sceneIcon_;
+    bool sceneIconRead_ = false;
     engine::ReportOnce reported_;
 };
 
