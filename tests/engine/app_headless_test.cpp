@@ -87,6 +87,16 @@ const Json* Named(const Json& dump, const std::string& name) {
 
 const std::string kDemoScript = std::string(GUNSTAND_SOURCE_DIR) + "/content/scripts/demo.txt";
 
+// The demo that scripts/play runs with no display: from the first scene to its quit, through
+// the consent form, the loading screen, the menus and the run's first interstitial.
+TEST_F(GunstandBinary, PlaysTheGameplayDemoScriptToItsEnd) {
+    const Result r = Run("--headless --script '" + std::string(GUNSTAND_SOURCE_DIR) +
+                         "/content/scripts/gameplay.txt'");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("script gameplay.txt quit"), std::string::npos) << r.out;
+}
+
 TEST_F(GunstandBinary, PlaysTheDemoAndWritesTheDump) {
     const Result r =
         Run("--headless --scene Demo --script '" + kDemoScript + "' --frames 600 --dump dump.json");
