@@ -137,7 +137,7 @@ Canvas GunMetal() {
                            size / 3 + 1, 62) *
                     0.4f;
             const float wear = Fbm(x, y, size, 4, 3, 63);
-            Paint(c, x, y, Shade(vec3(1.0f), 0.84f + 0.14f * streak + 0.05f * wear));
+            Paint(c, x, y, Shade(vec3(1.0f), 0.7f + 0.28f * streak + 0.05f * wear));
         }
     return c;
 }
