@@ -1,13 +1,17 @@
-// The soak: a seeded random player over the shipped game for a number of frames, with every
-// invariant of the random-play tests checked after each frame, plus: at most one gun shown, the
-// world's total object count bounded, no error line at all beyond the known one. Beyond the
-// frenzy test's taps and holds, it works the view and stand axes, the arrow and WASD keys, holds
-// on any control, taps anywhere (covered spots, between controls), other frame times and
-// screen sizes. A failure prints the seed and the last actions.
+// The soak: a seeded random player over the shipped game from its first scene (the splash with
+// the consent form, the loading screen, the menus and the HUD with the banner and the paced
+// interstitials, the settings' Privacy control) for a number of frames, with every invariant of
+// the random-play tests checked after each frame, plus: at most one gun shown, the world's total
+// object count bounded, no error line at all. Beyond the frenzy test's taps and holds, it works
+// the view and stand axes, the arrow and WASD keys, holds on any control, taps anywhere (covered
+// spots, between controls), waits (through an ad's countdown), other frame times and screen
+// sizes. A failure prints the seed and the last actions.
 //
 //   scripts/soak 1000000 7        (frames, seed: GUNSTAND_SOAK_FRAMES, GUNSTAND_SOAK_SEED)
 // prints frames, time, peak RSS and the object count over the run.
 #include "tests/content/random_play.h"
+
+#include "sdk/consent/consent_form_view.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +21,7 @@
 #include <cstdlib>
 #include <deque>
 #include <iostream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -38,6 +43,8 @@ long PeakRssKb() {
 
 class GamePlaySoakTest : public RandomPlayTest {
 protected:
+    bool StartsAtFirstScene() const override { return true; }
+
     std::string Broken() override {
         if (std::string broken = RandomPlayTest::Broken(); !broken.empty())
             return broken;
@@ -91,6 +98,9 @@ TEST_F(GamePlaySoakTest, RandomPlayHoldsEveryInvariantFrameAfterFrame) {
 
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::size_t> objectTrend;
+    // What the run met, for its summary: a soak that never saw the form or an ad proves little.
+    std::map<std::string, int> met;
+    bool adWasUp = false, formWasUp = false;
     const std::int64_t startFrame = world().time().frameCount;
     std::int64_t nextSample = 0;
     while (world().time().frameCount - startFrame < frames) {
@@ -98,9 +108,16 @@ TEST_F(GamePlaySoakTest, RandomPlayHoldsEveryInvariantFrameAfterFrame) {
         // A player who said Yes to quitting is gone; the quit path is checked once at the end.
         std::erase_if(controls, [](auto* o) { return o->name() == "YesButton"; });
         const float roll = between(0.0f, 1.0f);
-        if (roll < 0.30f && !controls.empty()) {
+        engine::Overlay* modal = world().GetSystem<engine::UiSystem>()->ModalOverlay();
+        if (modal && chance(0.1f)) {
+            // The back key on the form or the ad: it closes either, never a screen below.
+            ++met["back key on " + modal->gameObject().name()];
+            Note("back key on " + modal->gameObject().name());
+            h().Key("Escape");
+        } else if (roll < 0.30f && !controls.empty()) {
             engine::SceneObject* c = controls[any(controls.size())];
             Note("tap " + c->name());
+            ++met[c->name()];
             h().Click(c->name());
         } else if (roll < 0.45f && !controls.empty()) {
             // A hold on any control: fire, the stand's rotate buttons, a menu button.
@@ -141,6 +158,11 @@ TEST_F(GamePlaySoakTest, RandomPlayHoldsEveryInvariantFrameAfterFrame) {
             const float dt = frameTimes[any(std::size(frameTimes))];
             Note("frame time " + std::to_string(dt));
             h().SetDt(dt);
+        } else if (roll < 0.85f) {
+            // A player who looks away: long enough for an ad's countdown to run out.
+            const float seconds = between(0.5f, 7.0f);
+            Note("wait " + std::to_string(seconds) + " s");
+            h().Advance(seconds);
         }
         h().Advance(between(0.0f, 0.5f));
         before_ = CurrentShown();
@@ -151,6 +173,12 @@ TEST_F(GamePlaySoakTest, RandomPlayHoldsEveryInvariantFrameAfterFrame) {
         }
         const std::string broken = Broken();
         ASSERT_EQ(broken, "") << Story(seed);
+        const bool adUp = AdUp();
+        met["ads shown"] += adUp && !adWasUp;
+        adWasUp = adUp;
+        const bool formUp = world().Find(sdk::ConsentFormView::kOverlayName) != nullptr;
+        met["consent forms shown"] += formUp && !formWasUp;
+        formWasUp = formUp;
     }
     // The quit path: the exit dialog's Yes ends the game with a quit request, no error.
     world().screen() = {};
@@ -182,7 +210,14 @@ TEST_F(GamePlaySoakTest, RandomPlayHoldsEveryInvariantFrameAfterFrame) {
               << " frames in " << seconds << " s, peak RSS " << PeakRssKb() / 1024
               << " MiB, objects over the run:" << trend.str() << ", quit "
               << (h().platform()->quitRequested() ? "reached" : "not reached") << ", "
-              << h().log().Count("Fired") << " shots\n";
+              << h().log().Count("Fired") << " shots\n[soak] met:";
+    for (const char* name :
+         {"consent forms shown", "ConsentButton", "DoNotConsentButton", "back key on ConsentForm",
+          "ads shown", "AdClose", "AdTap", "AdBanner", "back key on AdFullScreen", "PrivacyButton"})
+        std::cout << " " << name << " " << met[name] << ";";
+    std::cout << "\n";
+    EXPECT_GT(met["consent forms shown"], 0) << "the run never met the consent form";
+    EXPECT_GT(met["ads shown"], 0) << "the run never met an interstitial";
     EXPECT_GT(h().log().Count("Fired"), 0) << "the run never reached a gun";
     EXPECT_TRUE(h().platform()->quitRequested()) << "the exit dialog was never reached";
 }

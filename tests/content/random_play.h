@@ -1,16 +1,22 @@
-// The random player's view of the shipped GamePlay scene, shared by the random-play tests: which
-// controls a finger reaches, and the invariants checked after every frame (no unexpected error
-// line, effects that do not pile up, the HUD's count in step with the gun, a fire control never
-// left locked with nothing pressing it).
+// The random player's view of the shipped game, shared by the random-play tests: which controls a
+// finger reaches, and the invariants checked after every frame (no unexpected error line, effects
+// that do not pile up, the HUD's count in step with the gun, a fire control never left locked
+// with nothing pressing it, exactly one fire mode, the time scale back to 1 once an ad is gone,
+// no modal overlay left up with nothing to close it). A test starts on GamePlay, or on the first
+// scene (the splash, with the consent form and the ads) when StartsAtFirstScene says so.
 #pragma once
 
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
+#include "engine/ui/overlay.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "game/ads/admob_controller.h"
 #include "game/weapons/gun_handler.h"
 #include "game/weapons/player.h"
+#include "game/weapons/variable.h"
 #include "sdk/ad_services.h"
+#include "sdk/consent/consent_module.h"
 #include "tests/content/gameplay_content.h"
 #include "tests/game/game_fixture.h"
 
@@ -27,9 +33,38 @@ class RandomPlayTest : public GameFixture {
 protected:
     void SetUp() override {
         ASSERT_EQ(MissingGameplayContent(world()), "");
-        double ms = 0.0;
-        ASSERT_TRUE(LoadGamePlayTimed(world(), ms));
+        if (StartsAtFirstScene()) {
+            // As the app starts: the consent module and the ad networks, then the first scene.
+            sdk::ConsentModule::AddTo(world(), GUNSTAND_SOURCE_DIR "/content/config/consent.json");
+            AddShippedAdNetworks(world());
+            ASSERT_TRUE(h().scenes()->LoadSceneNow("Splash"));
+        } else {
+            double ms = 0.0;
+            ASSERT_TRUE(LoadGamePlayTimed(world(), ms));
+        }
         h().Step(2);
+    }
+    virtual bool StartsAtFirstScene() const { return false; }
+
+    /// A full-screen ad or the ads' veil is up.
+    bool AdUp() {
+        auto* ads = world().GetSystem<sdk::AdServices>();
+        if (ads && ads->runtime().presenter().FullScreenBusy())
+            return true;
+        engine::SceneObject* veil = world().Find(AdmobController::kVeilName);
+        return veil && veil->activeInHierarchy();
+    }
+
+    /// A control reachable now that lies on an open overlay: something that closes it.
+    bool OverlayControlReachable() {
+        for (engine::SceneObject* c : Reachable()) {
+            const engine::SceneObject* root = c;
+            while (root->parent())
+                root = root->parent();
+            if (auto* overlay = root->GetComponent<engine::Overlay>(); overlay && overlay->isOpen())
+                return true;
+        }
+        return false;
     }
 
     // Buttons a finger reaches now: active, interactable, named once among the active objects,
@@ -89,6 +124,29 @@ protected:
         else if (now - lockedSince_ > 1.5)
             return "the fire control has been locked for " + std::to_string(now - lockedSince_) +
                    " s";
+        // (Read once the gun rack is there: the first read initialises the flags from the scene.)
+        if (GunHandler::FindQuiet())
+            if (const int modes = Variable::Single() + Variable::Semi() + Variable::Burst();
+                modes != 1)
+                return std::to_string(modes) + " fire modes set at once";
+        // An ad over: the game runs at full speed again (a frame for the close to reach it).
+        if (AdUp()) {
+            adFramesGone_ = 0;
+        } else if (adFramesGone_ >= 0) {
+            ++adFramesGone_;
+            if (adFramesGone_ >= 2 && world().time().timeScale != 1.0f)
+                return "the time scale is " + std::to_string(world().time().timeScale) +
+                       " after an ad";
+        }
+        // A modal overlay up with no control on it to reach would hold the player for good (the
+        // veil may stand while the ad waits for the fire control to be let go).
+        auto* ui = world().GetSystem<engine::UiSystem>();
+        if (!ui->ModalOverlay() || OverlayControlReachable())
+            overlayStuckSince_ = now;
+        else if (now - overlayStuckSince_ > 5.0)
+            return "the overlay \"" + ui->ModalOverlay()->gameObject().name() +
+                   "\" has been up for " + std::to_string(now - overlayStuckSince_) +
+                   " s with nothing to close it";
         return {};
     }
 
@@ -109,6 +167,8 @@ protected:
     std::ostringstream story_; // what the player did, for a failure's message
     double lockedSince_ = 0.0;
     bool wentOffline_ = false; // the player took the ad networks offline at some point
+    double overlayStuckSince_ = 0.0;
+    int adFramesGone_ = -1; // frames since the last ad went (-1: none yet, 0: one is up)
 };
 
 } // namespace game::test
