@@ -124,11 +124,8 @@ protected:
         else if (now - lockedSince_ > 1.5)
             return "the fire control has been locked for " + std::to_string(now - lockedSince_) +
                    " s";
-        // (Read once the gun rack is there: the first read initialises the flags from the scene.)
-        if (GunHandler::FindQuiet())
-            if (const int modes = Variable::Single() + Variable::Semi() + Variable::Burst();
-                modes != 1)
-                return std::to_string(modes) + " fire modes set at once";
+        if (const int modes = Variable::Single() + Variable::Semi() + Variable::Burst(); modes != 1)
+            return std::to_string(modes) + " fire modes set at once";
         // An ad over: the game runs at full speed again (a frame for the close to reach it).
         if (AdUp()) {
             adFramesGone_ = 0;
