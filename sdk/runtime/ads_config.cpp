@@ -2,6 +2,8 @@
 
 #include "engine/reflect/json_reader.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
