@@ -14,6 +14,7 @@
 #include "game/weapons/gun_handler.h"
 #include "game/weapons/variable.h"
 #include "tests/content/gameplay_content.h"
+#include "tests/content/screen_shapes.h"
 #include "tests/game/game_fixture.h"
 
 #include <gtest/gtest.h>
@@ -27,18 +28,6 @@ namespace {
 
 using engine::Rect;
 using engine::SceneObject;
-
-struct Shape {
-    const char* name;
-    int width, height;
-    engine::ScreenInsets safeArea;
-};
-
-const Shape kShapes[] = {
-    {"1280x720", 1280, 720, {}},   {"1920x1080", 1920, 1080, {}},
-    {"2400x1080", 2400, 1080, {}}, {"2340x1080", 2340, 1080, {}},
-    {"1024x768", 1024, 768, {}},   {"2400x1080 notch", 2400, 1080, {110, 0, 60, 50}},
-};
 
 // A hole is a few centimetres across; keep its neighbourhood clear of controls too.
 constexpr float kClearance = 24.0f; // pixels
