@@ -206,24 +206,35 @@ private:
             if (!ParseValue(slot))
                 return false;
             pointer_.resize(base);
-            if (!SkipSpace())
+            const After after = AfterElement('}', "an object member");
+            if (after == After::Failed)
                 return false;
-            if (pos_ < text_.size() && text_[pos_] == ',') {
-                ++pos_;
-                if (!SkipSpace())
-                    return false;
-                continue;
-            }
-            if (pos_ < text_.size() && text_[pos_] == '}') {
-                ++pos_;
+            if (after == After::End)
                 break;
-            }
-            if (pos_ >= text_.size())
-                return Fail("unexpected end of file; expected ',' or '}'");
-            return Fail("expected ',' or '}' after an object member");
         }
         --depth_;
         return true;
+    }
+
+    // What follows a member or an item, spaces skipped: ',' and more to come, or the container's
+    // `close`; anything else is the error, naming `what` came before it.
+    enum class After { Next, End, Failed };
+    After AfterElement(char close, const char* what) {
+        if (!SkipSpace())
+            return After::Failed;
+        if (pos_ < text_.size() && text_[pos_] == ',') {
+            ++pos_;
+            return SkipSpace() ? After::Next : After::Failed;
+        }
+        if (pos_ < text_.size() && text_[pos_] == close) {
+            ++pos_;
+            return After::End;
+        }
+        if (pos_ >= text_.size())
+            Fail(fmt::format("unexpected end of file; expected ',' or '{}'", close));
+        else
+            Fail(fmt::format("expected ',' or '{}' after {}", close, what));
+        return After::Failed;
     }
 
     bool ParseArray(Json& out) {
@@ -248,21 +259,11 @@ private:
             if (!ParseValue(out.back()))
                 return false;
             pointer_.resize(base);
-            if (!SkipSpace())
+            const After after = AfterElement(']', "a list item");
+            if (after == After::Failed)
                 return false;
-            if (pos_ < text_.size() && text_[pos_] == ',') {
-                ++pos_;
-                if (!SkipSpace())
-                    return false;
-                continue;
-            }
-            if (pos_ < text_.size() && text_[pos_] == ']') {
-                ++pos_;
+            if (after == After::End)
                 break;
-            }
-            if (pos_ >= text_.size())
-                return Fail("unexpected end of file; expected ',' or ']'");
-            return Fail("expected ',' or ']' after a list item");
         }
         --depth_;
         return true;
