@@ -9,7 +9,7 @@ namespace engine {
 
 class SceneObject;
 
-/// Resolves a handle through the current world; null when stale or from another world.
+/// Resolves a handle through the world that issued it; null when stale or that world is gone.
 Object* ResolveHandle(const Handle& handle);
 
 /// A weak reference to an object or a component of type T.

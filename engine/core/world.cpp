@@ -12,11 +12,18 @@ namespace engine {
 
 namespace {
 
-// The current world is the engine's one ambient context: handles resolve through it and the
-// game's static registries act on it. Only the main thread touches it.
+// The current world is the engine's one ambient context: the design's static operations act on
+// it (docs/glossary.md, "Reaching the world"). Only the main thread touches it.
 World*& CurrentSlot() {
     static World* current = nullptr;
     return current;
+}
+
+// Every live world, so a handle resolves through the world that issued it. Almost always one
+// entry; main thread only, like the worlds themselves.
+std::vector<World*>& LiveWorlds() {
+    static std::vector<World*> live;
+    return live;
 }
 
 std::uint32_t NextWorldId() {
@@ -30,11 +37,14 @@ constexpr int kMaxFixedStepsPerFrame = 8;
 } // namespace
 
 Object* ResolveHandle(const Handle& handle) {
-    const World* w = World::Current();
+    if (handle.IsNull())
+        return nullptr;
+    const World* w = World::FromId(handle.world);
     return w ? w->Resolve(handle) : nullptr;
 }
 
 World::World() : id_(NextWorldId()) {
+    LiveWorlds().push_back(this);
     if (!Current())
         SetCurrent(this);
 }
@@ -50,6 +60,15 @@ World::~World() {
         systems_.pop_back();
     // Never leave a destroyed world current: the next world created takes its place.
     SetCurrent(previous == this ? nullptr : previous);
+    auto& live = LiveWorlds();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+World* World::FromId(std::uint32_t id) {
+    for (World* w : LiveWorlds())
+        if (w->id_ == id)
+            return w;
+    return nullptr;
 }
 
 World* World::Current() {

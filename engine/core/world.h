@@ -36,12 +36,15 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    /// The world that handles resolve through and static game code acts on.
+    /// The ambient world that the design's static operations act on (components use their
+    /// `world()`; docs/glossary.md says where the ambient world is still read).
     static World* Current();
     /// Makes `world` current (null clears it).
     static void SetCurrent(World* world);
     /// This world's id (part of every handle it issues).
     std::uint32_t id() const { return id_; }
+    /// The live world with id `id`, or null once it is gone.
+    static World* FromId(std::uint32_t id);
 
     // --- objects ---
     /// Creates an active object under `parent` (null: a new root, after the existing ones).

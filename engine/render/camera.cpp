@@ -14,12 +14,6 @@ namespace engine {
 
 namespace {
 
-const Screen& CurrentScreen() {
-    static const Screen fallback{};
-    World* w = World::Current();
-    return w ? w->screen() : fallback;
-}
-
 float Aspect(const Screen& s) {
     return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
 }
@@ -73,7 +67,7 @@ Ray Camera::ScreenPointToRay(glm::vec2 screenPos, const Screen& screen) const {
 }
 
 Ray Camera::ScreenPointToRay(glm::vec2 screenPos) const {
-    return ScreenPointToRay(screenPos, CurrentScreen());
+    return ScreenPointToRay(screenPos, world().screen());
 }
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& p, const Screen& screen) const {
@@ -87,7 +81,7 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& p, const Screen& screen) c
 }
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& p) const {
-    return WorldToScreenPoint(p, CurrentScreen());
+    return WorldToScreenPoint(p, world().screen());
 }
 
 glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& sp, const Screen& screen) const {
@@ -107,7 +101,7 @@ glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& sp, const Screen& screen) 
 }
 
 glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screenPoint) const {
-    return ScreenToWorldPoint(screenPoint, CurrentScreen());
+    return ScreenToWorldPoint(screenPoint, world().screen());
 }
 
 void Camera::Register(TypeRegistry& r) {

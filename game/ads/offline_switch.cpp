@@ -23,7 +23,7 @@ enum class Missing { Networks, Button, Label };
 } // namespace
 
 void OfflineSwitch::Toggle() {
-    AudioList::PlayAudio(AudioList::BUTTON_CLICK);
+    AudioList::PlayAudio(world(), AudioList::BUTTON_CLICK);
     auto* ads = world().GetSystem<sdk::AdServices>();
     if (!ads) {
         report_.Error(Missing::Networks, "OfflineSwitch: this world has no ad networks — there "

@@ -24,7 +24,7 @@ std::string_view PrivacyOptions::StatusLine(sdk::ConsentAnswer answer, sdk::Cons
 }
 
 void PrivacyOptions::ShowPrivacyOptions() {
-    AudioList::PlayAudio(AudioList::BUTTON_CLICK);
+    AudioList::PlayAudio(world(), AudioList::BUTTON_CLICK);
     sdk::ConsentModule* module = world().GetSystem<sdk::ConsentModule>();
     if (!module) {
         // A build (or a test world) without the consent module has nothing to change.

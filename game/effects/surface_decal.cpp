@@ -10,9 +10,9 @@
 namespace game {
 
 void SurfaceDecal::Start() {
-    engine::World* w = engine::World::Current();
-    if (!w || !(reach > 0.0f))
+    if (!(reach > 0.0f))
         return;
+    engine::World* w = &world();
     engine::Transform& t = transform();
     const glm::vec3 origin = t.position(), ahead = t.forward();
     engine::RaycastHit best;

@@ -8,20 +8,17 @@
 namespace game {
 
 void Link::Awake() {
-    engine::World* w = &world();
-    if (!w)
-        return;
+    engine::World& w = world();
     if (Link* first = Instance.get(); first && first != this) {
-        w->Destroy(&gameObject());
+        w.Destroy(&gameObject());
         return;
     }
-    w->DontDestroyOnLoad(&gameObject());
+    w.DontDestroyOnLoad(&gameObject());
     Instance = this;
 }
 
 void Link::Open(const std::string& url) {
-    engine::World* w = engine::World::Current();
-    auto* platform = w ? w->GetSystem<engine::PlatformServices>() : nullptr;
+    auto* platform = world().GetSystem<engine::PlatformServices>();
     if (!platform) {
         engine::Log::Error("Link: no platform services to open '{}'", url);
         return;
@@ -39,8 +36,7 @@ void Link::OpenMore() {
         Open(more);
         return;
     }
-    engine::World* w = &world();
-    auto* platform = w ? w->GetSystem<engine::PlatformServices>() : nullptr;
+    auto* platform = world().GetSystem<engine::PlatformServices>();
     Open(std::string(kStoreSearch) + (platform ? platform->companyName() : std::string()));
 }
 

@@ -38,7 +38,7 @@ public:
     static void Register(engine::TypeRegistry& registry);
 
 private:
-    static void Open(const std::string& url);
+    void Open(const std::string& url);
 };
 
 } // namespace game

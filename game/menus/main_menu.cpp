@@ -21,9 +21,7 @@ void MainMenu::delay() {
             gameObject().name());
         return;
     }
-    engine::World* w = engine::World::Current();
-    if (!w)
-        return;
+    engine::World* w = &world();
     // Built as a root without a pose of ours, so it stands where the template puts it.
     w->BeginBatch();
     engine::SceneObject* root = admobController.recipe->Build(*w, nullptr);

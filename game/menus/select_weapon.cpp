@@ -13,7 +13,7 @@ void SelectWeapon::Start() {
 }
 
 void SelectWeapon::SelectCategory(int index) {
-    AudioList::PlayAudio(AudioList::BUTTON_CLICK);
+    AudioList::PlayAudio(world(), AudioList::BUTTON_CLICK);
     indexer_ = index;
     MainMenu* menu = MainMenu::Instance.get();
     if (!menu) {
@@ -54,7 +54,7 @@ void SelectWeapon::panelAfterAd() {
 }
 
 void SelectWeapon::backtoCategory() {
-    AudioList::PlayAudio(AudioList::BUTTON_CLICK);
+    AudioList::PlayAudio(world(), AudioList::BUTTON_CLICK);
     if (engine::SceneObject* list = categoryPanelParent.get())
         list->SetActive(true);
     else

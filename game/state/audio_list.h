@@ -3,6 +3,10 @@
 
 #include <string_view>
 
+namespace engine {
+class World;
+}
+
 namespace game {
 
 /// Static registry of sound object names ("Audio1" is the button click of the whole UI).
@@ -14,9 +18,12 @@ public:
     /// Stays within 3..6 under the two index operations.
     static inline int AudioIndex = 3;
 
-    /// Plays the audio source of the object named `name`, unless it is already playing.
+    /// Plays the audio source of the object named `name`, unless it is already playing. The
+    /// form without a world acts on the ambient one (docs/glossary.md, "Reaching the world").
+    static void PlayAudio(engine::World& world, std::string_view name);
     static void PlayAudio(std::string_view name);
     /// Plays the audio source of the object named `name`, restarting it if it plays.
+    static void PlayAudioFrequently(engine::World& world, std::string_view name);
     static void PlayAudioFrequently(std::string_view name);
     /// AudioIndex + 1; above 6 it wraps to 3.
     void IncrementAudioIndex();

@@ -12,7 +12,7 @@ void Back::Update() {
     engine::World* w = &world();
     engine::Input* input = w ? w->GetSystem<engine::Input>() : nullptr;
     if (input && DesktopControls::BackPressed(*input))
-        GameStatus::GoBackCanvas(false);
+        GameStatus::GoBackCanvas(world(), false);
 }
 
 void Back::Register(engine::TypeRegistry& registry) {

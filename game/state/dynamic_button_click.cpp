@@ -96,16 +96,17 @@ void StopStand(engine::SceneObject& holder) {
                            holder.name());
 }
 
-void ShowBackdrop() {
-    if (engine::SceneObject* backdrop = GameStatus::GetChild("BackCanvas", ScreenList::GAMEPLAY))
+void ShowBackdrop(engine::World& world) {
+    if (engine::SceneObject* backdrop =
+            GameStatus::GetChild(world, "BackCanvas", ScreenList::GAMEPLAY))
         backdrop->SetActive(true);
     else
         engine::Log::Error("DynamicButtonClick: no \"GamePlayPanel\" on \"BackCanvas\"");
 }
 
 // True when the current gun was refilled.
-bool RefillCurrentGun() {
-    Player* player = GunHandler::CurrentPlayer();
+bool RefillCurrentGun(engine::World& world) {
+    Player* player = GunHandler::CurrentPlayer(world);
     if (!player)
         return false;
     player->ClearChamber();
@@ -121,8 +122,8 @@ void ShowFiring(engine::SceneObject* hud) {
     HudPanel::ShowState(*hud, HudState::Firing);
 }
 
-void SwitchBack(std::string_view panel) {
-    GameStatus::SetCanvasScreen("BackCanvas", panel);
+void SwitchBack(engine::World& world, std::string_view panel) {
+    GameStatus::SetCanvasScreen(world, "BackCanvas", panel);
 }
 
 } // namespace
@@ -202,7 +203,7 @@ engine::Sequence DynamicButtonClick::SwitchScreen(std::string control) {
     if (entry.feedback != Feedback::Toggle)
         SetSprite(button, on);
     if (entry.clicks)
-        AudioList::PlayAudio(AudioList::BUTTON_CLICK);
+        AudioList::PlayAudio(w, AudioList::BUTTON_CLICK);
     w.time().timeScale = 1.0f;
     SetInteractable(button, false);
     if (entry.waits) {
@@ -252,17 +253,17 @@ engine::SceneObject* DynamicButtonClick::Holder() {
 }
 
 void DynamicButtonClick::GoBack(const Press&) {
-    GameStatus::GoBackCanvas(true);
+    GameStatus::GoBackCanvas(world(), true);
     if (engine::SceneObject* holder = Holder())
         holder->SetActive(false);
 }
 
 void DynamicButtonClick::OpenSettings(const Press&) {
-    SwitchBack(ScreenList::SETTING);
+    SwitchBack(world(), ScreenList::SETTING);
 }
 
 void DynamicButtonClick::OpenWeaponry(const Press&) {
-    SwitchBack(ScreenList::SELECT_WEAPON);
+    SwitchBack(world(), ScreenList::SELECT_WEAPON);
 }
 
 void DynamicButtonClick::OpenStore(const Press& press) {
@@ -280,7 +281,7 @@ void DynamicButtonClick::OpenStore(const Press& press) {
 }
 
 void DynamicButtonClick::OpenExit(const Press&) {
-    SwitchBack(ScreenList::EXIT);
+    SwitchBack(world(), ScreenList::EXIT);
 }
 
 void DynamicButtonClick::Quit(const Press&) {
@@ -291,25 +292,25 @@ void DynamicButtonClick::Quit(const Press&) {
 }
 
 void DynamicButtonClick::CloseExit(const Press&) {
-    SwitchBack(ScreenList::MAIN_MENU);
+    SwitchBack(world(), ScreenList::MAIN_MENU);
 }
 
 void DynamicButtonClick::SelectShown(const Press&) {
-    if (GunHandler* rack = GunHandle())
+    if (GunHandler* rack = GunHandler::Find(world()))
         Variable::GunIndex() = rack->GetCurrentGunIndex();
-    GameStatus::SetCanvasScreen(ScreenList::HUD);
-    ShowBackdrop();
+    GameStatus::SetCanvasScreen(world(), ScreenList::HUD);
+    ShowBackdrop(world());
     if (engine::SceneObject* holder = Holder())
         StopStand(*holder);
-    FireModeSelector::UpdateGunAttributes("SingleSemiButton");
+    FireModeSelector::UpdateGunAttributes(world(), "SingleSemiButton");
 }
 
 void DynamicButtonClick::StepFireMode(const Press& press) {
-    FireModeSelector::UpdateGunAttributes(press.control);
+    FireModeSelector::UpdateGunAttributes(world(), press.control);
 }
 
 void DynamicButtonClick::ReloadGun(const Press&) {
-    Player* player = GunHandler::CurrentPlayer();
+    Player* player = GunHandler::CurrentPlayer(world());
     if (!player)
         return;
     if (auto* staged = player->gameObject().GetComponent<Reload>()) {
@@ -318,7 +319,7 @@ void DynamicButtonClick::ReloadGun(const Press&) {
         staged->SetEnabled(true);
         return;
     }
-    ShowFiring(GameStatus::GetChild("Canvas", ScreenList::HUD));
+    ShowFiring(GameStatus::GetChild(world(), "Canvas", ScreenList::HUD));
     player->Reload();
 }
 
@@ -327,7 +328,7 @@ void DynamicButtonClick::PullTrigger(const Press&) {
 }
 
 void DynamicButtonClick::SwitchGun(const Press& press) {
-    GunHandler* rack = GunHandle();
+    GunHandler* rack = GunHandler::Find(world());
     if (!rack)
         return;
     if (press.control == "NextGunButton")
@@ -336,18 +337,18 @@ void DynamicButtonClick::SwitchGun(const Press& press) {
         rack->PreviousGun();
     // The new gun is full: a reload state left by the old gun (empty, or hidden mid staged
     // reload) would hide the fire controls until a needless reload press.
-    engine::SceneObject* hud = GameStatus::GetChild("Canvas", ScreenList::HUD);
-    if (RefillCurrentGun())
+    engine::SceneObject* hud = GameStatus::GetChild(world(), "Canvas", ScreenList::HUD);
+    if (RefillCurrentGun(world()))
         ShowFiring(hud);
     // The new gun comes as its weapon button brings it: its camera distance, and a mode it
     // allows. The old gun's distance cut long guns off; its mode could be one the new gun
     // cannot fire (SEMI on the crossbow, SINGLE on the minigun).
-    Variable::GetCurrentGunName();
+    Variable::GetCurrentGunName(world());
     KeepAllowedMode(hud);
 }
 
 void DynamicButtonClick::KeepAllowedMode(engine::SceneObject* hud) {
-    GunHandler* rack = GunHandler::FindQuiet();
+    GunHandler* rack = GunHandler::FindQuiet(world());
     engine::SceneObject* gun = rack ? rack->CurrentGunQuiet() : nullptr;
     const Player* player = gun ? gun->GetComponent<Player>() : nullptr;
     const WeaponRow* row = WeaponRowForIndex(GunHandler::index);
@@ -372,23 +373,23 @@ void DynamicButtonClick::SelectWeapon(const Press& press) {
     if (!row)
         return;
     ++GameStatus::GamePlayVisits;
-    if (GunHandler* rack = GunHandle())
+    if (GunHandler* rack = GunHandler::Find(world()))
         rack->ShowGun(row->rackIndex);
     // The registry's one-time start (it brings up the camera of the rack's gun) belongs to
     // the first gun selection, its first use in the game; its reads switch nothing.
-    Variable::Initialise();
+    Variable::Initialise(world());
     Variable::GunIndex() = GunHandler::index;
-    engine::SceneObject* hud = GameStatus::SetCanvasScreen(ScreenList::HUD);
+    engine::SceneObject* hud = GameStatus::SetCanvasScreen(world(), ScreenList::HUD);
     if (HudPanel* panel = hud ? hud->GetComponent<HudPanel>() : nullptr)
         panel->Reload();
     else if (hud)
         engine::Log::Error("DynamicButtonClick: \"HudPanel\" has no HudPanel component");
-    ShowBackdrop();
+    ShowBackdrop(world());
     if (engine::SceneObject* holder = Holder()) {
         holder->SetActive(true);
         StopStand(*holder);
     }
-    RefillCurrentGun();
+    RefillCurrentGun(world());
     if (!hud)
         return;
     ShowFiring(hud);
@@ -404,7 +405,7 @@ void DynamicButtonClick::SelectWeapon(const Press& press) {
 // Fire-mode selector and trigger operations.
 
 void DynamicButtonClick::UpdateGunAttributes(std::string control) {
-    FireModeSelector::UpdateGunAttributes(control);
+    FireModeSelector::UpdateGunAttributes(world(), control);
 }
 
 void DynamicButtonClick::Fire1() {
@@ -412,7 +413,7 @@ void DynamicButtonClick::Fire1() {
 }
 
 void DynamicButtonClick::Fire() {
-    FireModeSelector::FireTagged();
+    FireModeSelector::FireTagged(world());
 }
 
 // ---------------------------------------------------------------------------------------------

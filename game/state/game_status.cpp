@@ -4,16 +4,25 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform_services.h"
+#include "game/state/ambient_world.h"
 #include "game/state/audio_list.h"
 #include "game/state/dynamic_button_click.h"
 #include "game/state/screen_list.h"
+
+#include <utility>
 
 namespace game {
 
 namespace {
 
-engine::World* CurrentWorld() {
-    return engine::World::Current();
+// The design's forms act on the ambient world; without one they do nothing and find nothing.
+template <typename F>
+auto OnAmbient(F&& act) -> decltype(act(std::declval<engine::World&>())) {
+    engine::World* w = AmbientWorld();
+    using Result = decltype(act(*w));
+    if (!w)
+        return Result();
+    return act(*w);
 }
 
 // The part of `path` before its last "/", or the whole of it when there is none.
@@ -22,52 +31,7 @@ std::string_view BeforeLastSlash(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(0, slash);
 }
 
-} // namespace
-
-void GameStatus::Menu() {
-    Started = false;
-    Finished = false;
-}
-
-void GameStatus::GamePlay() {
-    Started = true;
-    Finished = false;
-}
-
-void GameStatus::GameOver() {
-    Started = false;
-    Finished = true;
-}
-
-void GameStatus::ShowResult() {
-    Started = false;
-    Finished = true;
-}
-
-void GameStatus::Pause() {
-    if (engine::World* w = CurrentWorld())
-        w->time().timeScale = 0.0f;
-}
-
-void GameStatus::Resume() {
-    if (engine::World* w = CurrentWorld())
-        w->time().timeScale = 1.0f;
-}
-
-void GameStatus::UpdateVolume(float volume) {
-    engine::World* w = CurrentWorld();
-    if (!w)
-        return;
-    for (engine::AudioSource* source : w->FindObjectsOfType<engine::AudioSource>())
-        if (source->isActiveAndEnabled())
-            source->volume = volume;
-}
-
-void GameStatus::UpdateSensitivity(float) {}
-
-std::string GameStatus::GetSavePath(std::string_view filename) {
-    engine::World* w = CurrentWorld();
-    auto* platform = w ? w->GetSystem<engine::PlatformServices>() : nullptr;
+std::string SavePath(engine::PlatformServices* platform, std::string_view filename) {
     if (!platform) {
         engine::Log::Error("GetSavePath: no platform services; \"{}\" is saved beside the game",
                            filename);
@@ -94,23 +58,85 @@ std::string GameStatus::GetSavePath(std::string_view filename) {
     return engine::PathCombine(base, filename);
 }
 
+} // namespace
+
+void GameStatus::Menu() {
+    Started = false;
+    Finished = false;
+}
+
+void GameStatus::GamePlay() {
+    Started = true;
+    Finished = false;
+}
+
+void GameStatus::GameOver() {
+    Started = false;
+    Finished = true;
+}
+
+void GameStatus::ShowResult() {
+    Started = false;
+    Finished = true;
+}
+
+void GameStatus::Pause(engine::World& world) {
+    world.time().timeScale = 0.0f;
+}
+
+void GameStatus::Pause() {
+    OnAmbient([](engine::World& w) { Pause(w); });
+}
+
+void GameStatus::Resume(engine::World& world) {
+    world.time().timeScale = 1.0f;
+}
+
+void GameStatus::Resume() {
+    OnAmbient([](engine::World& w) { Resume(w); });
+}
+
+void GameStatus::UpdateVolume(engine::World& world, float volume) {
+    for (engine::AudioSource* source : world.FindObjectsOfType<engine::AudioSource>())
+        if (source->isActiveAndEnabled())
+            source->volume = volume;
+}
+
+void GameStatus::UpdateVolume(float volume) {
+    OnAmbient([volume](engine::World& w) { UpdateVolume(w, volume); });
+}
+
+void GameStatus::UpdateSensitivity(float) {}
+
+std::string GameStatus::GetSavePath(engine::World& world, std::string_view filename) {
+    return SavePath(world.GetSystem<engine::PlatformServices>(), filename);
+}
+
+std::string GameStatus::GetSavePath(std::string_view filename) {
+    engine::World* w = AmbientWorld();
+    return SavePath(w ? w->GetSystem<engine::PlatformServices>() : nullptr, filename);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Panel navigation. Every step finds the parent by name again, so a lookup always sees the
 // scene as it is now, also right after a scene load.
 
-engine::SceneObject* GameStatus::FindActive(std::string_view name) {
-    engine::World* world = engine::World::Current();
-    return world ? world->Find(name) : nullptr;
+engine::SceneObject* GameStatus::FindActive(engine::World& world, std::string_view name) {
+    return world.Find(name);
 }
 
-engine::SceneObject* GameStatus::GetChild(std::string_view parent, std::string_view child) {
-    engine::World* w = CurrentWorld();
-    engine::SceneObject* p = w ? w->Find(parent) : nullptr;
+engine::SceneObject* GameStatus::FindActive(std::string_view name) {
+    return OnAmbient([name](engine::World& w) { return FindActive(w, name); });
+}
+
+engine::SceneObject* GameStatus::GetChild(engine::World& world, std::string_view parent,
+                                          std::string_view child) {
+    engine::SceneObject* p = world.Find(parent);
     if (!p)
         return nullptr;
     const int count = p->childCount();
     for (int i = 0; i < count; ++i) {
-        p = w->Find(parent);
+        p = world.Find(parent);
         engine::SceneObject* c = p ? p->GetChild(i) : nullptr;
         if (c && c->name() == child)
             return c;
@@ -118,22 +144,39 @@ engine::SceneObject* GameStatus::GetChild(std::string_view parent, std::string_v
     return nullptr;
 }
 
-std::vector<engine::SceneObject*> GameStatus::GetChildren(std::string_view parent) {
+engine::SceneObject* GameStatus::GetChild(std::string_view parent, std::string_view child) {
+    return OnAmbient([&](engine::World& w) { return GetChild(w, parent, child); });
+}
+
+std::vector<engine::SceneObject*> GameStatus::GetChildren(engine::World& world,
+                                                          std::string_view parent) {
     std::vector<engine::SceneObject*> out;
-    engine::World* w = CurrentWorld();
-    engine::SceneObject* p = w ? w->Find(parent) : nullptr;
+    engine::SceneObject* p = world.Find(parent);
     if (!p)
         return out;
     out.resize(static_cast<std::size_t>(p->childCount()), nullptr);
     for (std::size_t i = 0; i < out.size(); ++i) {
-        p = w->Find(parent);
+        p = world.Find(parent);
         out[i] = p ? p->GetChild(static_cast<int>(i)) : nullptr;
     }
     return out;
 }
 
+std::vector<engine::SceneObject*> GameStatus::GetChildren(std::string_view parent) {
+    return OnAmbient([parent](engine::World& w) { return GetChildren(w, parent); });
+}
+
+engine::SceneObject* GameStatus::GetCanvasPanel(engine::World& world, std::string_view panelName) {
+    return GetChild(world, "Canvas", panelName);
+}
+
 engine::SceneObject* GameStatus::GetCanvasPanel(std::string_view panelName) {
     return GetChild("Canvas", panelName);
+}
+
+engine::SceneObject* GameStatus::GetCanvasPanel(engine::World& world, std::string_view canvasName,
+                                                std::string_view panelName) {
+    return GetChild(world, canvasName, panelName);
 }
 
 engine::SceneObject* GameStatus::GetCanvasPanel(std::string_view canvasName,
@@ -141,28 +184,35 @@ engine::SceneObject* GameStatus::GetCanvasPanel(std::string_view canvasName,
     return GetChild(canvasName, panelName);
 }
 
+void GameStatus::HideAllCanvasPanels(engine::World& world) {
+    HideAllCanvasPanels(world, "Canvas");
+}
+
 void GameStatus::HideAllCanvasPanels() {
     HideAllCanvasPanels("Canvas");
 }
 
-void GameStatus::HideAllCanvasPanels(std::string_view canvasName) {
-    engine::World* w = CurrentWorld();
-    engine::SceneObject* canvas = w ? w->Find(canvasName) : nullptr;
+void GameStatus::HideAllCanvasPanels(engine::World& world, std::string_view canvasName) {
+    engine::SceneObject* canvas = world.Find(canvasName);
     if (!canvas)
         return;
     const int count = canvas->childCount();
     for (int i = 0; i < count; ++i) {
-        canvas = w->Find(canvasName);
+        canvas = world.Find(canvasName);
         if (engine::SceneObject* c = canvas ? canvas->GetChild(i) : nullptr)
             c->SetActive(false);
     }
 }
 
-engine::SceneObject* GameStatus::SetCanvasScreen(std::string_view canvasName,
+void GameStatus::HideAllCanvasPanels(std::string_view canvasName) {
+    OnAmbient([canvasName](engine::World& w) { HideAllCanvasPanels(w, canvasName); });
+}
+
+engine::SceneObject* GameStatus::SetCanvasScreen(engine::World& world, std::string_view canvasName,
                                                  std::string_view panelName) {
-    HideAllCanvasPanels("Canvas");
-    HideAllCanvasPanels(canvasName);
-    engine::SceneObject* panel = GetChild(canvasName, panelName);
+    HideAllCanvasPanels(world, "Canvas");
+    HideAllCanvasPanels(world, canvasName);
+    engine::SceneObject* panel = GetChild(world, canvasName, panelName);
     if (!panel) {
         engine::Log::Error("SetCanvasScreen: no panel \"{}\" on \"{}\"", panelName, canvasName);
         return nullptr;
@@ -172,10 +222,20 @@ engine::SceneObject* GameStatus::SetCanvasScreen(std::string_view canvasName,
     return panel;
 }
 
-engine::SceneObject* GameStatus::SetCanvasScreen(std::string_view panelName) {
-    HideAllCanvasPanels("BackCanvas");
-    HideAllCanvasPanels("Canvas");
-    engine::SceneObject* panel = GetChild("Canvas", panelName);
+engine::SceneObject* GameStatus::SetCanvasScreen(std::string_view canvasName,
+                                                 std::string_view panelName) {
+    engine::World* w = AmbientWorld();
+    if (!w) {
+        engine::Log::Error("SetCanvasScreen: no panel \"{}\" on \"{}\"", panelName, canvasName);
+        return nullptr;
+    }
+    return SetCanvasScreen(*w, canvasName, panelName);
+}
+
+engine::SceneObject* GameStatus::SetCanvasScreen(engine::World& world, std::string_view panelName) {
+    HideAllCanvasPanels(world, "BackCanvas");
+    HideAllCanvasPanels(world, "Canvas");
+    engine::SceneObject* panel = GetChild(world, "Canvas", panelName);
     if (!panel) {
         engine::Log::Error("SetCanvasScreen: no panel \"{}\" on \"Canvas\"", panelName);
         return nullptr;
@@ -185,28 +245,37 @@ engine::SceneObject* GameStatus::SetCanvasScreen(std::string_view panelName) {
     return panel;
 }
 
+engine::SceneObject* GameStatus::SetCanvasScreen(std::string_view panelName) {
+    engine::World* w = AmbientWorld();
+    if (!w) {
+        engine::Log::Error("SetCanvasScreen: no panel \"{}\" on \"Canvas\"", panelName);
+        return nullptr;
+    }
+    return SetCanvasScreen(*w, panelName);
+}
+
 namespace {
 
-void GoBackTo(std::string_view target, bool viaButton) {
+void GoBackTo(engine::World& world, std::string_view target, bool viaButton) {
     if (!viaButton)
-        AudioList::PlayAudio(AudioList::BUTTON_CLICK);
-    GameStatus::SetCanvasScreen("BackCanvas", target);
+        AudioList::PlayAudio(world, AudioList::BUTTON_CLICK);
+    GameStatus::SetCanvasScreen(world, "BackCanvas", target);
 }
 
 } // namespace
 
-void GameStatus::GoBackCanvas(bool viaButton) {
+void GameStatus::GoBackCanvas(engine::World& world, bool viaButton) {
     if (CurrentScreen == ScreenList::EXIT)
-        GoBackTo(ScreenList::MAIN_MENU, viaButton);
+        GoBackTo(world, ScreenList::MAIN_MENU, viaButton);
     else if (CurrentScreen == ScreenList::MAIN_MENU)
-        GoBackTo(ScreenList::EXIT, viaButton);
+        GoBackTo(world, ScreenList::EXIT, viaButton);
     if (CurrentScreen == ScreenList::SETTING)
-        GoBackTo(ScreenList::MAIN_MENU, viaButton);
+        GoBackTo(world, ScreenList::MAIN_MENU, viaButton);
     if (CurrentScreen == ScreenList::SELECT_WEAPON)
-        GoBackTo(ScreenList::MAIN_MENU, viaButton);
+        GoBackTo(world, ScreenList::MAIN_MENU, viaButton);
     if (CurrentScreen == ScreenList::HUD || CurrentScreen == ScreenList::GAMEPLAY) {
-        GoBackTo(ScreenList::SELECT_WEAPON, viaButton);
-        auto* dispatcher = Get<DynamicButtonClick>("ButtonHandler");
+        GoBackTo(world, ScreenList::SELECT_WEAPON, viaButton);
+        auto* dispatcher = Get<DynamicButtonClick>(world, "ButtonHandler");
         if (!dispatcher) {
             engine::Log::Error(
                 "GoBackCanvas: no DynamicButtonClick on an active \"ButtonHandler\"; "
@@ -218,6 +287,10 @@ void GameStatus::GoBackCanvas(bool viaButton) {
         else
             engine::Log::Error("GoBackCanvas: GunHolder is not set on \"ButtonHandler\"");
     }
+}
+
+void GameStatus::GoBackCanvas(bool viaButton) {
+    OnAmbient([viaButton](engine::World& w) { GoBackCanvas(w, viaButton); });
 }
 
 void GameStatus::ResetToDefaults() {

@@ -1,6 +1,10 @@
 // GameStatus: the process-wide game state (settings, current screen, lifecycle flags), the
 // panel lookups and screen switches, and a few platform hooks.
 //
+// Every operation that reaches the scene takes the world it acts on; the game's components pass
+// their world(). Each also has the design's own form without it, which acts on the ambient
+// World::Current() (docs/glossary.md, "Reaching the world").
+//
 // Sections: fields; lifecycle; platform hooks; panel navigation; reset and registration.
 #pragma once
 
@@ -9,6 +13,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace engine {
+class World;
+}
 
 namespace game {
 
@@ -46,20 +54,27 @@ public:
     static void GameOver();
     static void ShowResult();
     /// Freezes gameplay time (time scale 0).
+    static void Pause(engine::World& world);
     static void Pause();
     /// Restores gameplay time (time scale 1).
+    static void Resume(engine::World& world);
     static void Resume();
     /// Sets the volume of every active audio source; `Volume` itself is left as it is.
+    static void UpdateVolume(engine::World& world, float volume);
     static void UpdateVolume(float volume);
     /// Does nothing (look sensitivity is not adjustable).
     static void UpdateSensitivity(float sensitivity);
     /// A path for `filename` beside the application's data folder.
+    static std::string GetSavePath(engine::World& world, std::string_view filename);
     static std::string GetSavePath(std::string_view filename);
     /// The component of exactly type T on the object named `name`; null when the object or
     /// the component is missing or the component's own type is derived from T.
     template <typename T>
+    static T* Get(engine::World& world, std::string_view name);
+    template <typename T>
     static T* Get(std::string_view name);
-    /// The active object named `name` in the current world, or null.
+    /// The active object named `name`, or null.
+    static engine::SceneObject* FindActive(engine::World& world, std::string_view name);
     static engine::SceneObject* FindActive(std::string_view name);
 
     // --- ad and analytics hooks (nothing to do in this game) ---
@@ -74,35 +89,49 @@ public:
 
     // --- panel navigation ---
     /// The first direct child of the active object named `parent` whose name equals `child`.
+    static engine::SceneObject* GetChild(engine::World& world, std::string_view parent,
+                                         std::string_view child);
     static engine::SceneObject* GetChild(std::string_view parent, std::string_view child);
     /// Every direct child of the active object named `parent`, in child order.
+    static std::vector<engine::SceneObject*> GetChildren(engine::World& world,
+                                                         std::string_view parent);
     static std::vector<engine::SceneObject*> GetChildren(std::string_view parent);
     /// GetChild("Canvas", panelName).
+    static engine::SceneObject* GetCanvasPanel(engine::World& world, std::string_view panelName);
     static engine::SceneObject* GetCanvasPanel(std::string_view panelName);
     /// GetChild(canvasName, panelName).
+    static engine::SceneObject* GetCanvasPanel(engine::World& world, std::string_view canvasName,
+                                               std::string_view panelName);
     static engine::SceneObject* GetCanvasPanel(std::string_view canvasName,
                                                std::string_view panelName);
     /// Deactivates every direct child of "Canvas".
+    static void HideAllCanvasPanels(engine::World& world);
     static void HideAllCanvasPanels();
     /// Deactivates every direct child of the object named `canvasName`.
+    static void HideAllCanvasPanels(engine::World& world, std::string_view canvasName);
     static void HideAllCanvasPanels(std::string_view canvasName);
     /// Hides every panel of "Canvas" and of `canvasName`, shows `panelName` of `canvasName`.
+    static engine::SceneObject* SetCanvasScreen(engine::World& world, std::string_view canvasName,
+                                                std::string_view panelName);
     static engine::SceneObject* SetCanvasScreen(std::string_view canvasName,
                                                 std::string_view panelName);
     /// Hides every panel of "BackCanvas" and of "Canvas", shows `panelName` of "Canvas".
+    static engine::SceneObject* SetCanvasScreen(engine::World& world, std::string_view panelName);
     static engine::SceneObject* SetCanvasScreen(std::string_view panelName);
     /// Back navigation, one step up from `CurrentScreen` (exit ↔ main menu, settings and
     /// weapons → main menu, HUD → weapons with the gun holder hidden). `viaButton` is true from
     /// the "BackButton" control (its press already clicked), false from the escape key (clicks).
+    static void GoBackCanvas(engine::World& world, bool viaButton);
     static void GoBackCanvas(bool viaButton);
 
     /// Puts every field back to its declared value (app start and test fixtures).
     static void ResetToDefaults();
 };
 
+namespace detail {
+/// The component of exactly type T on `object` (null object: null).
 template <typename T>
-T* GameStatus::Get(std::string_view name) {
-    engine::SceneObject* object = FindActive(name);
+T* ExactComponent(engine::SceneObject* object) {
     if (!object)
         return nullptr;
     for (const auto& c : object->components()) {
@@ -112,6 +141,17 @@ T* GameStatus::Get(std::string_view name) {
             return static_cast<T*>(c.get());
     }
     return nullptr;
+}
+} // namespace detail
+
+template <typename T>
+T* GameStatus::Get(engine::World& world, std::string_view name) {
+    return detail::ExactComponent<T>(FindActive(world, name));
+}
+
+template <typename T>
+T* GameStatus::Get(std::string_view name) {
+    return detail::ExactComponent<T>(FindActive(name));
 }
 
 } // namespace game

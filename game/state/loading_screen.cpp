@@ -17,7 +17,7 @@ enum class Missing : std::uint8_t { Bar, Scenes };
 } // namespace
 
 void LoadingScreen::Update() {
-    engine::SceneObject* panel = GameStatus::GetCanvasPanel(ScreenList::LOADING);
+    engine::SceneObject* panel = GameStatus::GetCanvasPanel(world(), ScreenList::LOADING);
     if (!panel || !panel->activeSelf())
         return;
     if (!loadStarted) {

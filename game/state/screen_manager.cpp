@@ -6,6 +6,7 @@
 #include "engine/platform/platform_services.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_manager.h"
+#include "game/state/ambient_world.h"
 #include "game/state/game_status.h"
 
 namespace game {
@@ -13,7 +14,7 @@ namespace game {
 void ScreenManager::Awake() {
     if (ScreenManager* first = Instance.get(); first && first != this) {
         world().Destroy(&gameObject());
-        SetActive(canvas, trigger);
+        SetActive(world(), canvas, trigger);
         return;
     }
     world().DontDestroyOnLoad(&gameObject());
@@ -37,7 +38,7 @@ void ScreenManager::Start() {
         return;
     if (!isSplash || SplashShown)
         return;
-    SetActive(canvas, splash);
+    SetActive(world(), canvas, splash);
     Invoke("LifeTime", lifeTime);
 }
 
@@ -54,7 +55,7 @@ void ScreenManager::LifeTime() {
         return;
     }
     if (!trigger.empty())
-        SetActive(canvas, trigger);
+        SetActive(world(), canvas, trigger);
     SplashShown = true;
 }
 
@@ -68,9 +69,10 @@ void ScreenManager::SetCurrentScreen(std::string name) {
         instance->currentScreen_ = std::move(name);
 }
 
-engine::SceneObject* ScreenManager::SetActive(std::string_view parent, std::string_view child) {
-    HideAllChildren(parent);
-    engine::SceneObject* panel = GetChild(parent, child);
+engine::SceneObject* ScreenManager::SetActive(engine::World& world, std::string_view parent,
+                                              std::string_view child) {
+    HideAllChildren(world, parent);
+    engine::SceneObject* panel = GetChild(world, parent, child);
     if (!panel)
         return nullptr;
     panel->SetActive(true);
@@ -78,21 +80,40 @@ engine::SceneObject* ScreenManager::SetActive(std::string_view parent, std::stri
     return panel;
 }
 
+engine::SceneObject* ScreenManager::SetActive(std::string_view parent, std::string_view child) {
+    engine::World* w = AmbientWorld();
+    if (!w) {
+        engine::Log::Error("Invalid name for parent or for : {}.", child);
+        return nullptr;
+    }
+    return SetActive(*w, parent, child);
+}
+
 engine::SceneObject* ScreenManager::SetActive(std::string_view panel) {
     return SetActive("Canvas", panel);
 }
 
-engine::SceneObject* ScreenManager::GetChild(std::string_view parentName,
+engine::SceneObject* ScreenManager::GetChild(engine::World& world, std::string_view parentName,
                                              std::string_view childName) {
     // The same walk as the panel lookups of GameStatus; only the report is this manager's.
-    engine::SceneObject* child = GameStatus::GetChild(parentName, childName);
+    engine::SceneObject* child = GameStatus::GetChild(world, parentName, childName);
     if (!child)
         engine::Log::Error("Invalid name for parent or for : {}.", childName);
     return child;
 }
 
-void ScreenManager::HideAllChildren(std::string_view parentName) {
-    GameStatus::HideAllCanvasPanels(parentName);
+engine::SceneObject* ScreenManager::GetChild(std::string_view parentName,
+                                             std::string_view childName) {
+    engine::World* w = AmbientWorld();
+    if (!w) {
+        engine::Log::Error("Invalid name for parent or for : {}.", childName);
+        return nullptr;
+    }
+    return GetChild(*w, parentName, childName);
+}
+
+void ScreenManager::HideAllChildren(engine::World& world, std::string_view parentName) {
+    GameStatus::HideAllCanvasPanels(world, parentName);
 }
 
 void ScreenManager::ResetToDefaults() {

@@ -15,6 +15,7 @@
 namespace engine {
 class TypeRegistry;
 class SceneObject;
+class World;
 } // namespace engine
 
 namespace game {
@@ -58,13 +59,19 @@ public:
     static void SetCurrentScreen(std::string name);
 
     // --- panel switches ---
+    // The forms without a world act on the ambient one (docs/glossary.md, "Reaching the
+    // world"); the manager's own hooks pass theirs.
     /// Hides every child of `parent`, shows its child `child`, records it on `Instance`;
     /// returns the panel, or null (one error line) when `parent` has no such child.
+    static engine::SceneObject* SetActive(engine::World& world, std::string_view parent,
+                                          std::string_view child);
     static engine::SceneObject* SetActive(std::string_view parent, std::string_view child);
     /// SetActive("Canvas", panel).
     static engine::SceneObject* SetActive(std::string_view panel);
     /// The first direct child of the active object `parentName` named `childName`; null and the
     /// error "Invalid name for parent or for : <childName>." when none matches.
+    static engine::SceneObject* GetChild(engine::World& world, std::string_view parentName,
+                                         std::string_view childName);
     static engine::SceneObject* GetChild(std::string_view parentName, std::string_view childName);
 
     /// Puts `Instance` and `SplashShown` back to their declared values.
@@ -73,7 +80,7 @@ public:
     static void Register(engine::TypeRegistry& r);
 
 private:
-    static void HideAllChildren(std::string_view parentName);
+    static void HideAllChildren(engine::World& world, std::string_view parentName);
     // The instance's own copy, read and written through CurrentScreen().
     std::string currentScreen_;
     std::string currentScreenField() const { return currentScreen_; }

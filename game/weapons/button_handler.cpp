@@ -19,28 +19,28 @@ namespace {
 
 // "FireButton" under "HudPanel", itself found as the child of "Canvas" (shown or not: a release
 // can come after the HUD was left).
-engine::SceneObject* FireButtonObject() {
-    engine::SceneObject* hud = GameStatus::GetCanvasPanel("HudPanel");
+engine::SceneObject* FireButtonObject(engine::World& world) {
+    engine::SceneObject* hud = GameStatus::GetCanvasPanel(world, "HudPanel");
     engine::Transform* fire = hud ? hud->transform().FindChild("FireButton") : nullptr;
     return fire ? &fire->gameObject() : nullptr;
 }
 
-engine::Button* FireButtonControl() {
-    engine::SceneObject* fire = FireButtonObject();
+engine::Button* FireButtonControl(engine::World& world) {
+    engine::SceneObject* fire = FireButtonObject(world);
     engine::Button* button = fire ? fire->GetComponent<engine::Button>() : nullptr;
     if (!button)
         engine::Log::Error("ButtonHandler: no Button on \"Canvas/HudPanel/FireButton\"");
     return button;
 }
 
-void SetFireSprite(std::string_view path) {
-    engine::SceneObject* fire = FireButtonObject();
+void SetFireSprite(engine::World& world, std::string_view path) {
+    engine::SceneObject* fire = FireButtonObject(world);
     engine::Image* image = fire ? fire->GetComponent<engine::Image>() : nullptr;
     if (!image) {
         engine::Log::Error("ButtonHandler: no Image on \"Canvas/HudPanel/FireButton\"");
         return;
     }
-    auto* resources = engine::World::Current()->GetSystem<engine::Resources>();
+    auto* resources = world.GetSystem<engine::Resources>();
     auto sprite = resources ? resources->Load<engine::Sprite>(path) : nullptr;
     if (!sprite) {
         // Resources reports the missing path itself.
@@ -57,43 +57,39 @@ GunHandler* ButtonHandler::GunHandle() {
     return GunHandler::Find();
 }
 
-Player* ButtonHandler::CurrentPlayer() {
-    return GunHandler::CurrentPlayer();
-}
-
 void ButtonHandler::Fire() {
-    if (Player* player = CurrentPlayer())
+    if (Player* player = GunHandler::CurrentPlayer(world()))
         player->Fire();
 }
 
 void ButtonHandler::Reload() {
-    if (Player* player = CurrentPlayer())
+    if (Player* player = GunHandler::CurrentPlayer(world()))
         player->Reload();
 }
 
 void ButtonHandler::NextGun() {
-    if (GunHandler* rack = GunHandle())
+    if (GunHandler* rack = GunHandler::Find(world()))
         rack->NextGun();
 }
 
 void ButtonHandler::PreviousGun() {
-    if (GunHandler* rack = GunHandle())
+    if (GunHandler* rack = GunHandler::Find(world()))
         rack->PreviousGun();
 }
 
 void ButtonHandler::OnPointerDown() {
-    if (engine::Button* button = FireButtonControl())
+    if (engine::Button* button = FireButtonControl(world()))
         button->interactable = false;
-    if (Player* player = CurrentPlayer())
+    if (Player* player = GunHandler::CurrentPlayer(world()))
         player->OnPointerDown();
-    SetFireSprite("Texture/FireButtonOn");
+    SetFireSprite(world(), "Texture/FireButtonOn");
 }
 
 void ButtonHandler::OnPointerUp() {
-    if (Player* player = CurrentPlayer())
+    if (Player* player = GunHandler::CurrentPlayer(world()))
         player->OnPointerUp();
-    SetFireSprite("Texture/FireButtonOff");
-    if (engine::Button* button = FireButtonControl())
+    SetFireSprite(world(), "Texture/FireButtonOff");
+    if (engine::Button* button = FireButtonControl(world()))
         button->interactable = true;
 }
 

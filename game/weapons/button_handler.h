@@ -12,7 +12,6 @@ class TypeRegistry;
 namespace game {
 
 class GunHandler;
-class Player;
 
 /// Handlers bound to HUD controls; each finds the current gun anew.
 class ButtonHandler : public engine::Behaviour {
@@ -34,10 +33,9 @@ public:
     /// Fire control released: trigger released on the current gun, sprite
     /// "Texture/FireButtonOff", button unlocked.
     void OnPointerUp();
-    /// The rack on "Gorlin", found anew on every call (null and one error line when missing).
+    /// The rack on "Gorlin" of the ambient world, found anew on every call (null and one error
+    /// line when missing); the handlers themselves look it up in their own world.
     static GunHandler* GunHandle();
-    /// The current gun's Player, or null after one error line naming what is missing.
-    static Player* CurrentPlayer();
 
     static void Register(engine::TypeRegistry& registry);
 };

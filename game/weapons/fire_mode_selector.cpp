@@ -48,14 +48,14 @@ std::optional<FireMode> FireModeSelector::NextAllowed(FireMode mode, const Playe
     return std::nullopt;
 }
 
-void FireModeSelector::UpdateGunAttributes(std::string_view control) {
-    engine::SceneObject* hud = GameStatus::GetCanvasPanel("HudPanel");
+void FireModeSelector::UpdateGunAttributes(engine::World& world, std::string_view control) {
+    engine::SceneObject* hud = GameStatus::GetCanvasPanel(world, "HudPanel");
     auto* label = hud ? hud->ComponentAt<engine::Text>(std::string(control) + "/Text") : nullptr;
     if (!label) {
         engine::Log::Error("Fire mode: no Text on \"Canvas/HudPanel/{}/Text\"", control);
         return;
     }
-    Player* gun = GunHandler::CurrentPlayer();
+    Player* gun = GunHandler::CurrentPlayer(world);
     if (!gun)
         return;
     // The step starts from the label shown, so a label of another text changes nothing.
@@ -65,23 +65,23 @@ void FireModeSelector::UpdateGunAttributes(std::string_view control) {
 }
 
 void FireModeSelector::Fire1(engine::Behaviour& host) {
+    engine::World& world = host.world();
     const std::optional<FireMode> mode = Mode();
     if (mode == FireMode::Single) {
-        if (Player* gun = GunHandler::CurrentPlayer())
+        if (Player* gun = GunHandler::CurrentPlayer(world))
             gun->Fire();
     } else if (mode == FireMode::Burst) {
-        if (Player* gun = GunHandler::CurrentPlayer())
+        if (Player* gun = GunHandler::CurrentPlayer(world))
             gun->Burst();
     }
     if (GunHandler::index == kMinigunIndex) {
-        MinigunBarrel::SetFirstSpinning(true);
-        host.StartSequence(Gatling());
+        MinigunBarrel::SetFirstSpinning(world, true);
+        host.StartSequence(Gatling(world));
     }
 }
 
-void FireModeSelector::FireTagged() {
-    engine::World* world = engine::World::Current();
-    engine::SceneObject* tagged = world ? world->FindWithTag("Player") : nullptr;
+void FireModeSelector::FireTagged(engine::World& world) {
+    engine::SceneObject* tagged = world.FindWithTag("Player");
     Player* gun = tagged ? tagged->GetComponent<Player>() : nullptr;
     if (!gun) {
         engine::Log::Error("Fire: no Player on an active object tagged \"Player\"");
@@ -90,9 +90,9 @@ void FireModeSelector::FireTagged() {
     gun->Fire();
 }
 
-engine::Sequence FireModeSelector::Gatling() {
+engine::Sequence FireModeSelector::Gatling(engine::World& world) {
     co_await engine::Wait(kGatlingSeconds);
-    MinigunBarrel::SetFirstSpinning(false);
+    MinigunBarrel::SetFirstSpinning(world, false);
 }
 
 } // namespace game

@@ -13,6 +13,7 @@
 namespace engine {
 class Behaviour;
 class Text;
+class World;
 } // namespace engine
 
 namespace game {
@@ -41,14 +42,14 @@ public:
     /// Steps the label of `control` (a child of "HudPanel", its text on the child "Text") to
     /// the next mode the current gun allows and sets the mode to match. The step starts from
     /// the label shown: any other text, or no other allowed mode, changes nothing.
-    static void UpdateGunAttributes(std::string_view control);
+    static void UpdateGunAttributes(engine::World& world, std::string_view control);
     /// The fire trigger: Fire() in single mode, Burst() in burst mode, nothing in semi mode;
     /// with the minigun current, spins its barrel and starts Gatling() on `host`.
     static void Fire1(engine::Behaviour& host);
     /// Fire() on the Player of the active object tagged "Player", whatever the rack shows.
-    static void FireTagged();
+    static void FireTagged(engine::World& world);
     /// Waits kGatlingSeconds, then stops the first MinigunBarrel of the scene.
-    static engine::Sequence Gatling();
+    static engine::Sequence Gatling(engine::World& world);
 };
 
 } // namespace game

@@ -79,7 +79,7 @@ void GamePlay::FollowScreen() {
     }
     // In play one rig camera is on: the current gun's distance (a pick turns on MainCamera's).
     if (play && !anyOn)
-        Variable::GetCurrentGunName();
+        Variable::GetCurrentGunName(world());
 }
 
 void GamePlay::Update() {
@@ -160,7 +160,7 @@ void GamePlay::PointerPick(const engine::Input& input) {
     } else {
         engine::Log::Error("GamePlay: SelectCamara is not set — the selection camera stays on");
     }
-    GameStatus::SetCanvasScreen("Canvas", "HudPanel");
+    GameStatus::SetCanvasScreen(world(), "Canvas", "HudPanel");
 }
 
 void GamePlay::Approach() {

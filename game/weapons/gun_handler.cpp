@@ -3,25 +3,45 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/reflect/type_registry.h"
+#include "game/state/ambient_world.h"
 #include "game/weapons/player.h"
 
 namespace game {
 
-GunHandler* GunHandler::FindQuiet() {
-    engine::World* w = engine::World::Current();
-    engine::SceneObject* o = w ? w->Find("Gorlin") : nullptr;
+namespace {
+
+void ReportNoRack() {
+    engine::Log::Error("No gun rack: no active \"Gorlin\" with a GunHandler");
+}
+
+} // namespace
+
+GunHandler* GunHandler::FindQuiet(engine::World& world) {
+    engine::SceneObject* o = world.Find("Gorlin");
     return o ? o->GetComponent<GunHandler>() : nullptr;
 }
 
-GunHandler* GunHandler::Find() {
-    GunHandler* rack = FindQuiet();
+GunHandler* GunHandler::FindQuiet() {
+    engine::World* w = AmbientWorld();
+    return w ? FindQuiet(*w) : nullptr;
+}
+
+GunHandler* GunHandler::Find(engine::World& world) {
+    GunHandler* rack = FindQuiet(world);
     if (!rack)
-        engine::Log::Error("No gun rack: no active \"Gorlin\" with a GunHandler");
+        ReportNoRack();
     return rack;
 }
 
-Player* GunHandler::CurrentPlayer() {
-    GunHandler* rack = Find();
+GunHandler* GunHandler::Find() {
+    if (engine::World* w = AmbientWorld())
+        return Find(*w);
+    ReportNoRack();
+    return nullptr;
+}
+
+Player* GunHandler::CurrentPlayer(engine::World& world) {
+    GunHandler* rack = Find(world);
     engine::SceneObject* gun = rack ? rack->CurrentGun() : nullptr;
     if (!gun)
         return nullptr;
@@ -29,6 +49,13 @@ Player* GunHandler::CurrentPlayer() {
     if (!player)
         engine::Log::Error("Gun \"{}\" has no Player component", gun->name());
     return player;
+}
+
+Player* GunHandler::CurrentPlayer() {
+    if (engine::World* w = AmbientWorld())
+        return CurrentPlayer(*w);
+    ReportNoRack();
+    return nullptr;
 }
 
 void GunHandler::Start() {

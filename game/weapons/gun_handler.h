@@ -10,7 +10,8 @@
 
 namespace engine {
 class TypeRegistry;
-}
+class World;
+} // namespace engine
 
 namespace game {
 
@@ -25,14 +26,18 @@ public:
     static inline int index = 0;
 
     /// The rack on the active object "Gorlin", found anew on every call; null (and one error
-    /// line) when missing.
+    /// line) when missing. The forms without a world act on the ambient one (the design's
+    /// static `GunHandle`; docs/glossary.md, "Reaching the world").
+    static GunHandler* Find(engine::World& world);
     static GunHandler* Find();
     /// Find() without the error line, for per-frame callers that report a missing rack once
     /// themselves (a line every frame would bury the log).
+    static GunHandler* FindQuiet(engine::World& world);
     static GunHandler* FindQuiet();
     /// The current gun's Player, looked up anew: null after one error line naming what is
     /// missing (the rack, its gun at `index`, or the gun's Player). Every "current gun" of the
     /// game goes through here.
+    static Player* CurrentPlayer(engine::World& world);
     static Player* CurrentPlayer();
 
     /// Deactivates every gun, then activates gun 0; `index` is left as it is.

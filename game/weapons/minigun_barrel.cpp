@@ -11,13 +11,12 @@ void MinigunBarrel::Update() {
     transform().Rotate(glm::vec3(0.0f, 0.0f, 1.0f), RevolutionSpeed * dt, engine::Space::Self);
 }
 
-void MinigunBarrel::SetFirstSpinning(bool on) {
-    engine::World* world = engine::World::Current();
-    MinigunBarrel* barrel = world ? world->FindObjectOfType<MinigunBarrel>() : nullptr;
+void MinigunBarrel::SetFirstSpinning(engine::World& world, bool on) {
+    MinigunBarrel* barrel = world.FindObjectOfType<MinigunBarrel>();
     // The minigun may have been put away since the press (another gun, the menu): its barrel
     // still stops, or it would be found spinning when the minigun comes back.
-    for (std::size_t i = 0; world && !barrel && i < world->roots().size(); ++i)
-        barrel = world->roots()[i]->GetComponentInChildren<MinigunBarrel>(true);
+    for (std::size_t i = 0; !barrel && i < world.roots().size(); ++i)
+        barrel = world.roots()[i]->GetComponentInChildren<MinigunBarrel>(true);
     if (!barrel) {
         engine::Log::Error("No MinigunBarrel in the scene — does the minigun's barrel carry one?");
         return;

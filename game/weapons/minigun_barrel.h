@@ -6,7 +6,8 @@
 
 namespace engine {
 class TypeRegistry;
-}
+class World;
+} // namespace engine
 
 namespace game {
 
@@ -21,7 +22,7 @@ public:
 
     /// Enables or disables the first MinigunBarrel on an active object of the scene; one error
     /// line when there is none.
-    static void SetFirstSpinning(bool on);
+    static void SetFirstSpinning(engine::World& world, bool on);
 
     static void Register(engine::TypeRegistry& registry);
 };

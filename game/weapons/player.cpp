@@ -124,7 +124,7 @@ void Player::Update() {
 }
 
 void Player::ShowReloadState() {
-    engine::SceneObject* hud = GameStatus::GetCanvasPanel("HudPanel");
+    engine::SceneObject* hud = GameStatus::GetCanvasPanel(world(), "HudPanel");
     if (!hud) {
         ReportMissing(kNoHud, "no \"HudPanel\" under an active \"Canvas\" for the reload state");
         return;
@@ -358,13 +358,13 @@ void Player::OnPointerDown() {
         return;
     firing_ = true;
     if (GunHandler::index == kMinigunIndex)
-        MinigunBarrel::SetFirstSpinning(true);
+        MinigunBarrel::SetFirstSpinning(world(), true);
 }
 
 void Player::OnPointerUp() {
     firing_ = false;
     if (GunHandler::index == kMinigunIndex)
-        MinigunBarrel::SetFirstSpinning(false);
+        MinigunBarrel::SetFirstSpinning(world(), false);
 }
 
 Ammo* Player::Indicators() {

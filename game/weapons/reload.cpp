@@ -122,7 +122,7 @@ void Reload::ShowLoaded(int loaded) {
 }
 
 void Reload::RestoreHud() {
-    engine::SceneObject* hud = GameStatus::GetCanvasPanel("HudPanel");
+    engine::SceneObject* hud = GameStatus::GetCanvasPanel(world(), "HudPanel");
     if (!hud) {
         Report(kNoHud, "no \"HudPanel\" under an active \"Canvas\"; the fire controls stay hidden");
         return;

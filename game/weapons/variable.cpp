@@ -3,17 +3,18 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/reflect/type_registry.h"
+#include "game/state/ambient_world.h"
 #include "game/state/dynamic_button_click.h"
 #include "game/weapons/gun_handler.h"
 #include "game/weapons/weapon_table.h"
 
 namespace game {
 
-void Variable::Initialise() {
+void Variable::Initialise(engine::World& world) {
     if (initialised_)
         return;
     initialised_ = true;
-    gunInfo_ = GetCurrentGunName().value_or(std::string());
+    gunInfo_ = GetCurrentGunName(world).value_or(std::string());
 }
 
 void Variable::SetMode(bool single, bool semi, bool burst) {
@@ -23,8 +24,18 @@ void Variable::SetMode(bool single, bool semi, bool burst) {
 }
 
 std::optional<std::string> Variable::GetCurrentGunName() {
-    engine::World* w = engine::World::Current();
-    engine::SceneObject* handler = w ? w->Find("ButtonHandler") : nullptr;
+    engine::World* w = AmbientWorld();
+    if (w)
+        return GetCurrentGunName(*w);
+    const WeaponRow* row = WeaponRowForIndex(GunHandler::index);
+    if (!row)
+        return std::nullopt;
+    engine::Log::Error("GetCurrentGunName: no current world; the camera rig stays");
+    return std::string(row->displayName);
+}
+
+std::optional<std::string> Variable::GetCurrentGunName(engine::World& world) {
+    engine::SceneObject* handler = world.Find("ButtonHandler");
     auto* dispatcher = handler ? handler->GetComponent<DynamicButtonClick>() : nullptr;
     const WeaponRow* row = WeaponRowForIndex(GunHandler::index);
     if (!row)

@@ -12,7 +12,8 @@
 
 namespace engine {
 class TypeRegistry;
-}
+class World;
+} // namespace engine
 
 namespace game {
 
@@ -30,14 +31,16 @@ public:
     /// Sets all three fire-mode flags at once.
     static void SetMode(bool single, bool semi, bool burst);
 
-    /// The display name of the gun at the rack index, switching the camera rig to its
-    /// distance; empty (nothing switched) when the index has no row.
+    /// The display name of the gun at the rack index, switching the camera rig of the
+    /// dispatcher on "ButtonHandler" to its distance; empty (nothing switched) when the index
+    /// has no row. The form without a world acts on the ambient one (docs/glossary.md).
+    static std::optional<std::string> GetCurrentGunName(engine::World& world);
     static std::optional<std::string> GetCurrentGunName();
 
     /// Once per run (again after ResetToDefaults): `GunInfo` = GetCurrentGunName(), which
     /// switches the camera rig to the rack's gun. The other fields start at their declared
     /// values, so writes made before it stand.
-    static void Initialise();
+    static void Initialise(engine::World& world);
     /// True once Initialise() ran.
     static bool initialised() { return initialised_; }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -324,6 +325,26 @@ TEST(WorldLifetime, ANewWorldBecomesCurrentOnceTheOldOneIsGone) {
     EXPECT_EQ(World::Current(), &second);
     ObjectRef ref(&second.CreateObject("X"));
     EXPECT_TRUE(ref);
+}
+
+// A reference resolves through the world that issued it, whichever world is current, and is
+// empty once that world is gone (its id is never reused).
+TEST(WorldLifetime, AReferenceResolvesThroughItsOwnWorld) {
+    auto first = std::make_unique<World>();
+    SceneObject& a = first->CreateObject("A");
+    ObjectRef ref(&a);
+    {
+        World second;
+        CurrentWorldScope scope(second);
+        ObjectRef other(&second.CreateObject("B"));
+        EXPECT_EQ(ref.get(), &a) << "another world is current";
+        EXPECT_EQ(other->name(), "B");
+        first.reset();
+        EXPECT_EQ(ref.get(), nullptr) << "its world is gone";
+        EXPECT_TRUE(other);
+    }
+    World third;
+    EXPECT_EQ(ref.get(), nullptr) << "a later world does not take the old id";
 }
 
 TEST(WorldLifetime, SystemAddedFromAnotherSystemsHookJoinsTheSameFrame) {

@@ -55,7 +55,7 @@ TEST_F(FireModeSelectorTest, CyclesThroughTheAllowedModes) {
         for (const std::string& expected : c.labels) {
             const std::string before = label->text;
             const std::string flags = Flags();
-            FireModeSelector::UpdateGunAttributes("SingleSemiButton");
+            FireModeSelector::UpdateGunAttributes(world(), "SingleSemiButton");
             EXPECT_EQ(label->text, expected);
             // The flags follow a switch; a press that switches nothing leaves them be.
             EXPECT_EQ(Flags(), label->text == before ? flags : FlagsFor(expected));
@@ -82,7 +82,7 @@ TEST_F(FireModeSelectorTest, OtherLabelTextsChangeNothing) {
         player().burst = c.burst;
         label->text = c.label;
         Variable::SetMode(false, false, true);
-        FireModeSelector::UpdateGunAttributes("SingleSemiButton");
+        FireModeSelector::UpdateGunAttributes(world(), "SingleSemiButton");
         EXPECT_EQ(label->text, c.label);
         EXPECT_EQ(Flags(), "001");
     }
@@ -90,7 +90,7 @@ TEST_F(FireModeSelectorTest, OtherLabelTextsChangeNothing) {
 
 TEST_F(FireModeSelectorTest, MissingLabelIsOneErrorLine) {
     Build({GunSpec{}});
-    FireModeSelector::UpdateGunAttributes("NoSuchButton");
+    FireModeSelector::UpdateGunAttributes(world(), "NoSuchButton");
     EXPECT_EQ(h().ErrorCount(), 1);
     EXPECT_TRUE(h().log().ContainsPart("NoSuchButton"));
     EXPECT_EQ(Flags(), "100");

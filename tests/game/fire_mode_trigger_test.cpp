@@ -107,7 +107,7 @@ TEST_F(FireModeTriggerTest, MinigunPutAwayMidSpinStillStopsItsBarrel) {
     // A scene without any barrel still says so.
     world().Destroy(&barrel->gameObject());
     h().Step();
-    MinigunBarrel::SetFirstSpinning(false);
+    MinigunBarrel::SetFirstSpinning(world(), false);
     EXPECT_EQ(h().ErrorCount(), 1);
 }
 
@@ -175,11 +175,11 @@ TEST_F(FireModeTriggerTest, TaggedPlayerFiresWhateverTheRackShows) {
     guns[3]->SetActive(true); // shown beside the rack's gun 0
     h().Step();
     Variable::SetMode(false, true, false);
-    FireModeSelector::FireTagged();
+    FireModeSelector::FireTagged(world());
     EXPECT_EQ(player(3).GetAmmo(), 14);
     EXPECT_EQ(player(0).GetAmmo(), 15);
     guns[3]->SetActive(false);
-    FireModeSelector::FireTagged();
+    FireModeSelector::FireTagged(world());
     EXPECT_EQ(h().ErrorCount(), 1);
 }
 

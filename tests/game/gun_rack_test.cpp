@@ -114,13 +114,13 @@ TEST_F(GunRackTest, ReadsSwitchNothingTheStartSwitchesTheRigOnce) {
     EXPECT_TRUE(Variable::Single());
     EXPECT_EQ(Variable::GunInfo(), "");
     EXPECT_TRUE(far->activeSelf() && close->activeSelf()) << "a read switches nothing";
-    Variable::Initialise();
+    Variable::Initialise(world());
     EXPECT_EQ(Variable::GunInfo(), "MG 42");
     EXPECT_TRUE(far->activeSelf());
     EXPECT_FALSE(close->activeSelf());
     close->SetActive(true);
     GunHandler::index = 0;
-    Variable::Initialise();
+    Variable::Initialise(world());
     EXPECT_EQ(Variable::GunInfo(), "MG 42") << "once per run";
     EXPECT_TRUE(close->activeSelf() && far->activeSelf());
     Variable::SetMode(false, true, false);

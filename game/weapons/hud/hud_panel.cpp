@@ -64,7 +64,7 @@ void HudPanel::Report(Missing what, const char* line) {
 }
 
 void HudPanel::Update() {
-    engine::SceneObject* hud = GameStatus::GetCanvasPanel("HudPanel");
+    engine::SceneObject* hud = GameStatus::GetCanvasPanel(world(), "HudPanel");
     if (!hud) {
         Report(Missing::Hud, "no \"HudPanel\" under an active \"Canvas\"; the HUD does nothing");
         return;
@@ -74,7 +74,7 @@ void HudPanel::Update() {
     WriteCount(*hud);
     if (!reload)
         return;
-    Variable::GetCurrentGunName();
+    Variable::GetCurrentGunName(world());
     HudPacingStep();
     reload = false;
 }
@@ -82,7 +82,7 @@ void HudPanel::Update() {
 void HudPanel::LateUpdate() {
     // A shot fired from a press sequence (or another behaviour's Update) comes after Update: the
     // count is written again so the frame of the shot shows its value.
-    engine::SceneObject* hud = GameStatus::GetCanvasPanel("HudPanel");
+    engine::SceneObject* hud = GameStatus::GetCanvasPanel(world(), "HudPanel");
     if (hud && hud->activeInHierarchy()) {
         WriteCount(*hud);
         FitBar(*hud);
@@ -90,7 +90,7 @@ void HudPanel::LateUpdate() {
 }
 
 void HudPanel::FitBar(engine::SceneObject& hud) {
-    GunHandler* rack = GunHandler::FindQuiet();
+    GunHandler* rack = GunHandler::FindQuiet(world());
     engine::SceneObject* gun = rack ? rack->CurrentGunQuiet() : nullptr;
     const Player* player = gun ? gun->GetComponent<Player>() : nullptr;
     if (!player)
@@ -155,7 +155,7 @@ void HudPanel::WriteCount(engine::SceneObject& hud) {
     }
     // The quiet lookups: this runs every frame, so a missing rack or gun is one line, not 60 a
     // second.
-    GunHandler* rack = GunHandler::FindQuiet();
+    GunHandler* rack = GunHandler::FindQuiet(world());
     if (!rack) {
         Report(Missing::Rack,
                "no gun rack: no active \"Gorlin\" with a GunHandler; the count is not "
