@@ -5,6 +5,8 @@
 #include "app/options.h"
 #include "app/version.h"
 #include "engine/core/log.h"
+#include "engine/platform/content_index.h"
+#include "engine/platform/file_reader.h"
 #include "engine/reflect/type_registry.h"
 #include "game/game_types.h"
 
@@ -16,9 +18,12 @@ namespace app {
 
 namespace {
 
+// A content folder has scenes; packaged content (a phone's) cannot be listed, but its index
+// can be read through the file layer.
 bool IsContentDir(const std::filesystem::path& dir) {
     std::error_code ec;
-    return std::filesystem::is_directory(dir / "scenes", ec);
+    return std::filesystem::is_directory(dir / "scenes", ec) ||
+           engine::Files().Exists((dir / engine::ContentIndex::kFileName).string());
 }
 
 // The folder of the running binary, symlinks resolved (a packaged /usr/games/gunstand may be a

@@ -1,35 +1,29 @@
 #include "engine/scene/template_library.h"
 
 #include "engine/core/log.h"
-#include "engine/platform/atomic_file.h"
+#include "engine/platform/content_index.h"
 #include "engine/platform/file_reader.h"
 
-#include <algorithm>
 #include <filesystem>
-#include <system_error>
 
 namespace engine {
 
-int TemplateLibrary::LoadFolder(const std::string& folder) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    std::vector<fs::path> files;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().extension() == ".json")
-            files.push_back(it->path());
-    if (ec) {
-        Log::Error("templates: cannot read the folder \"{}\": {}", folder, ec.message());
+int TemplateLibrary::LoadFolder(const std::string& folder, const ContentIndex* index) {
+    const std::optional<std::vector<std::string>> files =
+        ListFolder(folder, ".json", index, "templates");
+    if (!files)
         return 0;
-    }
-    std::sort(files.begin(), files.end());
     int added = 0;
-    for (const fs::path& path : files) {
+    for (const std::string& path : *files) {
         std::string text;
-        if (!Files().Read(path.string(), text)) {
-            Log::Error("templates: cannot read \"{}\"", path.string());
+        if (!Files().Read(path, text)) {
+            Log::Error("templates: cannot read \"{}\"{}", path,
+                       index && index->Relative(path)
+                           ? " (the content index lists it; is the index stale?)"
+                           : "");
             continue;
         }
-        if (AddFromText(path.stem().string(), text, path.string()))
+        if (AddFromText(std::filesystem::path(path).stem().string(), text, path))
             ++added;
     }
     return added;

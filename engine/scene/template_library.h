@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class ContentIndex;
+
 /// Templates by name. Filled at start-up (or by a test), read-only while frames run; the
 /// templates live as long as the library, so TemplateRef pointers stay valid.
 class TemplateLibrary {
@@ -21,9 +23,10 @@ public:
     TemplateLibrary(const TemplateLibrary&) = delete;
     TemplateLibrary& operator=(const TemplateLibrary&) = delete;
 
-    /// Loads every "<Name>.json" in `folder` (sorted by file name). A bad file is logged (one
-    /// line with its position) and skipped; returns how many templates were added.
-    int LoadFolder(const std::string& folder);
+    /// Loads every "<Name>.json" in `folder` (sorted by file name), listed from `index` when
+    /// the folder lies in its root (ListFolder). A bad file is logged (one line with its
+    /// position) and skipped; returns how many templates were added.
+    int LoadFolder(const std::string& folder, const ContentIndex* index = nullptr);
     /// Adds the template `name` from `text` (reported as `file`, default "<name>.json"); false
     /// with one error line when the text is bad or the name is taken.
     bool AddFromText(std::string_view name, std::string_view text, std::string_view file = {});

@@ -7,6 +7,8 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform/content_index.h"
+#include "engine/platform/file_reader.h"
 #include "engine/platform/headless_platform.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/resources.h"
@@ -16,8 +18,6 @@
 #include "engine/ui/ui_system.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 namespace engine {
@@ -28,18 +28,16 @@ namespace {
 // missing or misshapen, and then `setup` keeps the defaults.
 bool ReadContentLayout(const std::string& contentDir, WorldSetup& setup) {
     const std::string path = contentDir + "/config/content.json";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!Files().Read(path, text)) {
         Log::Error("content: cannot read \"{}\"; using the folders scenes/ and templates/ — "
                    "is the content folder complete?",
                    path);
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     JsonDocument doc;
     std::string error;
-    if (!ParseJsonWithComments(text.str(), path, doc, error)) {
+    if (!ParseJsonWithComments(text, path, doc, error)) {
         Log::Error("{}", error);
         return false;
     }
@@ -75,6 +73,7 @@ bool ReadContentLayout(const std::string& contentDir, WorldSetup& setup) {
 WorldSetup WorldSetup::ForContent(const std::string& contentDir,
                                   std::vector<std::string> assetFolders, std::string prefsDir) {
     WorldSetup setup;
+    setup.contentDir = contentDir;
     setup.assetFolders = std::move(assetFolders);
     setup.sceneFolders = {contentDir + "/scenes"};
     setup.templateFolders = {contentDir + "/templates"};
@@ -108,11 +107,22 @@ void AddStandardSystems(World& world, WorldSetup setup) {
     scenes.SetWaitForAllowedLoads(setup.waitForAllowedLoads);
     for (std::string& folder : setup.sceneFolders)
         scenes.AddSceneFolder(std::move(folder));
+    // The content folder's index lists it where it cannot be listed (a phone's packaged assets).
+    ContentIndex index;
+    if (!setup.contentDir.empty() && !index.Load(setup.contentDir)) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(setup.contentDir, ec))
+            Log::Error("content: \"{}\" has no {} and cannot be listed, so no templates are "
+                       "loaded (the build writes the index; package it with the content)",
+                       setup.contentDir, ContentIndex::kFileName);
+    }
     // A build may ship no templates yet; only a folder that exists is read.
     for (const std::string& folder : setup.templateFolders) {
         std::error_code ec;
-        if (std::filesystem::is_directory(folder, ec))
-            scenes.templates().LoadFolder(folder);
+        const std::optional<std::string> relative = index.Relative(folder);
+        if ((index.loaded() && relative && index.HasFolder(*relative)) ||
+            std::filesystem::is_directory(folder, ec))
+            scenes.templates().LoadFolder(folder, &index);
     }
 }
 

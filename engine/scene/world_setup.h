@@ -21,6 +21,9 @@ struct WorldSetup {
     static WorldSetup ForContent(const std::string& contentDir,
                                  std::vector<std::string> assetFolders, std::string prefsDir);
 
+    /// The content folder (ForContent's), whose content index lists its folders where they
+    /// cannot be listed; empty: template folders are listed as real folders.
+    std::string contentDir;
     /// Where scenes, templates, clips and generated assets are found (asset folders, in order).
     std::vector<std::string> assetFolders;
     /// Folders of scene files ("<Name>.json") and of template files, searched in order.

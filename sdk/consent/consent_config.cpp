@@ -1,11 +1,10 @@
 #include "sdk/consent/consent_config.h"
 
 #include "engine/core/log.h"
+#include "engine/platform/file_reader.h"
 #include "engine/reflect/json_reader.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace sdk {
 
@@ -51,16 +50,14 @@ bool ReadSeconds(const engine::JsonDocument& doc, const char* key, double& out) 
 } // namespace
 
 bool ConsentConfig::Read(const std::string& path, ConsentConfig& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!engine::Files().Read(path, text)) {
         engine::Log::Error("consent: cannot read \"{}\" — the player is taken to be outside the "
                            "area that requires consent",
                            path);
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path, out);
+    return Parse(text, path, out);
 }
 
 bool ConsentConfig::Parse(const std::string& text, const std::string& file, ConsentConfig& out) {

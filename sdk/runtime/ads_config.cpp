@@ -1,14 +1,13 @@
 #include "sdk/runtime/ads_config.h"
 
+#include "engine/platform/file_reader.h"
 #include "engine/reflect/json_reader.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace sdk {
 
@@ -243,14 +242,12 @@ bool ParseAdsConfig(std::string_view text, std::string_view file, std::string_vi
 
 bool LoadAdsConfig(const std::string& path, std::string_view build, AdsConfig& out,
                    std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!engine::Files().Read(path, text)) {
         error = path + ": cannot be read — is the content folder complete?";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseAdsConfig(text.str(), path, build, out, error);
+    return ParseAdsConfig(text, path, build, out, error);
 }
 
 } // namespace sdk

@@ -4,7 +4,9 @@
 // leaves the game reporting what is missing instead of reading around the layer.
 #include "engine/automation/script_player.h"
 #include "engine/platform/file_reader.h"
+#include "engine/scene/world_setup.h"
 #include "game/game_types.h"
+#include "sdk/consent/consent_module.h"
 #include "tests/content/gameplay_content.h"
 #include "tests/support/harness.h"
 
@@ -15,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace game::test {
@@ -103,6 +106,55 @@ TEST(FileLayerTest, WhatTheLayerCannotReadIsMissingNotReadAroundIt) {
     engine::ScriptPlayer script;
     EXPECT_FALSE(script.LoadFile(kScript));
     EXPECT_GT(h->ErrorCount(), 0);
+}
+
+// A phone's package: files read by relative path under "apk/", never listable. The content index
+// is the one the build wrote; anything asked for outside the package fails.
+class PackageReader final : public engine::FileReader {
+public:
+    bool Read(const std::string& path, std::string& out) const override {
+        const std::string real = RealPath(path);
+        return !real.empty() && std_.Read(real, out);
+    }
+    bool Exists(const std::string& path) const override {
+        const std::string real = RealPath(path);
+        return !real.empty() && std_.Exists(real);
+    }
+
+private:
+    static std::string RealPath(const std::string& path) {
+        namespace fs = std::filesystem;
+        for (const auto& [from, to] :
+             {std::pair<std::string, fs::path>{"apk/content/content-index.txt",
+                                               fs::path(GUNSTAND_BINARY_DIR) / "content-index.txt"},
+              {"apk/content/", fs::path(GUNSTAND_SOURCE_DIR) / "content"},
+              {"apk/assets/", fs::path(GUNSTAND_BINARY_DIR) / "assets"}})
+            if (path.compare(0, from.size(), from) == 0)
+                return from.back() == '/' ? (to / path.substr(from.size())).string() : to.string();
+        return {};
+    }
+    engine::StdFileReader std_;
+};
+
+// The shipped game starts from a package that cannot be listed: its templates (the guns too) are
+// found through the content index the build wrote, so that index lists every one of them.
+TEST(FileLayerTest, TheShippedGamePlaysFromAPackageThatCannotBeListed) {
+    ReaderScope scope(std::make_shared<PackageReader>());
+    game::RegisterGameTypes();
+    engine::test::Harness h(engine::test::Harness::Systems::None);
+    const std::string prefs =
+        (std::filesystem::path(GUNSTAND_BINARY_DIR) / "test-user" / "package-prefs").string();
+    engine::AddStandardSystems(h.world(), engine::WorldSetup::ForContent(
+                                              "apk/content", {"apk/content", "apk/assets"}, prefs));
+    sdk::AdServices::AddTo(h.world(), "apk/content/config/ads.json");
+    sdk::ConsentModule::AddTo(h.world(), "apk/content/config/consent.json");
+    auto* scenes = h.world().GetSystem<engine::SceneManager>();
+    ASSERT_NE(scenes, nullptr);
+    ASSERT_TRUE(scenes->LoadSceneNow("GamePlay"));
+    EXPECT_EQ(MissingGameplayContent(h.world()), "");
+    h.Step(30);
+    EXPECT_EQ(h.ErrorCount(), 0) << UnexpectedErrors(h.log());
+    EXPECT_GT(scenes->templates().size(), 20u);
 }
 
 } // namespace
