@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/sdl/sdl_haptic_backend.h"
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/render/renderer.h"
 
@@ -11,26 +12,31 @@ namespace engine::sdl {
 
 namespace {
 
-constexpr Uint32 kRumbleMs = 150;
 constexpr float kShakeSeconds = 0.15f;
 
 } // namespace
 
-SdlPlatform::SdlPlatform(World& world, SdlWindow* window) : world_(world), window_(window) {}
+SdlPlatform::SdlPlatform(World& world, SdlWindow* window) : world_(world), window_(window) {
+    // On the desktop SDL's haptic devices are the gamepads, rumbled below through their
+    // controllers; only a phone's own motor is opened.
+    if (kDeviceHasMotor)
+        vibrator_ = std::make_unique<DeviceVibrator>(std::make_unique<SdlHapticBackend>());
+}
 
 void SdlPlatform::Vibrate() {
-    if (!vibratorOpened_) {
-        vibratorOpened_ = true;
-        vibrator_.Open(kDeviceHasMotor);
+    bool motor = false;
+    if (vibrator_) {
+        vibrator_->Open();
+        motor = vibrator_->Rumble(kMotorStrength, kRumbleMs);
     }
-    vibrator_.Rumble(0.75f, kRumbleMs); // a phone's own motor
     if (window_)
         for (SDL_GameController* c : window_->controllers())
             if (c)
                 SDL_GameControllerRumble(c, 0xC000, 0xFFFF, kRumbleMs);
-    // The desktop has no motor: the view trembles instead.
-    if (Renderer* renderer = world_.GetSystem<Renderer>())
-        renderer->Shake(world_, kShakeSeconds);
+    // Without a motor in the device the view trembles instead.
+    if (!motor)
+        if (Renderer* renderer = world_.GetSystem<Renderer>())
+            renderer->Shake(world_, kShakeSeconds);
 }
 
 bool SdlPlatform::OpenURL(std::string_view url) {

@@ -1,11 +1,14 @@
 // SdlPlatform: PlatformServices through SDL2 — the device's own motor (a phone's, SDL haptics),
-// gamepad rumble and a short camera
-// shake for Vibrate, SDL_OpenURL, the screen saver for screen sleep, the window's full screen,
-// SDL's pref path for persistent data, and screen capture through the world's Renderer.
+// gamepad rumble, and a short camera shake where no motor played, for Vibrate; SDL_OpenURL, the
+// screen saver for screen sleep, the window's full screen, SDL's pref path for persistent data, and
+// screen capture through the world's Renderer.
 #pragma once
 
+#include "engine/platform/device_vibrator.h"
 #include "engine/platform/platform_services.h"
-#include "engine/platform/sdl/sdl_device_vibrator.h"
+
+#include <cstdint>
+#include <memory>
 
 #include <string>
 
@@ -17,6 +20,10 @@ namespace engine::sdl {
 
 class SdlWindow;
 
+/// How hard and how long Vibrate rumbles a motor.
+inline constexpr float kMotorStrength = 0.75f;
+inline constexpr std::uint32_t kRumbleMs = 150;
+
 /// The SDL backend of PlatformServices. The window must outlive it.
 class SdlPlatform final : public PlatformServices {
 public:
@@ -24,6 +31,8 @@ public:
     /// full screen, no rumble).
     SdlPlatform(World& world, SdlWindow* window);
 
+    /// Rumbles the device's motor (kMotorStrength for kRumbleMs) and the gamepads; the view
+    /// shakes when no motor played.
     void Vibrate() override;
     /// Logs the attempt: SDL reports success even where no URL opener is installed.
     bool OpenURL(std::string_view url) override;
@@ -43,6 +52,10 @@ public:
     void SetCompanyName(std::string name) { companyName_ = std::move(name); }
     /// Sets the read-only data folder.
     void SetDataPath(std::string path) { dataPath_ = std::move(path); }
+    /// Replaces the device's motor (a phone has SDL's haptic one from the start; null: none).
+    void SetDeviceVibrator(std::unique_ptr<DeviceVibrator> vibrator) {
+        vibrator_ = std::move(vibrator);
+    }
     /// Sets the writable folder; see PrefPath for the usual one.
     void SetPersistentDataPath(std::string path) { persistentDataPath_ = std::move(path); }
 
@@ -58,8 +71,7 @@ private:
     std::string persistentDataPath_ = ".";
     bool quitRequested_ = false;
     int sleepTimeout_ = kSystemSetting;
-    SdlDeviceVibrator vibrator_; // opened at the first vibration
-    bool vibratorOpened_ = false;
+    std::unique_ptr<DeviceVibrator> vibrator_; // opened at the first vibration
 };
 
 } // namespace engine::sdl
