@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/crash_report.h"
 #include "engine/platform/file_reader.h"
+#include "engine/platform/last_crash.h"
 #include "engine/reflect/field_codec.h"
 
 #if defined(GUNSTAND_HAS_WINDOW)
@@ -89,6 +90,9 @@ UserFiles StartUserFiles(const std::string& folder) {
     files.log = std::make_unique<engine::RunLog>(folder + "/logs", "gunstand", kRunLogsKept);
     engine::Log::Info("gunstand: {}; log file {}", VersionLine(),
                       files.log->path().empty() ? "none" : files.log->path());
+    files.untoldCrash = engine::TakeUntoldCrashReport(folder + "/crashes");
+    if (!files.untoldCrash.empty())
+        engine::Log::Warning("gunstand: the last run crashed; its report is {}", files.untoldCrash);
     engine::InstallCrashReport({folder + "/crashes", VersionLine(), 10});
     return files;
 }

@@ -27,10 +27,13 @@ std::string UserFolder(const Options& options, const std::string& company);
 struct UserFiles {
     std::string folder;
     std::unique_ptr<engine::RunLog> log;
+    /// The crash report a previous run left that no start had told of (empty: none).
+    std::string untoldCrash;
 };
 
-/// Opens this run's log file in <folder>/logs (keeping the last kRunLogsKept) and installs the
-/// crash report into <folder>/crashes. An empty folder: neither (one warning).
+/// Opens this run's log file in <folder>/logs (keeping the last kRunLogsKept), tells of a crash
+/// report no start has told of yet (one warning, once per report) and installs the crash report
+/// into <folder>/crashes. An empty folder: none of them (one warning).
 UserFiles StartUserFiles(const std::string& folder);
 
 } // namespace app

@@ -5,6 +5,7 @@
 
 #include "app/ad_setup.h"
 #include "app/content_dir.h"
+#include "app/crash_notice.h"
 #include "app/start_scene.h"
 #include "app/summary_line.h"
 #include "app/user_folder.h"
@@ -127,6 +128,8 @@ int RunWindow(const Options& options, const std::string& executablePath) {
     if (const int started = StartSceneAndScript(world, options, contentDir, scene, player))
         return started;
     lifecycle.SetAlwaysKeepPlaying(player.has_value());
+    if (!userFiles.untoldCrash.empty())
+        ShowCrashNotice(world, userFiles.untoldCrash);
     engine::WorldScriptDriver driver(world, options.screenshotDir);
     auto* input = world.GetSystem<engine::Input>();
     auto* platform = world.GetSystem<engine::PlatformServices>();

@@ -322,6 +322,29 @@ TEST_F(GunstandBinary, TheLogFileHoldsEveryLineAndTheTerminalWhatMatters) {
     }
 }
 
+// A crash report the last run left is told at the next start (a warning, on standard error too)
+// and not again, until another report comes.
+TEST_F(GunstandBinary, TheLastRunsCrashReportIsToldOnce) {
+    const fs::path user = dir_ / "user";
+    fs::create_directories(user / "crashes");
+    const auto leaveReport = [&](const std::string& name) {
+        std::ofstream(user / "crashes" / name) << "crash report\n";
+        return (user / "crashes" / name).string();
+    };
+    const std::string run = "--headless --frames 1 --user-dir '" + user.string() + "'";
+    const std::string first = leaveReport("crash-20260101-000000-11.txt");
+    Result r = Run(run);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("gunstand: the last run crashed; its report is " + first + "\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(Run(run).err, "");
+    const std::string second = leaveReport("crash-20260102-000000-12.txt");
+    EXPECT_NE(Run(run).err.find(second), std::string::npos);
+    EXPECT_EQ(Run(run).err, "");
+}
+
 TEST_F(GunstandBinary, OnlyTheLastRunLogsAreKept) {
     const fs::path user = dir_ / "user";
     for (int i = 0; i < 7; ++i)
