@@ -52,11 +52,10 @@ AnimationState* Animation::FindState(std::string_view name) const {
 bool Animation::PlayState(AnimationState& state) {
     auto* system = world().GetSystem<AnimationSystem>();
     if (!system) {
-        if (!reportedNoSystem_)
-            Log::Error("Animation on \"{}\": the world has no AnimationSystem — add one with "
-                       "world.AddSystem<AnimationSystem>()",
-                       gameObject().name());
-        reportedNoSystem_ = true;
+        reportedNoSystem_.Error(0,
+                                "Animation on \"{}\": the world has no AnimationSystem — add "
+                                "one with world.AddSystem<AnimationSystem>()",
+                                gameObject().name());
         return false;
     }
     for (auto& other : states_)

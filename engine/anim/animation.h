@@ -5,6 +5,7 @@
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animation_state.h"
 #include "engine/core/component.h"
+#include "engine/core/report_once.h"
 #include "engine/core/string_hash.h"
 
 #include <cstdint>
@@ -69,7 +70,7 @@ private:
     mutable std::vector<std::unique_ptr<AnimationState>> states_;
     mutable std::unordered_map<std::string, std::uint32_t, StringHash, std::equal_to<>> byName_;
     mutable std::vector<const AnimationClip*> synced_; // `clips` as last indexed
-    bool reportedNoSystem_ = false;
+    ReportOnce reportedNoSystem_;
 };
 
 } // namespace engine

@@ -25,11 +25,10 @@ void AnimationState::Start(SceneObject& root, std::string_view who, double now) 
         const std::string& path = clip->tracks[i].path;
         SceneObject* target = path.empty() ? &root : root.FindDescendant(path);
         if (!target) {
-            if (!reportedMissing_)
-                Log::Error("{} on \"{}\": clip \"{}\" animates \"{}\", which is not a descendant "
-                           "— check the track's path",
-                           who, root.name(), clip->name, path);
-            reportedMissing_ = true;
+            reportedMissing_.Error(0,
+                                   "{} on \"{}\": clip \"{}\" animates \"{}\", which is not a "
+                                   "descendant — check the track's path",
+                                   who, root.name(), clip->name, path);
             continue;
         }
         bindings_.push_back({target->handle(), static_cast<std::uint32_t>(i)});

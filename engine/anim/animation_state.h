@@ -5,6 +5,7 @@
 
 #include "engine/anim/animation_clip.h"
 #include "engine/core/object.h"
+#include "engine/core/report_once.h"
 
 #include <cstdint>
 #include <memory>
@@ -52,7 +53,7 @@ public:
 private:
     std::vector<AnimationBinding> bindings_;
     double startTime_ = 0.0;
-    bool reportedMissing_ = false; // a missing track target was logged
+    ReportOnce reportedMissing_; // a missing track target, once
 };
 
 } // namespace engine

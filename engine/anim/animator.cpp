@@ -17,11 +17,10 @@ void Animator::Update() {
         return;
     auto* system = world().GetSystem<AnimationSystem>();
     if (!system) {
-        if (!reportedNoSystem_)
-            Log::Error("Animator on \"{}\": the world has no AnimationSystem — add one with "
-                       "world.AddSystem<AnimationSystem>()",
-                       gameObject().name());
-        reportedNoSystem_ = true;
+        reportedNoSystem_.Error(0,
+                                "Animator on \"{}\": the world has no AnimationSystem — add one "
+                                "with world.AddSystem<AnimationSystem>()",
+                                gameObject().name());
         return;
     }
     state_.clip = clip;

@@ -5,6 +5,7 @@
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animation_state.h"
 #include "engine/core/component.h"
+#include "engine/core/report_once.h"
 
 #include <memory>
 
@@ -31,7 +32,7 @@ public:
 
 private:
     AnimationState state_;
-    bool reportedNoSystem_ = false;
+    ReportOnce reportedNoSystem_;
 };
 
 } // namespace engine

@@ -25,19 +25,18 @@ void AudioSource::Play() {
     if (!clip) {
         Stop();
         auto* system = world().GetSystem<AudioSystem>();
-        if (!reportedNoClip_ && (!system || system->FirstNoClipReport(gameObject().name())))
+        if (reported_.Mark(Missing::Clip) &&
+            (!system || system->FirstNoClipReport(gameObject().name())))
             Log::Error("AudioSource on \"{}\": Play() without a clip — set its clip",
                        gameObject().name());
-        reportedNoClip_ = true;
         return;
     }
     auto* system = world().GetSystem<AudioSystem>();
     if (!system) {
-        if (!reportedNoSystem_)
-            Log::Error("AudioSource on \"{}\": the world has no AudioSystem — add one with "
-                       "world.AddSystem<AudioSystem>()",
-                       gameObject().name());
-        reportedNoSystem_ = true;
+        reported_.Error(Missing::System,
+                        "AudioSource on \"{}\": the world has no AudioSystem — add one with "
+                        "world.AddSystem<AudioSystem>()",
+                        gameObject().name());
         return;
     }
     system->Play(*this);

@@ -4,6 +4,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/component.h"
+#include "engine/core/report_once.h"
 
 #include <limits>
 #include <memory>
@@ -69,8 +70,8 @@ public:
 private:
     friend class AudioSystem;
     VoiceId voice_ = kNoVoice;
-    bool reportedNoClip_ = false;
-    bool reportedNoSystem_ = false;
+    enum class Missing : std::uint8_t { Clip, System };
+    ReportOnce reported_;
 };
 
 } // namespace engine

@@ -57,11 +57,8 @@ engine::SceneObject& BuildVeil(engine::World& world) {
 sdk::PrimaryAds* AdmobController::Network() {
     if (auto* services = world().GetSystem<sdk::AdServices>())
         return &services->primary();
-    if (!reportedNoNetwork_) {
-        reportedNoNetwork_ = true;
-        engine::Log::Error("AdmobController: no ad networks in this world, so no ads are shown "
-                           "— add sdk::AdServices to the world at start-up");
-    }
+    reportedNoNetwork_.Error(0, "AdmobController: no ad networks in this world, so no ads "
+                                "are shown — add sdk::AdServices to the world at start-up");
     return nullptr;
 }
 

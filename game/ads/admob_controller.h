@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/report_once.h"
 #include "sdk/primary/banner.h"
 #include "sdk/primary/interstitial.h"
 
@@ -105,7 +106,7 @@ private:
     std::thread::id mainThread_;
     bool duplicate_ = false;
     bool pending_ = false; // a request whose veil is up and whose resume has not happened
-    bool reportedNoNetwork_ = false;
+    engine::ReportOnce reportedNoNetwork_;
 };
 
 } // namespace game

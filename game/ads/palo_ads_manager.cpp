@@ -14,11 +14,8 @@ namespace game {
 sdk::SecondaryAds* Palo_AdsManager::Network() {
     if (auto* services = world().GetSystem<sdk::AdServices>())
         return &services->secondary();
-    if (!reportedNoNetwork_) {
-        reportedNoNetwork_ = true;
-        engine::Log::Error("Palo_AdsManager: no ad networks in this world, so no secondary ads "
-                           "— add sdk::AdServices to the world at start-up");
-    }
+    reportedNoNetwork_.Error(0, "Palo_AdsManager: no ad networks in this world, so no "
+                                "secondary ads — add sdk::AdServices to the world at start-up");
     return nullptr;
 }
 

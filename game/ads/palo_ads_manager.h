@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/report_once.h"
 #include "sdk/secondary/secondary_types.h"
 
 #include <string>
@@ -72,7 +73,7 @@ public:
 
 private:
     sdk::SecondaryAds* Network();
-    bool reportedNoNetwork_ = false;
+    engine::ReportOnce reportedNoNetwork_;
 };
 
 } // namespace game

@@ -49,11 +49,10 @@ void PrivacyOptions::Update() {
         return;
     engine::Text* text = statusText.get();
     if (!text) {
-        if (!reportedNoText_)
-            engine::Log::Error("PrivacyOptions on \"{}\": statusText is not set — the answer "
-                               "is not shown",
-                               gameObject().name());
-        reportedNoText_ = true;
+        reportedNoText_.Error(0,
+                              "PrivacyOptions on \"{}\": statusText is not set — the answer is "
+                              "not shown",
+                              gameObject().name());
         return;
     }
     text->text = std::string(line);

@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/report_once.h"
 #include "sdk/consent/consent_types.h"
 
 #include <string_view>
@@ -35,7 +36,7 @@ public:
 
 private:
     std::string_view shown_;
-    bool reportedNoText_ = false;
+    engine::ReportOnce reportedNoText_;
 };
 
 } // namespace game

@@ -27,9 +27,7 @@ struct SelectionKey {
 } // namespace
 
 bool QFX_effectCaster::Report(Problem problem, const char* what) {
-    if (!(reported_ & problem))
-        engine::Log::Error("QFX_effectCaster on \"{}\": {}", gameObject().name(), what);
-    reported_ |= problem;
+    reported_.Error(problem, "QFX_effectCaster on \"{}\": {}", gameObject().name(), what);
     return false;
 }
 

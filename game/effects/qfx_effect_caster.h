@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/report_once.h"
 #include "engine/reflect/field_types.h"
 #include "engine/ui/text.h"
 
@@ -55,18 +56,19 @@ public:
 
 private:
     enum class List : std::uint8_t { Muzzle, Impact, Cartridge };
-    enum Problem : std::uint32_t {
-        kNoWorld = 1u << 0,
-        kNoCamera = 1u << 1,
-        kNoMoveThis = 1u << 2,
-        kNoMuzzlePlace = 1u << 3,
-        kNoCartridgePlace = 1u << 4,
-        kBadMuzzle = 1u << 5,
-        kBadImpact = 1u << 6,
-        kBadCartridge = 1u << 7,
-        kNoMuzzleText = 1u << 8,
-        kNoImpactText = 1u << 9,
-        kNoCartridgeText = 1u << 10,
+    // Problems a caster logs once each.
+    enum Problem : std::uint8_t {
+        kNoWorld,
+        kNoCamera,
+        kNoMoveThis,
+        kNoMuzzlePlace,
+        kNoCartridgePlace,
+        kBadMuzzle,
+        kBadImpact,
+        kBadCartridge,
+        kNoMuzzleText,
+        kNoImpactText,
+        kNoCartridgeText,
     };
 
     bool Aim(engine::World& world);
@@ -82,7 +84,7 @@ private:
     int cartridgeEffectSelected_ = 0;
     float cooldown_ = 0.0f;
     float changeCooldown_ = 0.0f;
-    std::uint32_t reported_ = 0; // problems already logged (each once per caster)
+    engine::ReportOnce reported_;
 };
 
 } // namespace game

@@ -15,10 +15,8 @@ void QFX_materialAlphaFader::Update() {
     // Looked up every frame: a template may swap its renderer.
     auto* renderer = gameObject().GetComponent<engine::MeshRenderer>();
     if (!renderer) {
-        if (!reported_)
-            engine::Log::Error("QFX_materialAlphaFader on \"{}\": no MeshRenderer on the object",
-                               gameObject().name());
-        reported_ = true;
+        reported_.Error(0, "QFX_materialAlphaFader on \"{}\": no MeshRenderer on the object",
+                        gameObject().name());
         return;
     }
     renderer->material().SetColor(engine::Material::kTintColor,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/report_once.h"
 #include "engine/reflect/field_types.h"
 
 namespace engine {
@@ -28,7 +29,7 @@ public:
     static void Register(engine::TypeRegistry& r);
 
 private:
-    bool reported_ = false; // a missing renderer is logged once
+    engine::ReportOnce reported_; // a missing renderer, once
 };
 
 } // namespace game

@@ -22,10 +22,8 @@ void QFX_prefabGenerator::Update() {
     if (!(timeCounter_ > trigger_ && effectCounter_ <= thisManyTimes))
         return;
     if (createThis.empty()) {
-        if (!reported_)
-            engine::Log::Error("QFX_prefabGenerator on \"{}\": createThis lists no templates",
-                               gameObject().name());
-        reported_ = true;
+        reported_.Error(0, "QFX_prefabGenerator on \"{}\": createThis lists no templates",
+                        gameObject().name());
         return;
     }
 
@@ -50,11 +48,10 @@ void QFX_prefabGenerator::Update() {
     if (pick.recipe)
         spawned = w->Instantiate(*pick.recipe, transform().position(), transform().rotation());
     if (!spawned) {
-        if (!reported_)
-            engine::Log::Error("QFX_prefabGenerator on \"{}\": template {} (\"{}\") of createThis "
-                               "is missing — is it in the template folder?",
-                               gameObject().name(), rndNr_, pick.name);
-        reported_ = true;
+        reported_.Error(0,
+                        "QFX_prefabGenerator on \"{}\": template {} (\"{}\") of createThis is "
+                        "missing — is it in the template folder?",
+                        gameObject().name(), rndNr_, pick.name);
         return;
     }
     engine::Transform& t = spawned->transform();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/report_once.h"
 #include "engine/reflect/field_types.h"
 
 #include <vector>
@@ -54,7 +55,7 @@ private:
     float timeCounter_ = 0.0f;
     int effectCounter_ = 0;
     float trigger_ = 0.0f;
-    bool reported_ = false; // a content problem is logged once per generator
+    engine::ReportOnce reported_; // a content problem is logged once per generator
 };
 
 } // namespace game

@@ -16,12 +16,11 @@ void QFX_rocketExplosionOnContact::OnCollisionEnter(const engine::Collision&) {
         if (engine::SceneObject* boom =
                 w->Instantiate(*createThis.recipe, transform().position(), transform().rotation()))
             boom->SetParent(nullptr, true);
-    } else if (!reported_) {
-        reported_ = true;
-        engine::Log::Error("QFX_rocketExplosionOnContact on \"{}\": no explosion template{} — set "
-                           "createThis",
-                           self.name(),
-                           createThis.name.empty() ? "" : " \"" + createThis.name + "\"");
+    } else {
+        reported_.Error(0,
+                        "QFX_rocketExplosionOnContact on \"{}\": no explosion template{} — set "
+                        "createThis",
+                        self.name(), createThis.name.empty() ? "" : " \"" + createThis.name + "\"");
     }
     // Later contacts find the body already going; only a body missing from the start is a fault.
     if (auto* body = self.GetComponent<engine::Rigidbody>())

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/report_once.h"
 #include "engine/reflect/field_types.h"
 
 namespace engine {
@@ -25,8 +26,8 @@ public:
     static void Register(engine::TypeRegistry& r);
 
 private:
-    bool contacted_ = false; // a missing rigid body is only a fault on the first contact
-    bool reported_ = false;
+    bool contacted_ = false;      // a missing rigid body is only a fault on the first contact
+    engine::ReportOnce reported_; // a missing template, once
 };
 
 } // namespace game

@@ -67,14 +67,12 @@ void CameraRotation::Update() {
     engine::Camera* camera = engine::Camera::main(world());
     const engine::Input* input = world().GetSystem<engine::Input>();
     if (!camera || !input) {
-        if (!reportedMissing_)
-            engine::Log::Error("CameraRotation: no {} — the camera does not turn",
+        reportedMissing_.Error(0, "CameraRotation: no {} — the camera does not turn",
                                camera ? "Input system"
                                       : "main camera (an active Camera tagged \"MainCamera\")");
-        reportedMissing_ = true;
         return;
     }
-    reportedMissing_ = false;
+    reportedMissing_.Found(0);
     const float dt = world().time().deltaTime;
     View& v = *ViewOf(*camera);
     const float pitch = v.offset.x + input->GetAxis("Vertical") * kTurnRate * dt;

@@ -4,6 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/report_once.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -53,7 +54,7 @@ private:
     int viewCount_ = 0;
     int seenGun_ = -1;
     std::string seenScreen_;
-    bool reportedMissing_ = false;
+    engine::ReportOnce reportedMissing_; // until both turn up again
 };
 
 } // namespace game

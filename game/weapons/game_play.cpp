@@ -87,16 +87,16 @@ void GamePlay::Update() {
     if (SelectCamara.get())
         FollowScreen();
     if (const engine::Input* input = world().GetSystem<engine::Input>()) {
-        reportedNoInput_ = false;
+        reported_.Found(Missing::Input);
         // Under a modal overlay (the consent form, a full-screen ad) a press is the overlay's.
         engine::UiSystem* ui = world().GetSystem<engine::UiSystem>();
         if (!ui || !ui->ModalOverlay()) {
             TouchPick(*input);
             PointerPick(*input);
         }
-    } else if (!reportedNoInput_) {
-        reportedNoInput_ = true;
-        engine::Log::Error("GamePlay: the world has no Input system — nothing can be picked");
+    } else {
+        reported_.Error(Missing::Input,
+                        "GamePlay: the world has no Input system — nothing can be picked");
     }
     Approach();
 }
@@ -104,12 +104,11 @@ void GamePlay::Update() {
 engine::Camera* GamePlay::SceneCamera() {
     engine::Camera* camera = engine::Camera::main(world());
     if (camera) {
-        reportedNoCamera_ = false;
-    } else if (!reportedNoCamera_) {
+        reported_.Found(Missing::Camera);
+    } else {
         // A held touch asks every frame; one line until a camera shows up again.
-        reportedNoCamera_ = true;
-        engine::Log::Error("GamePlay: no main camera (an active, enabled Camera tagged "
-                           "\"MainCamera\") — the pick is skipped");
+        reported_.Error(Missing::Camera, "GamePlay: no main camera (an active, enabled Camera "
+                                         "tagged \"MainCamera\") — the pick is skipped");
     }
     return camera;
 }

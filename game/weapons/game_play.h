@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/report_once.h"
 #include "engine/render/camera.h"
 
 #include <glm/glm.hpp>
@@ -53,8 +54,8 @@ private:
     // Menus through the selection camera, play through the rig's one camera.
     void FollowScreen();
 
-    bool reportedNoInput_ = false;
-    bool reportedNoCamera_ = false;
+    enum class Missing : std::uint8_t { Input, Camera };
+    engine::ReportOnce reported_; // until the piece turns up again
 };
 
 } // namespace game

@@ -18,12 +18,11 @@ void shell::OnCollisionEnter(const engine::Collision&) {
     engine::AudioSource* source = myAudioSource.get();
     if (source == nullptr || shellsounds.empty()) {
         // A casing bounces several times; one line per casing is enough.
-        if (!reportedMissing_)
-            engine::Log::Error("shell on \"{}\": no {} to clink with — set it on the casing "
+        reportedMissing_.Error(0,
+                               "shell on \"{}\": no {} to clink with — set it on the casing "
                                "template",
                                gameObject().name(),
                                source ? "clip in shellsounds" : "myAudioSource");
-        reportedMissing_ = true;
         return;
     }
     const int pick = world().random().Range(0, static_cast<int>(shellsounds.size()));

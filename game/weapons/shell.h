@@ -6,6 +6,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/report_once.h"
 
 #include <memory>
 #include <vector>
@@ -37,7 +38,7 @@ public:
     static void Register(engine::TypeRegistry& registry);
 
 private:
-    bool reportedMissing_ = false;
+    engine::ReportOnce reportedMissing_;
 };
 
 } // namespace game

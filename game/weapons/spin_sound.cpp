@@ -11,12 +11,11 @@ namespace game {
 void SpinSound::Start() {
     barrel_ = gameObject().GetComponent<MinigunBarrel>();
     source_ = gameObject().GetComponent<engine::AudioSource>();
-    if ((!barrel_ || !source_) && !reported_) {
-        engine::Log::Error("SpinSound on \"{}\": needs a MinigunBarrel and an AudioSource on the "
-                           "same object",
-                           gameObject().name());
-        reported_ = true;
-    }
+    if (!barrel_ || !source_)
+        reported_.Error(0,
+                        "SpinSound on \"{}\": needs a MinigunBarrel and an AudioSource on the "
+                        "same object",
+                        gameObject().name());
 }
 
 void SpinSound::PlayClip(const std::shared_ptr<const engine::AudioClip>& clip, bool loop) {

@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
+#include "engine/core/report_once.h"
 
 #include <memory>
 
@@ -41,7 +42,7 @@ private:
     MinigunBarrel* barrel_ = nullptr;
     engine::AudioSource* source_ = nullptr;
     Phase phase_ = Phase::Still;
-    bool reported_ = false;
+    engine::ReportOnce reported_;
 };
 
 } // namespace game
