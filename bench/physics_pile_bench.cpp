@@ -1,6 +1,8 @@
-// A pile of casings that all overlap at one point and collide with each other: every pair
-// begins touching in the same step. The cost must stay linear in the pairs (the collision
-// events are merged by key, not by a scan of those found so far).
+// Piles of casings that all overlap at one point, so that every contact begins in the same
+// step. BM_PhysicsOverlappingPile: casings that collide with each other (every pair begins
+// touching; the cost must stay linear in the pairs: events are merged by key, not by a scan).
+// BM_PhysicsOverlappingCasings: the shipped casings' rule (a group of their own that does not
+// collide with itself) dropped onto a floor: one contact per casing.
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/collision.h"
@@ -8,6 +10,8 @@
 #include "engine/physics/rigidbody.h"
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
@@ -19,21 +23,34 @@ public:
     int begins = 0;
 };
 
+void AddCasings(World& world, int count, bool collideWithEachOther, float y) {
+    for (int i = 0; i < count; ++i) {
+        SceneObject& casing = world.CreateObject("Casing");
+        casing.transform().SetPosition({0.0f, y, 0.0f});
+        auto& body = casing.AddComponent<Rigidbody>();
+        body.SetMass(0.01f);
+        if (!collideWithEachOther) {
+            body.SetCollisionGroup(1);
+            body.SetCollidesWithSameGroup(false);
+        }
+        casing.AddComponent<BoxCollider>().SetSize({0.02f, 0.01f, 0.01f});
+        casing.AddComponent<Counter>();
+    }
+}
+
 void BM_PhysicsOverlappingPile(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        World world;
-        CurrentWorldScope scope(world);
-        world.AddSystem<PhysicsWorld>();
-        for (int i = 0; i < count; ++i) {
-            SceneObject& casing = world.CreateObject("Casing");
-            casing.AddComponent<Rigidbody>().SetMass(0.01f);
-            casing.AddComponent<BoxCollider>().SetSize({0.02f, 0.01f, 0.01f});
-            casing.AddComponent<Counter>();
-        }
+        auto world = std::make_unique<World>();
+        CurrentWorldScope scope(*world);
+        world->AddSystem<PhysicsWorld>();
+        AddCasings(*world, count, true, 0.0f);
         state.ResumeTiming();
-        world.Step(0.02f); // the bodies enter the world and every pair begins touching
+        world->Step(0.02f); // the bodies enter the world and every pair begins touching
+        state.PauseTiming();
+        world.reset(); // teardown is not what is measured
+        state.ResumeTiming();
     }
     state.counters["pairs"] = static_cast<double>(count) * (count - 1) / 2;
 }
@@ -42,5 +59,32 @@ BENCHMARK(BM_PhysicsOverlappingPile)
     ->Arg(1000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+void BM_PhysicsOverlappingCasings(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    int begins = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<World>();
+        CurrentWorldScope scope(*world);
+        world->AddSystem<PhysicsWorld>();
+        SceneObject& floor = world->CreateObject("Floor");
+        floor.transform().SetPosition({0.0f, -0.5f, 0.0f});
+        floor.AddComponent<BoxCollider>().SetSize({20.0f, 1.0f, 20.0f});
+        // Resting in the floor's surface: every casing begins touching it in the first step.
+        AddCasings(*world, count, false, 0.004f);
+        state.ResumeTiming();
+        world->Step(0.02f);
+        state.PauseTiming();
+        begins = 0;
+        for (const auto& root : world->roots())
+            if (auto* counter = root->GetComponent<Counter>())
+                begins += counter->begins;
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.counters["begins"] = begins;
+}
+BENCHMARK(BM_PhysicsOverlappingCasings)->Arg(1000)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace

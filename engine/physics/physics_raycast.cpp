@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/grouped_broadphase.h"
 #include "engine/physics/physics_world_internal.h"
 #include "engine/physics/rigidbody.h"
 
@@ -126,7 +127,7 @@ bool RayPrimitive(const ShapeKey& key, const glm::vec3& o, const glm::vec3& d, f
 
 // Walks the broadphase's boxes along the ray and tests the primitives analytically: cheaper
 // than Bullet's general convex casts, and exact about rays that start inside.
-struct RayCollector : btBroadphaseRayCallback {
+struct RayCollector : physics_detail::GroupedRayCallback {
     RayCollector(const PhysicsWorld& w, const glm::vec3& o, const glm::vec3& d, float len,
                  TriggerHits tr, std::vector<RaycastHit>* all)
         : physics(w), origin(o), direction(d), reach(len), triggers(tr), hits(all) {

@@ -2,6 +2,7 @@
 // world: what it carries, how it moves, and that it is gone when its time is up.
 #include "engine/audio/audio_source.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene_manager.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace game::test {
 namespace {
@@ -108,6 +110,42 @@ TEST_F(GamePlayTemplatesTest, CasingFallsToTheFloorAndClinks) {
     }
     EXPECT_TRUE(clinked) << "no clink within 1.5 s of falling 1 m";
     EXPECT_LT(casing->transform().position().y, 0.2f);
+    EXPECT_EQ(h().ErrorCount(), 0);
+}
+
+// Casings ejected in one place pass through one another (a pile costs one contact per casing,
+// not one per pair) and each still clinks on the floor.
+TEST_F(GamePlayTemplatesTest, CasingsPassThroughEachOtherAndEachClinksOnTheFloor) {
+    class Contacts : public engine::Behaviour {
+    public:
+        void OnCollisionEnter(const engine::Collision& c) override {
+            ++(c.gameObject().name() == "Casing" ? withCasings : withOthers);
+        }
+        int withCasings = 0, withOthers = 0;
+    };
+    struct Spawned {
+        Contacts* contacts;
+        engine::AudioSource* source;
+        bool clinked = false;
+    };
+    std::vector<Spawned> casings;
+    for (int i = 0; i < 40; ++i) {
+        engine::SceneObject* casing = Spawn("Casing", {0.0f, 0.3f, 0.0f});
+        ASSERT_NE(casing, nullptr);
+        casings.push_back(
+            {&casing->AddComponent<Contacts>(), casing->GetComponent<engine::AudioSource>()});
+        ASSERT_NE(casings.back().source, nullptr);
+    }
+    for (int frame = 0; frame < 90; ++frame) {
+        h().Step();
+        for (Spawned& s : casings)
+            s.clinked = s.clinked || s.source->isPlaying();
+    }
+    for (const Spawned& s : casings) {
+        EXPECT_EQ(s.contacts->withCasings, 0);
+        EXPECT_GE(s.contacts->withOthers, 1) << "landed on the floor";
+        EXPECT_TRUE(s.clinked);
+    }
     EXPECT_EQ(h().ErrorCount(), 0);
 }
 

@@ -191,6 +191,37 @@ TEST(PhysicsBody, GroupsThatSkipThemselvesPassThroughEachOtherButLand) {
     }
 }
 
+// Bodies of a group that skips itself are kept out of the shared broadphase tree (so that a
+// pile of casings costs no pairs among them): they still meet bodies of other groups, either
+// way up, and the ray casts find them.
+TEST(PhysicsBody, GroupsKeptApartStillMeetOtherGroupsAndRays) {
+    struct Case {
+        int lowGroup;
+        bool lowSkipsItself;
+        int highGroup;
+        bool highSkipsItself;
+    };
+    const Case cases[] = {{1, true, 0, false}, {0, false, 1, true}, {1, true, 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lowGroup << " under " << c.highGroup);
+        PhysicsScene s;
+        SceneObject& low = s.Box("Low", {0, 0.5f, 0});
+        SceneObject& high = s.Box("High", {0, 1.6f, 0});
+        low.GetComponent<Rigidbody>()->SetCollisionGroup(c.lowGroup);
+        low.GetComponent<Rigidbody>()->SetCollidesWithSameGroup(!c.lowSkipsItself);
+        high.GetComponent<Rigidbody>()->SetCollisionGroup(c.highGroup);
+        high.GetComponent<Rigidbody>()->SetCollidesWithSameGroup(!c.highSkipsItself);
+        s.Steps(100);
+        EXPECT_NEAR(high.transform().position().y, 1.5f, 0.03f);
+        EXPECT_NEAR(low.transform().position().y, 0.5f, 0.03f);
+        std::vector<RaycastHit> hits;
+        ASSERT_EQ(s.physics.RaycastAll({0.1f, 5, 0.1f}, {0, -1, 0}, 10.0f, hits), 3);
+        EXPECT_EQ(hits[0].transform, &high.transform());
+        EXPECT_EQ(hits[1].transform, &low.transform());
+        EXPECT_EQ(hits[2].transform, &s.floor.transform());
+    }
+}
+
 TEST(PhysicsBody, ScaleOfTheTransformAppliesToTheShape) {
     PhysicsScene s;
     SceneObject& box = s.Box("Big", {0, 3, 0});
