@@ -1,13 +1,12 @@
 #include "engine/render/gl/gl_font.h"
 
 #include "engine/core/log.h"
+#include "engine/render/gl/font_open.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace engine::gl {
 
@@ -64,30 +63,9 @@ bool GlFont::Load(const std::string& shipped) {
         Log::Error("render: SDL_ttf did not start ({}); text is not drawn", TTF_GetError());
         return false;
     }
-    if (!shipped.empty()) {
-        if (SDL_RWops* rw = SDL_RWFromFile(shipped.c_str(), "rb"))
-            font_ = TTF_OpenFontRW(rw, 1, kAtlasPixelSize); // closes rw, also on failure
-        if (font_)
-            path_ = shipped;
-        else
-            Log::Warning("render: the game's font \"{}\" cannot be read ({}); trying the system's",
-                         shipped, SDL_GetError());
-    }
-    for (const std::string& candidate : CandidatePaths()) {
-        if (font_)
-            break;
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(candidate, ec))
-            continue;
-        font_ = TTF_OpenFont(candidate.c_str(), kAtlasPixelSize);
-        if (font_)
-            path_ = candidate;
-    }
-    if (!font_) {
-        Log::Error("render: DejaVu Sans was not found in the standard font folders; text is not "
-                   "drawn (install fonts-dejavu-core)");
-        return false;
-    }
+    font_ = OpenUiFont(shipped, CandidatePaths(), kAtlasPixelSize, path_);
+    if (!font_)
+        return false; // OpenUiFont logged why
     lineSkip_ = static_cast<float>(TTF_FontLineSkip(font_));
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
