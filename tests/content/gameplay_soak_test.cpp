@@ -5,12 +5,14 @@
 // object count bounded, no error line at all. Beyond the frenzy test's taps and holds, it works
 // the view and stand axes, the arrow and WASD keys, holds on any control, taps anywhere (covered
 // spots, between controls), waits (through an ad's countdown), other frame times and screen
-// sizes. A failure prints the seed and the last actions.
+// sizes, live resizes (a new size each frame, a control held through them) and focus lost (every
+// press let go at once, the sound paused). A failure prints the seed and the last actions.
 //
 //   scripts/soak 1000000 7        (frames, seed: GUNSTAND_SOAK_FRAMES, GUNSTAND_SOAK_SEED)
 // prints frames, time, peak RSS and the object count over the run.
 #include "tests/content/random_play.h"
 
+#include "engine/audio/audio_system.h"
 #include "sdk/consent/consent_form_view.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +105,14 @@ TEST_F(GamePlaySoakTest, RandomPlayHoldsEveryInvariantFrameAfterFrame) {
     bool adWasUp = false, formWasUp = false;
     const std::int64_t startFrame = world().time().frameCount;
     std::int64_t nextSample = 0;
+    auto& audio = *world().GetSystem<engine::AudioSystem>();
+    // A frame within an action (a live resize, the return of focus), checked as every frame is.
+    const auto stepAndCheck = [&] {
+        before_ = CurrentShown();
+        h().Step();
+        const std::string broken = Broken();
+        ASSERT_EQ(broken, "") << Story(seed);
+    };
     while (world().time().frameCount - startFrame < frames) {
         std::vector<engine::SceneObject*> controls = Reachable();
         // A player who said Yes to quitting is gone; the quit path is checked once at the end.
@@ -163,6 +173,58 @@ TEST_F(GamePlaySoakTest, RandomPlayHoldsEveryInvariantFrameAfterFrame) {
             const float seconds = between(0.5f, 7.0f);
             Note("wait " + std::to_string(seconds) + " s");
             h().Advance(seconds);
+        } else if (roll < 0.865f) {
+            // Focus lost, as the window loop feeds it: every press let go at once (often in
+            // the middle of a hold), the sound paused and no frame while away; back with a
+            // frame of 1/60 s, and sometimes the mouse's own late release of the old hold.
+            const bool holding = !controls.empty() && chance(0.6f);
+            glm::vec2 at(0.0f);
+            if (holding) {
+                engine::SceneObject* c = controls[any(controls.size())];
+                at = h().ReferencePointOf(*c);
+                Note("hold " + c->name() + ", then focus lost");
+                h().PointerDown(at.x, at.y);
+                h().Advance(between(0.02f, 0.6f));
+            } else {
+                Note("focus lost");
+            }
+            ++met["focus lost"];
+            h().input()->ReleaseAll();
+            audio.device().SetAllPaused(true);
+            audio.device().SetAllPaused(false);
+            const float dt = h().dt();
+            h().SetDt(1.0f / 60.0f);
+            stepAndCheck();
+            h().SetDt(dt);
+            if (HasFatalFailure())
+                return;
+            if (holding && chance(0.5f))
+                h().PointerUp(at.x, at.y);
+            lockedSince_ = world().time().unscaledTime;
+        } else if (roll < 0.88f) {
+            // A live resize: the window's edge dragged over several frames, each a new size,
+            // sometimes with a control held through it.
+            const bool holding = !controls.empty() && chance(0.4f);
+            glm::vec2 at(0.0f);
+            if (holding) {
+                engine::SceneObject* c = controls[any(controls.size())];
+                at = h().ReferencePointOf(*c);
+                h().PointerDown(at.x, at.y);
+            }
+            const int steps = 3 + static_cast<int>(any(18));
+            Note("live resize over " + std::to_string(steps) + " frames" +
+                 (holding ? " holding a control" : ""));
+            ++met["live resizes"];
+            for (int i = 0; i < steps; ++i) {
+                world().screen().width = 1 + static_cast<int>(any(5000));
+                world().screen().height = 1 + static_cast<int>(any(5000));
+                stepAndCheck();
+                if (HasFatalFailure())
+                    return;
+            }
+            if (holding)
+                h().PointerUp(at.x, at.y);
+            lockedSince_ = world().time().unscaledTime;
         }
         h().Advance(between(0.0f, 0.5f));
         before_ = CurrentShown();
@@ -213,12 +275,15 @@ TEST_F(GamePlaySoakTest, RandomPlayHoldsEveryInvariantFrameAfterFrame) {
               << h().log().Count("Fired") << " shots\n[soak] met:";
     for (const char* name :
          {"consent forms shown", "ConsentButton", "DoNotConsentButton", "back key on ConsentForm",
-          "ads shown", "AdClose", "AdTap", "AdBanner", "back key on AdFullScreen", "PrivacyButton"})
+          "ads shown", "AdClose", "AdTap", "AdBanner", "back key on AdFullScreen", "PrivacyButton",
+          "focus lost", "live resizes"})
         std::cout << " " << name << " " << met[name] << ";";
     std::cout << "\n";
     EXPECT_GT(met["consent forms shown"], 0) << "the run never met the consent form";
     EXPECT_GT(met["ads shown"], 0) << "the run never met an interstitial";
     EXPECT_GT(h().log().Count("Fired"), 0) << "the run never reached a gun";
+    EXPECT_GT(met["focus lost"], 0);
+    EXPECT_GT(met["live resizes"], 0);
     EXPECT_TRUE(h().platform()->quitRequested()) << "the exit dialog was never reached";
 }
 
