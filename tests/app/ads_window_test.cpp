@@ -46,11 +46,9 @@ TEST(AdsWindowTest, TheBannerTheVeilTheInterstitialAndTheHud) {
     const fs::path dir = fs::temp_directory_path() / ("gunstand-ads-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    // Under ASan the child's leak check would report the GL driver's allocations, which the
-    // suppressions cannot name once the driver is unloaded (our own code's leaks are checked by
-    // the in-process tests).
+    // Under ASan the child's leak check runs too (the GL driver stays loaded for it).
     const std::string command =
-        "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " GUNSTAND_BINARY_DIR
+        "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " GUNSTAND_BINARY_DIR
         "/gunstand --scene GamePlay --size 1280x720 --script " GUNSTAND_SOURCE_DIR
         "/content/scripts/ads.txt --screenshot-dir " +
         dir.string() + " > " + (dir / "log.txt").string() + " 2>&1";

@@ -473,7 +473,7 @@ TEST(WindowRunTest, GunstandSavesTheScriptsShotAndQuits) {
     const fs::path script = dir / "shot.txt";
     std::ofstream(script) << "frames 3\nshot run.png\nquit\n";
     const std::string command =
-        std::string("ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
+        std::string("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
                     "XDG_DATA_HOME=") +
         (dir / "data").string() + " " GUNSTAND_BINARY_DIR "/gunstand --scene Demo --size 320x180" +
         " --script " + script.string() + " --screenshot-dir " + (dir / "shots").string() + " > " +

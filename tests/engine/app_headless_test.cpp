@@ -224,17 +224,10 @@ TEST_F(GunstandBinary, WithoutHeadlessSaysSoAndRunsHeadless) {
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
     }
-    // The GL driver's own leaks (modules unloaded before the check) are not ours to report.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string asanBefore = asan ? asan : "";
-    if (window)
-        ::setenv("ASAN_OPTIONS", (asanBefore + ":detect_leaks=0").c_str(), 1);
     const Result r = Run("--frames 2 --dump dump.json");
     for (const char* name : {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "XDG_DATA_HOME"})
         if (window)
             ::unsetenv(name);
-    if (window)
-        ::setenv("ASAN_OPTIONS", asanBefore.c_str(), 1);
     ASSERT_EQ(r.status, 0) << r.err;
     // The summary is on standard output; the headless fallback is a warning.
     const std::string& shown = window ? r.out : r.err;

@@ -1,6 +1,7 @@
 #include "engine/audio/sdl/sdl_mixer_device.h"
 
 #include "engine/core/log.h"
+#include "engine/platform/sdl/leak_check_libraries.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -85,6 +86,7 @@ std::unique_ptr<SdlMixerDevice> SdlMixerDevice::Open() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
+    KeepLibrariesForLeakCheck(); // the sound driver's libraries are loaded now
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&frequency, &format, &channels);

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/platform/sdl/leak_check_libraries.h"
 #include "engine/platform/sdl/sdl_key_map.h"
 
 #include <algorithm>
@@ -207,6 +208,7 @@ bool SdlWindow::Open(const WindowOptions& options) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
+    KeepLibrariesForLeakCheck(); // the GL driver is loaded by now
     // Fails harmlessly where there is no vsync (Xvfb); the runner then paces frames itself.
     vsync_ = SDL_GL_SetSwapInterval(1) == 0;
     int windowW = 0, windowH = 0;
