@@ -39,10 +39,9 @@ protected:
     int Play(const std::string& script, std::string& err) {
         std::ofstream(dir_ / "script.txt") << script;
         const fs::path binary = fs::path(GUNSTAND_BINARY_DIR) / "gunstand";
-        // As the other window runs of the binary: Mesa's leaks come with stacks no suppression
-        // can name, and no sound card is needed.
+        // As the other window runs of the binary: no sound card is needed.
         const std::string cmd = "cd '" + dir_.string() +
-                                "' && ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 "
+                                "' && SDL_VIDEODRIVER=x11 "
                                 "SDL_AUDIODRIVER=dummy '" +
                                 binary.string() +
                                 "' --size 1280x720 --script script.txt --screenshot-dir shots " +
