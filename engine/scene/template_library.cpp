@@ -14,17 +14,29 @@ int TemplateLibrary::LoadFolder(const std::string& folder, const ContentIndex* i
     if (!files)
         return 0;
     int added = 0;
+    std::vector<const std::string*> unreadable;
     for (const std::string& path : *files) {
         std::string text;
         if (!Files().Read(path, text)) {
-            Log::Error("templates: cannot read \"{}\"{}", path,
-                       index && index->Relative(path)
-                           ? " (the content index lists it; is the index stale?)"
-                           : "");
+            unreadable.push_back(&path);
             continue;
         }
         if (AddFromText(std::filesystem::path(path).stem().string(), text, path))
             ++added;
+    }
+    // One line for them all: a stale index on a phone names every file it lost.
+    if (!unreadable.empty()) {
+        const bool indexed = index && index->Relative(folder);
+        const char* hint = !indexed                 ? ""
+                           : unreadable.size() == 1 ? " (the content index lists it; is the "
+                                                      "index stale?)"
+                                                    : " (the content index lists them; is the "
+                                                      "index stale?)";
+        if (unreadable.size() == 1)
+            Log::Error("templates: cannot read \"{}\"{}", *unreadable[0], hint);
+        else
+            Log::Error("templates: cannot read {} files of \"{}\", the first \"{}\"{}",
+                       unreadable.size(), folder, *unreadable[0], hint);
     }
     return added;
 }

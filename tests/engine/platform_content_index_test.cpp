@@ -136,9 +136,20 @@ TEST(ContentIndexTest, TemplatesOfAPackageLoadThroughItsIndex) {
     EXPECT_EQ(library.LoadFolder(At("templates"), &index), 2);
     EXPECT_NE(library.Find("Alpha"), nullptr);
     EXPECT_NE(library.Find("Beta"), nullptr);
-    const auto errors = Lines(h.log(), LogLevel::Error);
+    auto errors = Lines(h.log(), LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("Gone.json"), std::string::npos) << errors[0];
+    EXPECT_EQ(errors[0], "templates: cannot read \"" + At("templates/Gone.json") +
+                             "\" (the content index lists it; is the index stale?)");
+
+    // Many files lost: still one line.
+    h.log().Clear();
+    ASSERT_TRUE(
+        index.Parse("templates/Alpha.json\ntemplates/Gone1.json\ntemplates/Gone2.json\n", "index"));
+    TemplateLibrary again;
+    EXPECT_EQ(again.LoadFolder(At("templates"), &index), 1);
+    errors = Lines(h.log(), LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("cannot read 2 files of"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("is the index stale?"), std::string::npos) << errors[0];
 
     // Without the index the package cannot be listed: one line, nothing loaded.
