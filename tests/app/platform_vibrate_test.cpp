@@ -2,6 +2,7 @@
 // still), while with no motor, or one removed mid-run, the view shakes as on the desktop; a
 // gamepad rumbles either way. Then SDL's own haptic backend on this machine, whatever devices
 // it finds.
+#include "engine/core/world.h"
 #include "engine/platform/device_vibrator.h"
 #include "engine/platform/sdl/sdl_haptic_backend.h"
 #include "engine/platform/sdl/sdl_platform.h"

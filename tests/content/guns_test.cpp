@@ -3,6 +3,7 @@
 // is sized and pointed as documented, and fires once it stands in a scene.
 #include "engine/anim/animation.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/template_library.h"

@@ -1,4 +1,5 @@
 // State dump: the document's shape, registered fields by name, static registries, atomic write.
+#include "engine/core/world.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/state_dump.h"
 #include "tests/support/harness.h"

@@ -1,6 +1,7 @@
 // The content index lists folders the file layer can read but nobody can list (a phone's
 // packaged assets): here a reader over files held in memory, under a path that does not exist
 // on disk, stands in for the package.
+#include "engine/core/world.h"
 #include "engine/platform/content_index.h"
 #include "engine/platform/file_reader.h"
 #include "engine/scene/template_library.h"

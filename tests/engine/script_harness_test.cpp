@@ -1,4 +1,5 @@
 // The test harness: frame stepping, object lookup by path, its own log and static reset.
+#include "engine/core/world.h"
 #include "tests/support/harness.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // Script player: parsing errors and the frame each command's input lands in.
 #include "engine/automation/script_player.h"
+#include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "tests/support/harness.h"
 

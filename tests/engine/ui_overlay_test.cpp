@@ -1,6 +1,7 @@
 // Overlays: drawn and pressed above every canvas, modal ones taking every press and the back
 // key, stacking by layer and showing order, kept across scene loads, reachable from scripts.
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_manager.h"

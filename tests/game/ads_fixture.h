@@ -3,6 +3,7 @@
 // helpers that build the two ad components the way the game does.
 #pragma once
 
+#include "engine/core/world.h"
 #include "engine/platform/preferences.h"
 #include "game/ads/admob_controller.h"
 #include "game/ads/palo_ads_manager.h"

@@ -2,6 +2,7 @@
 // secondary network's refusals, and the configuration file's checks.
 #include "tests/game/ads_fixture.h"
 
+#include "engine/core/world.h"
 #include "engine/ui/ui_system.h"
 #include "sdk/runtime/ads_config.h"
 

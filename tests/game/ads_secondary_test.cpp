@@ -2,6 +2,7 @@
 // the reload after a failed load, the completion states and the time scale.
 #include "tests/game/ads_fixture.h"
 
+#include "engine/core/world.h"
 #include "engine/platform/headless_platform.h"
 
 namespace game::test {

@@ -3,6 +3,7 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/world.h"
 #include "engine/ui/text.h"
 #include "game/effects/blink.h"
 #include "game/effects/game_logo.h"

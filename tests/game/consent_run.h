@@ -3,6 +3,7 @@
 // module configured in code, and optionally the consent flow in a scene object.
 #pragma once
 
+#include "engine/core/world.h"
 #include "engine/scene/world_setup.h"
 #include "game/ads/gdpr_script.h"
 #include "game/game_types.h"

@@ -1,6 +1,7 @@
 // Developer on a kept object in a headless world: the capture numbering and its folder, the
 // clear key and its trace, keys held down, and both keys in one frame.
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/platform/preferences.h"
 #include "game/menus/developer.h"

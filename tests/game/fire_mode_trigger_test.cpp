@@ -1,5 +1,6 @@
 // The fire triggers: the dispatcher's fire trigger by mode, the HUD fire control's press and
 // release through ButtonHandler, the minigun's barrel, and next/previous through ButtonHandler.
+#include "engine/core/world.h"
 #include "engine/image/sprite.h"
 #include "engine/platform/resources.h"
 #include "game/weapons/fire_mode_selector.h"

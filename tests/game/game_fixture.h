@@ -1,8 +1,8 @@
 // GameFixture: a headless world with the engine's and the game's types registered and every
-// static registry back at its declared values.
+// static registry back at its declared values. A test that calls the world includes
+// engine/core/world.h itself.
 #pragma once
 
-#include "game/game_types.h"
 #include "tests/support/harness.h"
 
 #include <gtest/gtest.h>
@@ -19,16 +19,10 @@ protected:
     engine::test::Harness& h() { return *harness_; }
     engine::World& world() { return harness_->world(); }
     /// A new object under `parent` (null: a root).
-    engine::SceneObject& Make(std::string_view name, engine::SceneObject* parent = nullptr) {
-        return world().CreateObject(std::string(name), parent);
-    }
+    engine::SceneObject& Make(std::string_view name, engine::SceneObject* parent = nullptr);
 
 private:
-    static std::unique_ptr<engine::test::Harness> MakeHarness() {
-        game::RegisterGameTypes();
-        // The harness resets every registered static registry, the game's included.
-        return std::make_unique<engine::test::Harness>();
-    }
+    static std::unique_ptr<engine::test::Harness> MakeHarness();
 
     std::unique_ptr<engine::test::Harness> harness_;
 };

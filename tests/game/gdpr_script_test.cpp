@@ -3,6 +3,7 @@
 #include "tests/game/consent_run.h"
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/platform/preferences.h"
 
 #include <gtest/gtest.h>

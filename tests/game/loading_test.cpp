@@ -2,6 +2,7 @@
 // "LoadingPanel" → "LoadingBarHolder" → "Value" and the dispatcher on "ButtonHandler", and a
 // tiny "GamePlay" scene registered as text. The shared generator is seeded, so every run draws
 // the same bar speeds.
+#include "engine/core/world.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/sequence/sequence_scheduler.h"
 #include "engine/ui/image.h"

@@ -1,6 +1,7 @@
 // The settings' Offline toggle: it takes the ad networks offline for the loads that follow and
 // back online, shows its state with the toggles' sprites and "On"/"Off", and the choice is kept
 // in the preferences for the next run.
+#include "engine/core/world.h"
 #include "game/ads/offline_switch.h"
 #include "tests/game/ads_fixture.h"
 #include "tests/game/consent_run.h"

@@ -1,6 +1,7 @@
 // A gun's shot: what it spawns, plays and spends, what refuses it, and what a missing piece
 // costs.
 #include "engine/core/random.h"
+#include "engine/core/world.h"
 #include "engine/platform/headless_platform.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/state/game_status.h"

@@ -1,6 +1,7 @@
 // ScreenManager through fixture scenes loaded by the real scene manager: the splash and its
 // hand-over to a panel or a scene, the kept first manager and later copies, the platform
 // requests, and the panel switches' error line.
+#include "engine/core/world.h"
 #include "engine/platform/platform_services.h"
 #include "game/state/game_status.h"
 #include "game/state/screen_manager.h"

@@ -3,6 +3,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/headless_audio_device.h"
 #include "engine/core/random.h"
+#include "engine/core/world.h"
 #include "game/weapons/shot_variation.h"
 #include "tests/game/player_scene.h"
 

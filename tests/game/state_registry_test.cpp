@@ -1,3 +1,4 @@
+#include "engine/core/world.h"
 #include "game/state/audio_list.h"
 #include "game/state/game_status.h"
 #include "tests/game/game_fixture.h"

@@ -2,6 +2,7 @@
 // share one path (control lookup, hit testing, frame timing).
 #include "tests/support/harness.h"
 
+#include "engine/core/world.h"
 #include "engine/scene/world_setup.h"
 
 #include "engine/reflect/type_registry.h"
@@ -47,7 +48,9 @@ sdk::AdsConfig ShippedAdsConfig() {
 
 } // namespace
 
-Harness::Harness(Systems systems) : log_(AttachedSink()), current_(world_), driver_(world_) {
+Harness::Harness(Systems systems)
+    : log_(AttachedSink()), world_(std::make_unique<World>()),
+      current_(std::make_unique<CurrentWorldScope>(*world_)), driver_(*world_) {
     RegisterEngineTypes();
     TypeRegistry::Instance().ResetStatics();
     if (systems == Systems::None)
@@ -69,14 +72,14 @@ Harness::Harness(Systems systems) : log_(AttachedSink()), current_(world_), driv
     // types (the engine tests) would report each of them as an unknown type.
     if (!TypeRegistry::Instance().Find("Player"))
         setup.templateFolders.clear();
-    AddStandardSystems(world_, std::move(setup));
+    AddStandardSystems(*world_, std::move(setup));
     // The game's worlds run with the shipped ad networks, as the app's do.
     if (TypeRegistry::Instance().Find("AdmobController"))
-        world_.AddSystem<sdk::AdServices>(world_, ShippedAdsConfig());
+        world_->AddSystem<sdk::AdServices>(*world_, ShippedAdsConfig());
 }
 
 Harness::~Harness() {
-    world_.Clear();
+    world_->Clear();
     Log::RemoveSink(log_);
     std::error_code ec;
     if (!prefsDir_.empty())
@@ -85,21 +88,21 @@ Harness::~Harness() {
 
 void Harness::Step(int frames) {
     for (int i = 0; i < frames; ++i)
-        world_.Step(dt_);
+        world_->Step(dt_);
 }
 
 void Harness::Advance(float seconds) {
-    const double until = world_.time().unscaledTime + seconds;
-    while (world_.time().unscaledTime + 1e-5 < until)
-        world_.Step(dt_);
+    const double until = world_->time().unscaledTime + seconds;
+    while (world_->time().unscaledTime + 1e-5 < until)
+        world_->Step(dt_);
 }
 
 bool Harness::Play(std::string_view script) {
     ScriptPlayer player;
     if (!player.Load(script, "test"))
         return false;
-    while (player.BeforeFrame(world_, driver_) == ScriptPlayer::Status::Running)
-        world_.Step(dt_);
+    while (player.BeforeFrame(*world_, driver_) == ScriptPlayer::Status::Running)
+        world_->Step(dt_);
     return player.status() != ScriptPlayer::Status::Failed;
 }
 
@@ -116,9 +119,9 @@ bool Harness::PointerDown(float x, float y) {
     return Play(fmt::format("pointer-down {} {}", x, y));
 }
 glm::vec2 Harness::ReferencePointOf(const SceneObject& control) {
-    auto* ui = world_.GetSystem<UiSystem>();
+    auto* ui = world_->GetSystem<UiSystem>();
     const glm::vec2 c = ui ? ui->ControlCenter(control) : glm::vec2(0.0f);
-    const Screen& s = world_.screen();
+    const Screen& s = world_->screen();
     return {c.x * 1920.0f / static_cast<float>(std::max(s.width, 1)),
             c.y * 1080.0f / static_cast<float>(std::max(s.height, 1))};
 }
@@ -159,7 +162,7 @@ SceneObject* Harness::Find(std::string_view path) {
     const std::string_view rootName = path.substr(0, slash);
     const std::string_view rest =
         slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-    for (const auto& root : world_.roots()) {
+    for (const auto& root : world_->roots()) {
         if (root->name() != rootName)
             continue;
         if (rest.empty())
@@ -170,8 +173,20 @@ SceneObject* Harness::Find(std::string_view path) {
     return nullptr;
 }
 
+SceneManager* Harness::scenes() {
+    return world_->GetSystem<SceneManager>();
+}
+
+HeadlessPlatform* Harness::platform() {
+    return world_->GetSystem<HeadlessPlatform>();
+}
+
+Input* Harness::input() {
+    return world_->GetSystem<Input>();
+}
+
 Json Harness::Dump() {
-    return DumpState(world_);
+    return DumpState(*world_);
 }
 
 } // namespace engine::test

@@ -10,7 +10,6 @@
 
 #include "engine/automation/script_player.h"
 #include "engine/core/log.h"
-#include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/platform/headless_platform.h"
 #include "engine/reflect/field_codec.h"
@@ -19,6 +18,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
+namespace engine {
+class CurrentWorldScope;
+class World;
+} // namespace engine
 
 namespace engine::test {
 
@@ -42,8 +46,8 @@ public:
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
 
-    /// The world under test.
-    World& world() { return world_; }
+    /// The world under test (include engine/core/world.h to call it).
+    World& world() { return *world_; }
     /// The lines logged since construction (or the last log().Clear()).
     MemorySink& log() { return *log_; }
     /// Number of error lines logged so far.
@@ -87,22 +91,23 @@ public:
     /// false when the text is bad (the error is in the log).
     bool LoadScene(std::string_view text, std::string_view name = "Fixture");
     /// The scene manager (null with Systems::None).
-    SceneManager* scenes() { return world_.GetSystem<SceneManager>(); }
+    SceneManager* scenes();
 
     /// The object at a path of names from a root ("Canvas/Panel/Fire"), active or not, or null.
     SceneObject* Find(std::string_view path);
     /// The state dump of the world now.
     Json Dump();
     /// The headless platform (null with Systems::None): quit requests, recorded calls.
-    HeadlessPlatform* platform() { return world_.GetSystem<HeadlessPlatform>(); }
+    HeadlessPlatform* platform();
     /// The input system (null with Systems::None).
-    Input* input() { return world_.GetSystem<Input>(); }
+    Input* input();
 
 private:
     std::shared_ptr<MemorySink> log_;
     std::string prefsDir_;
-    World world_;
-    CurrentWorldScope current_;
+    // Held by pointer, so a test that does not call the world compiles without its header.
+    std::unique_ptr<World> world_;
+    std::unique_ptr<CurrentWorldScope> current_;
     WorldScriptDriver driver_;
     float dt_ = 1.0f / 60.0f;
 };

@@ -1,6 +1,7 @@
 // The primary network's off-thread callbacks: initialisation completes and impressions are
 // reported on the worker thread, and the controller's handlers run on the main thread, in the
 // next frame. Built and run under ThreadSanitizer by the tsan preset.
+#include "engine/core/world.h"
 #include "game/ads/admob_controller.h"
 #include "game/game_types.h"
 #include "sdk/ad_services.h"
