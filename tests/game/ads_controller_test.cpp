@@ -196,9 +196,7 @@ TEST_F(AdsControllerTest, TheVeilNeverStaysUp) {
         AdmobController& c = MakeController("Controller" + n);
         h().Advance(1.0f);
         ASSERT_TRUE(c.IsIntLoaded() || (secondary && secondary->interstitialAdLoaded));
-        list->SetActive(true);
-        for (int i = 0; i < SelectWeapon::kCategoryCount; ++i)
-            Category(i)->SetActive(false);
+        ShowList();
         menu->AdsCounter = 3;
         selector->SelectCategory(1);
         ASSERT_TRUE(VeilUp(c)) << "requested";

@@ -1,5 +1,5 @@
 // AdsFixture: a headless world with both stand-in networks configured for the test (short
-// latencies, every load filled, one ready adapter), a main menu, a category selector and
+// latencies, every load filled, one ready adapter), the menu parts (tests/game/menu_parts.h) and
 // helpers that build the two ad components the way the game does.
 #pragma once
 
@@ -7,16 +7,15 @@
 #include "engine/platform/preferences.h"
 #include "game/ads/admob_controller.h"
 #include "game/ads/palo_ads_manager.h"
-#include "game/menus/main_menu.h"
-#include "game/menus/select_weapon.h"
 #include "sdk/ad_services.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/menu_parts.h"
 
 #include <string>
 
 namespace game::test {
 
-class AdsFixture : public GameFixture {
+class AdsFixture : public GameFixture, protected MenuParts {
 protected:
     /// A configuration that makes every step quick and sure.
     static sdk::AdsConfig QuickConfig() {
@@ -47,17 +46,7 @@ protected:
     explicit AdsFixture(sdk::AdsConfig config = QuickConfig()) {
         services_ = world().GetSystem<sdk::AdServices>();
         services_->Reconfigure(std::move(config));
-        auto& menuObject = Make("MainMenu");
-        menu = &menuObject.AddComponent<MainMenu>();
-        auto& selectorObject = Make("SelectWeapon");
-        selector = &selectorObject.AddComponent<SelectWeapon>();
-        list = &Make("CategoryList");
-        selector->categoryPanelParent = list;
-        for (int i = 0; i < SelectWeapon::kCategoryCount; ++i) {
-            auto& panel = Make("Category" + std::to_string(i));
-            panel.SetActive(false);
-            selector->categoryPanels.emplace_back(&panel);
-        }
+        BuildMenu(world());
         h().Step();
     }
 
@@ -85,19 +74,6 @@ protected:
     bool FullScreenUp() { return ads().runtime().presenter().FullScreenBusy(); }
     /// Closes the full-screen ad the way a player does: a click on its close control.
     bool CloseAd() { return h().Click(sdk::AdPresenter::kCloseName); }
-    int OpenCategories() {
-        int n = 0;
-        for (int i = 0; i < SelectWeapon::kCategoryCount; ++i)
-            n += Category(i)->activeSelf() ? 1 : 0;
-        return n;
-    }
-    engine::SceneObject* Category(int i) {
-        return selector->categoryPanels[static_cast<std::size_t>(i)].get();
-    }
-
-    MainMenu* menu = nullptr;
-    SelectWeapon* selector = nullptr;
-    engine::SceneObject* list = nullptr;
 
 private:
     sdk::AdServices* services_ = nullptr;

@@ -26,9 +26,7 @@ TEST_F(AdsPacingTest, EveryThirdEventShowsAnAdWhenOneIsReady) {
         for (std::size_t i = 0; i < sizeof events; ++i) {
             const int counter = menu->AdsCounter;
             SCOPED_TRACE("event at counter " + std::to_string(counter));
-            list->SetActive(true);
-            for (int k = 0; k < SelectWeapon::kCategoryCount; ++k)
-                Category(k)->SetActive(false);
+            ShowList();
             if (events[i] == 'C')
                 selector->SelectCategory(counter % 6);
             else

@@ -4,6 +4,7 @@
 #include "game/menus/main_menu.h"
 #include "game/menus/select_weapon.h"
 #include "tests/game/dispatcher_scene.h"
+#include "tests/game/menu_parts.h"
 
 #include "sdk/ad_services.h"
 
@@ -32,20 +33,10 @@ struct StandInNetworks {
     }
 };
 
-class MenuTest : public DispatcherScene {
+class MenuTest : public DispatcherScene, protected MenuParts {
 protected:
     MenuTest() {
-        auto& menuObject = Make("MainMenu");
-        menu = &menuObject.AddComponent<MainMenu>();
-        auto& selectorObject = Make("SelectWeapon");
-        selector = &selectorObject.AddComponent<SelectWeapon>();
-        list = &Make("CategoryList");
-        selector->categoryPanelParent = list;
-        for (int i = 0; i < SelectWeapon::kCategoryCount; ++i) {
-            auto& panel = Make("Category" + std::to_string(i));
-            panel.SetActive(false);
-            selector->categoryPanels.emplace_back(&panel);
-        }
+        BuildMenu(world());
         h().Step();
     }
 
@@ -63,24 +54,6 @@ protected:
         networks_.SetReady(true);
         return networks_;
     }
-    engine::SceneObject* Category(int i) {
-        return selector->categoryPanels[static_cast<std::size_t>(i)].get();
-    }
-    int OpenCategories() {
-        int n = 0;
-        for (int i = 0; i < SelectWeapon::kCategoryCount; ++i)
-            n += Category(i)->activeSelf() ? 1 : 0;
-        return n;
-    }
-    void ShowList() {
-        list->SetActive(true);
-        for (int i = 0; i < SelectWeapon::kCategoryCount; ++i)
-            Category(i)->SetActive(false);
-    }
-
-    MainMenu* menu = nullptr;
-    SelectWeapon* selector = nullptr;
-    engine::SceneObject* list = nullptr;
     StandInNetworks networks_;
 };
 
