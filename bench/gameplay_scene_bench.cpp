@@ -1,12 +1,13 @@
-// The shipped "GamePlay" scene headless: how long it takes to load (every gun template built),
-// and one frame of its main menu. These figures used to be printed by the content tests; the
-// tests keep their checks, the timing lives here.
+// The shipped "GamePlay" scene headless, with the shipped ad networks as the app runs it: how
+// long it takes to load (every gun template built), and one frame of its main menu. These figures
+// used to be printed by the content tests; the tests keep their checks, the timing lives here.
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/world_setup.h"
 #include "game/game_types.h"
+#include "sdk/ad_services.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,6 +38,9 @@ struct ContentWorld {
             world, engine::WorldSetup::ForContent(
                        GUNSTAND_SOURCE_DIR "/content",
                        {GUNSTAND_SOURCE_DIR "/content", GUNSTAND_BINARY_DIR "/assets"}, prefsDir));
+        // The app's worlds run with the shipped ad networks; without them the menu's ad
+        // components only log that they are missing, and the frame is not the app's.
+        sdk::AdServices::AddTo(world, GUNSTAND_SOURCE_DIR "/content/config/ads.json");
     }
     ~ContentWorld() {
         world.Clear();
