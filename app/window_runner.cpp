@@ -45,6 +45,17 @@ namespace {
 constexpr double kPacedFrameSeconds = 1.0 / 60.0;
 constexpr Uint32 kPausedPollMs = 50;
 
+// A throwaway folder, removed when the run ends however it ends (declared before the world, so
+// the world's last preference writes land before it goes).
+struct RemovedAtExit {
+    std::string path;
+    ~RemovedAtExit() {
+        std::error_code ec;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ec);
+    }
+};
+
 double Now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
            static_cast<double>(SDL_GetPerformanceFrequency());
@@ -80,12 +91,14 @@ int RunWindow(const Options& options, const std::string& executablePath) {
     }
     // A scripted run (a demo, a test) neither reads nor changes the player's preferences, as a
     // headless run does not: every run of a script meets the same first-run prompts.
+    RemovedAtExit scriptedPrefs;
     if (!options.script.empty()) {
         std::error_code ec;
         prefsDir = (std::filesystem::temp_directory_path(ec) /
                     ("gunstand-scripted-" + std::to_string(::getpid())))
                        .string();
         std::filesystem::remove_all(prefsDir, ec);
+        scriptedPrefs.path = prefsDir;
     }
 
     engine::World world;

@@ -467,16 +467,18 @@ TEST_F(WindowRenderTest, ADamagedSpriteIsReportedOnceAndDrawnWhite) {
     EXPECT_GT(p.b, 200);
 }
 
-// The binary: a window run with a script that takes a shot and quits.
+// The binary: a window run with a script that takes a shot and quits, leaving no throwaway
+// preferences folder behind.
 TEST(WindowRunTest, GunstandSavesTheScriptsShotAndQuits) {
     const fs::path dir = TempDir("run");
     const fs::path script = dir / "shot.txt";
     std::ofstream(script) << "frames 3\nshot run.png\nquit\n";
+    fs::create_directories(dir / "tmp");
     const std::string command =
-        std::string("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
-                    "XDG_DATA_HOME=") +
-        (dir / "data").string() + " " GUNSTAND_BINARY_DIR "/gunstand --scene Demo --size 320x180" +
-        " --script " + script.string() + " --screenshot-dir " + (dir / "shots").string() + " > " +
+        std::string("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy TMPDIR=") + (dir / "tmp").string() +
+        " XDG_DATA_HOME=" + (dir / "data").string() +
+        " " GUNSTAND_BINARY_DIR "/gunstand --scene Demo --size 320x180" + " --script " +
+        script.string() + " --screenshot-dir " + (dir / "shots").string() + " > " +
         (dir / "log.txt").string() + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << std::ifstream(dir / "log.txt").rdbuf();
     std::string err;
@@ -484,6 +486,7 @@ TEST(WindowRunTest, GunstandSavesTheScriptsShotAndQuits) {
     ASSERT_NE(shot, nullptr) << err;
     EXPECT_EQ(shot->width, 320);
     EXPECT_EQ(shot->height, 180);
+    EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "the scripted run left its preferences folder";
 }
 
 } // namespace
