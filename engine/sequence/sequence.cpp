@@ -19,6 +19,7 @@ void Sequence::Reset() {
 
 bool Sequence::await_suspend(HandleType awaiting) noexcept {
     // The child must run up to its first wait now, as a sequence does when started.
+    handle_.promise().world = awaiting.promise().world;
     handle_.resume();
     if (handle_.done())
         return false; // finished at once: carry on without suspending
@@ -31,7 +32,7 @@ bool Sequence::await_suspend(HandleType awaiting) noexcept {
 
 void WaitSeconds::await_suspend(Sequence::HandleType h) const noexcept {
     auto& p = h.promise();
-    World* w = World::Current();
+    World* w = p.world;
     if (seconds <= 0.0f || !w) {
         p.wait = Sequence::WaitKind::Frame;
         p.resumeFrame = (w ? w->time().frameCount : 0) + 1;
@@ -44,14 +45,14 @@ void WaitSeconds::await_suspend(Sequence::HandleType h) const noexcept {
 
 void WaitNextFrame::await_suspend(Sequence::HandleType h) const noexcept {
     auto& p = h.promise();
-    World* w = World::Current();
+    World* w = p.world;
     p.wait = Sequence::WaitKind::Frame;
     p.resumeFrame = (w ? w->time().frameCount : 0) + 1;
 }
 
 void WaitUntilTrue::await_suspend(Sequence::HandleType h) noexcept {
     auto& p = h.promise();
-    World* w = World::Current();
+    World* w = p.world;
     p.wait = Sequence::WaitKind::Until;
     p.until = std::move(predicate);
     p.resumeFrame = (w ? w->time().frameCount : 0) + 1;

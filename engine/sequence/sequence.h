@@ -18,6 +18,8 @@
 
 namespace engine {
 
+class World;
+
 /// A coroutine that the sequence scheduler resumes; move-only; destroys its frame when dropped.
 class Sequence {
 public:
@@ -32,8 +34,9 @@ public:
         double resumeAt = 0.0;
         std::int64_t resumeFrame = 0;
         std::function<bool()> until;
-        HandleType child{};  // a nested sequence being awaited
-        HandleType parent{}; // set on a nested sequence
+        HandleType child{};     // a nested sequence being awaited
+        HandleType parent{};    // set on a nested sequence
+        World* world = nullptr; // the world that resumes it; its waits read that world's clock
 
         Sequence get_return_object() { return Sequence(HandleType::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

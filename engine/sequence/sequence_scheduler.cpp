@@ -145,6 +145,7 @@ bool SequenceScheduler::AdvanceTracked(World& world, Running& r) {
         auto& p = leaf.promise();
         p.wait = Sequence::WaitKind::None;
         p.until = nullptr;
+        p.world = &world;
         leaf.resume();
         if (r.stopped || !OwnerAlive(world, r)) {
             // Stopped, or the sequence deactivated or destroyed its own object: it ends here.

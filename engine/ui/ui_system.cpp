@@ -50,7 +50,7 @@ const Overlay* OpenOverlayOn(const SceneObject& o) {
 } // namespace
 
 World* UiSystem::world() const {
-    return world_ ? world_ : World::Current();
+    return world_;
 }
 
 std::uint64_t UiSystem::LayoutStamp() const {

@@ -51,10 +51,7 @@ public:
         std::uint64_t overlayKey = 0;
     };
 
-    /// A system for the world it is added to; queries before the first frame use the
-    /// current world.
-    UiSystem() = default;
-    /// A system bound to `world` from the start.
+    /// The UI of `world` (`world.AddSystem<UiSystem>(world)`).
     explicit UiSystem(World& world) : world_(&world) {}
 
     // --- queries ---

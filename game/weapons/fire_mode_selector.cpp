@@ -76,7 +76,7 @@ void FireModeSelector::Fire1(engine::Behaviour& host) {
     }
     if (GunHandler::index == kMinigunIndex) {
         MinigunBarrel::SetFirstSpinning(world, true);
-        host.StartSequence(Gatling(world));
+        host.StartSequence(Gatling(&world));
     }
 }
 
@@ -90,9 +90,9 @@ void FireModeSelector::FireTagged(engine::World& world) {
     gun->Fire();
 }
 
-engine::Sequence FireModeSelector::Gatling(engine::World& world) {
+engine::Sequence FireModeSelector::Gatling(engine::World* world) {
     co_await engine::Wait(kGatlingSeconds);
-    MinigunBarrel::SetFirstSpinning(world, false);
+    MinigunBarrel::SetFirstSpinning(*world, false);
 }
 
 } // namespace game

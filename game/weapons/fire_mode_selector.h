@@ -48,8 +48,9 @@ public:
     static void Fire1(engine::Behaviour& host);
     /// Fire() on the Player of the active object tagged "Player", whatever the rack shows.
     static void FireTagged(engine::World& world);
-    /// Waits kGatlingSeconds, then stops the first MinigunBarrel of the scene.
-    static engine::Sequence Gatling(engine::World& world);
+    /// Waits kGatlingSeconds, then stops the first MinigunBarrel of `world` (a pointer: the
+    /// parameters of a sequence are kept by value).
+    static engine::Sequence Gatling(engine::World* world);
 };
 
 } // namespace game

@@ -206,6 +206,23 @@ TEST_F(SequenceTest, NestedSequencesRunToTheirEndInsideTheCaller) {
     EXPECT_EQ(Running(), 0u);
 }
 
+// A wait counts on the clock of the world that runs the sequence, also when another world is
+// current where it starts (a nested sequence's wait included).
+TEST_F(SequenceTest, WaitsCountOnTheirOwnWorldsClock) {
+    World other;
+    for (int i = 0; i < 100; ++i)
+        other.Step(kDt);
+    {
+        CurrentWorldScope elsewhere(other);
+        seq->StartSequence(seq->WaitOnce(0.1f));
+        seq->StartSequence(seq->Outer());
+    }
+    EXPECT_EQ(seq->marks, (std::vector<std::int64_t>{1, 1}));
+    Steps(6);
+    EXPECT_EQ(seq->marks, (std::vector<std::int64_t>{1, 1, 7, 7, 7, 7, 7, 7}))
+        << "both 0.1 s waits end on frame 7 of this world";
+}
+
 TEST_F(SequenceTest, DeactivationEndsTheSequenceForGood) {
     struct Case {
         bool parent; // deactivate the parent instead of the object itself
