@@ -6,13 +6,15 @@
 // the view and stand axes, the arrow and WASD keys, holds on any control, taps anywhere (covered
 // spots, between controls), waits (through an ad's countdown), other frame times and screen
 // sizes, live resizes (a new size each frame, a control held through them) and focus lost (every
-// press let go at once, the sound paused). A failure prints the seed and the last actions.
+// press let go at once, the sound paused) and two fingers at once (one holding a control, the
+// other dragging or tapping). A failure prints the seed and the last actions.
 //
 //   scripts/soak 1000000 7        (frames, seed: GUNSTAND_SOAK_FRAMES, GUNSTAND_SOAK_SEED)
 // prints frames, time, peak RSS and the object count over the run.
 #include "tests/content/random_play.h"
 
 #include "engine/audio/audio_system.h"
+#include "engine/input/input.h"
 #include "sdk/consent/consent_form_view.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +77,8 @@ protected:
     }
 
     static constexpr std::size_t kMaxObjects = 6000;
+    // Fingers of the two-finger action, apart from the script's own (finger 0).
+    static constexpr int kHoldFinger = 1, kOtherFinger = 2;
     std::deque<std::string> last_;
 };
 
@@ -201,7 +205,44 @@ TEST_F(GamePlaySoakTest, RandomPlayHoldsEveryInvariantFrameAfterFrame) {
             if (holding && chance(0.5f))
                 h().PointerUp(at.x, at.y);
             lockedSince_ = world().time().unscaledTime;
-        } else if (roll < 0.88f) {
+        } else if (roll < 0.87f && !controls.empty()) {
+            // Two fingers, as on a phone: one holds a control (fire, rotate) while the other
+            // drags the view or taps; they lift in either order, or the system cancels both.
+            engine::Input& in = *h().input();
+            engine::SceneObject* c = controls[any(controls.size())];
+            const glm::vec2 held = world().GetSystem<engine::UiSystem>()->ControlCenter(*c);
+            const glm::vec2 other(between(0.0f, static_cast<float>(world().screen().width)),
+                                  between(0.0f, static_cast<float>(world().screen().height)));
+            const int frames = 1 + static_cast<int>(any(40));
+            const bool cancel = chance(0.15f), holdLiftsFirst = chance(0.5f);
+            Note("two fingers: hold " + c->name() + ", the other from " + std::to_string(other.x) +
+                 "," + std::to_string(other.y) + " over " + std::to_string(frames) + " frames" +
+                 (cancel ? ", cancelled" : ""));
+            ++met["two fingers"];
+            in.InjectTouchBegin(kHoldFinger, held);
+            stepAndCheck();
+            if (HasFatalFailure())
+                return;
+            in.InjectTouchBegin(kOtherFinger, other);
+            const glm::vec2 drag(between(-30.0f, 30.0f), between(-20.0f, 20.0f));
+            for (int i = 1; i <= frames; ++i) {
+                in.InjectTouchMove(kOtherFinger, other + drag * static_cast<float>(i));
+                stepAndCheck();
+                if (HasFatalFailure())
+                    return;
+            }
+            if (cancel) {
+                in.InjectTouchCancel(kHoldFinger);
+                in.InjectTouchCancel(kOtherFinger);
+            } else {
+                in.InjectTouchEnd(holdLiftsFirst ? kHoldFinger : kOtherFinger);
+                stepAndCheck();
+                if (HasFatalFailure())
+                    return;
+                in.InjectTouchEnd(holdLiftsFirst ? kOtherFinger : kHoldFinger);
+            }
+            lockedSince_ = world().time().unscaledTime;
+        } else if (roll < 0.885f) {
             // A live resize: the window's edge dragged over several frames, each a new size,
             // sometimes with a control held through it.
             const bool holding = !controls.empty() && chance(0.4f);
@@ -276,7 +317,7 @@ TEST_F(GamePlaySoakTest, RandomPlayHoldsEveryInvariantFrameAfterFrame) {
     for (const char* name :
          {"consent forms shown", "ConsentButton", "DoNotConsentButton", "back key on ConsentForm",
           "ads shown", "AdClose", "AdTap", "AdBanner", "back key on AdFullScreen", "PrivacyButton",
-          "focus lost", "live resizes"})
+          "focus lost", "live resizes", "two fingers"})
         std::cout << " " << name << " " << met[name] << ";";
     std::cout << "\n";
     EXPECT_GT(met["consent forms shown"], 0) << "the run never met the consent form";
@@ -284,6 +325,7 @@ TEST_F(GamePlaySoakTest, RandomPlayHoldsEveryInvariantFrameAfterFrame) {
     EXPECT_GT(h().log().Count("Fired"), 0) << "the run never reached a gun";
     EXPECT_GT(met["focus lost"], 0);
     EXPECT_GT(met["live resizes"], 0);
+    EXPECT_GT(met["two fingers"], 0);
     EXPECT_TRUE(h().platform()->quitRequested()) << "the exit dialog was never reached";
 }
 
