@@ -2,6 +2,7 @@
 // the screen; the game goes on beneath it, its OK button puts it away, and the next start does
 // not show it again. Played through the real binary with a script, as a player's run.
 #include "engine/image/sprite.h"
+#include "tests/support/read_text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +12,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using engine::test::ReadText;
 
 class CrashNoticeWindowTest : public ::testing::Test {
 protected:

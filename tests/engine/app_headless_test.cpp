@@ -1,5 +1,6 @@
 // The built gunstand binary, run headless: exit statuses, the script's effects and the dump.
 #include "engine/reflect/field_codec.h"
+#include "tests/support/read_text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,12 +25,7 @@ struct Result {
     std::string err;
 };
 
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using engine::test::ReadText;
 
 class GunstandBinary : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/crash_report.h"
 #include "engine/platform/run_log.h"
+#include "tests/support/read_text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,12 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using engine::test::ReadText;
 
 std::vector<std::string> Names(const fs::path& dir) {
     std::vector<std::string> names;
