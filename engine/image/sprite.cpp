@@ -155,6 +155,26 @@ bool Sprite::Decode() const {
     return true;
 }
 
+bool Sprite::DecodeCopy(std::vector<std::uint8_t>& out) const {
+    // Reads only the PNG bytes and the size, which never change once loaded.
+    if (png_.empty())
+        return false;
+    std::string err;
+    std::shared_ptr<Sprite> decoded = FromPng(png_, err);
+    if (!decoded || decoded->width != width || decoded->height != height)
+        return false;
+    out = std::move(decoded->pixels);
+    return true;
+}
+
+bool Sprite::AdoptPixels(std::vector<std::uint8_t>&& decoded) const {
+    if (HasPixels() ||
+        decoded.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return false;
+    pixels = std::move(decoded);
+    return true;
+}
+
 bool Sprite::ReleasePixels() const {
     if (png_.empty() || pixels.empty())
         return false;

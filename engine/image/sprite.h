@@ -49,6 +49,13 @@ public:
     /// Decodes the kept PNG bytes when the pixels are not there; true when they are. A failure
     /// logs one error for the sprite's life.
     bool Decode() const;
+    /// Decodes the kept PNG bytes into `out` without changing the sprite, on any thread (images
+    /// decoded ahead of a scene); false when there are none or they do not decode (Decode()
+    /// reports that when the sprite is next needed).
+    bool DecodeCopy(std::vector<std::uint8_t>& out) const;
+    /// Takes pixels made by DecodeCopy as the decoded copy (main thread); false, and ignored,
+    /// when the sprite has its pixels already or `decoded` is not its size.
+    bool AdoptPixels(std::vector<std::uint8_t>&& decoded) const;
     /// Frees the decoded copy of a sprite that keeps its PNG bytes (Decode() makes it again);
     /// true when freed.
     bool ReleasePixels() const;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/resource.h"
 #include "engine/reflect/field_codec.h"
 #include "engine/reflect/method_arg.h"
 
@@ -20,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -35,7 +37,25 @@ struct FieldInfo {
     std::function<Json(const Component&)> write;
     /// The value a fresh instance has.
     Json defaultValue;
+    /// The resource type the field holds by path (Sprite, AudioClip, ...); void for any other
+    /// field. Lets a scene's resources be found in its file before it is built.
+    std::type_index resource = std::type_index(typeid(void));
 };
+
+/// The resource type a field of type F holds: R for std::shared_ptr<const R> with R a
+/// Resource, else void.
+template <typename F>
+std::type_index ResourceTypeOf() {
+    return std::type_index(typeid(void));
+}
+template <typename F>
+requires requires {
+    typename F::element_type;
+} && std::is_same_v<F, std::shared_ptr<const typename F::element_type>> &&
+    std::is_base_of_v<Resource, typename F::element_type>
+        std::type_index ResourceTypeOf() {
+    return std::type_index(typeid(typename F::element_type));
+}
 
 /// One method callable by name.
 struct MethodInfo {
@@ -103,6 +123,7 @@ public:
         f.write = [member](const engine::Component& c) {
             return FieldCodec<F>::Write(static_cast<const T&>(c).*member);
         };
+        f.resource = ResourceTypeOf<F>();
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -122,6 +143,7 @@ public:
         f.write = [getter](const engine::Component& c) {
             return FieldCodec<std::remove_cvref_t<F>>::Write((static_cast<const T&>(c).*getter)());
         };
+        f.resource = ResourceTypeOf<std::remove_cvref_t<F>>();
         info_.fields.push_back(std::move(f));
         return *this;
     }

@@ -40,6 +40,18 @@ public:
     /// false (one error line) when this backend cannot.
     virtual bool Capture(World& world, const std::string& path, int factor);
 
+    /// True when the backend keeps textures worth making before a scene first draws them (the
+    /// GL backend once started); the headless one keeps none.
+    virtual bool keepsTextures() const { return false; }
+    /// Makes `sprite`'s texture now, decoding it when needed, with mipmaps when meshes sample
+    /// it, so that the frame which first draws it does not pay for it. Call on the thread that
+    /// draws. False when this backend keeps no textures or the image cannot be decoded.
+    virtual bool Preload(const Sprite& /*sprite*/, bool /*mipmaps*/) { return false; }
+    /// Takes one more step of making the driver ready for every kind of draw this backend
+    /// makes (a software GL compiles each blend, depth and texture state at its first draw),
+    /// drawing nothing; true while steps remain. Call on the drawing thread, between frames.
+    virtual bool PrepareDrawStates() { return false; }
+
     /// The last frame's draw lists.
     const RenderFrame& frame() const { return frame_; }
     /// The last frame's figures.

@@ -190,6 +190,15 @@ void SceneManager::Poll() {
     }
 }
 
+std::shared_ptr<const AsyncSceneLoad>
+SceneManager::ReadyBackgroundLoad(const SceneRecipe*& recipe) const {
+    recipe = nullptr;
+    if (jobs_.empty() || !jobs_.front().ready)
+        return nullptr;
+    recipe = &jobs_.front().state->recipe;
+    return jobs_.front().handle;
+}
+
 void SceneManager::OnInput(World&) {
     if (!jobs_.empty())
         Poll();

@@ -76,6 +76,11 @@ public:
     /// activation is allowed (fixed-step runs: the swap frame is the same on every machine).
     void SetWaitForAllowedLoads(bool on) { waitForAllowedLoads_ = on; }
 
+    /// The oldest background load once read and checked but not yet in place (its activation
+    /// held, or the swap still to come), with its recipe in `recipe`; null when there is none.
+    /// The recipe lives until the load is put in place: read it on the main thread, in the frame.
+    std::shared_ptr<const AsyncSceneLoad> ReadyBackgroundLoad(const SceneRecipe*& recipe) const;
+
     /// The name of the scene in place ("" before the first load).
     const std::string& activeSceneName() const { return activeName_; }
     /// The scene id its objects carry (0 before the first load).

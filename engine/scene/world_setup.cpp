@@ -14,6 +14,7 @@
 #include "engine/platform/resources.h"
 #include "engine/reflect/json_reader.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/scene/scene_preloader.h"
 #include "engine/sequence/sequence_scheduler.h"
 #include "engine/ui/ui_system.h"
 
@@ -102,6 +103,8 @@ void AddStandardSystems(World& world, WorldSetup setup) {
     world.AddSystem<SequenceScheduler>();
     world.AddSystem<AnimationSystem>();
     world.AddSystem<AudioSystem>(std::move(setup.audioDevice));
+    // Just before the manager, so it reads a scene's file in the frame that swaps it in.
+    world.AddSystem<ScenePreloader>().SetFinishBeforeSwap(setup.waitForAllowedLoads);
     // Last: scene swaps happen at the end of the frame, after everything else has run.
     auto& scenes = world.AddSystem<SceneManager>(world);
     scenes.SetWaitForAllowedLoads(setup.waitForAllowedLoads);

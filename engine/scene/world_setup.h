@@ -43,7 +43,8 @@ struct WorldSetup {
 };
 
 /// Adds Input, UiSystem, PlatformServices, Preferences, Resources, PhysicsWorld,
-/// SequenceScheduler, AnimationSystem, AudioSystem and SceneManager to `world`, in frame order.
+/// SequenceScheduler, AnimationSystem, AudioSystem, ScenePreloader and SceneManager to `world`,
+/// in frame order.
 void AddStandardSystems(World& world, WorldSetup setup);
 
 } // namespace engine

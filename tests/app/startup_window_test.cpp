@@ -1,6 +1,7 @@
 // The start of a run in a real window (Xvfb, Mesa's software GL), stepped at a fixed frame time:
 // the splash logo with its cartridges, the loading bar half full, and the main menu after the
-// swap to "GamePlay", each captured and checked where it stands on screen.
+// swap to "GamePlay" (its images made during the loading screen), each captured and checked
+// where it stands on screen.
 #include "engine/core/log.h"
 #include "engine/image/sprite.h"
 #include "engine/platform/sdl/sdl_window.h"
@@ -163,11 +164,16 @@ TEST_F(StartupWindowTest, SplashLogoHalfFullBarAndMainMenu) {
     EXPECT_TRUE(Orange(At(*loading, kValue, 0.25f, 0.5f))) << "filled quarter";
     EXPECT_TRUE(Dark(At(*loading, kValue, 0.75f, 0.5f))) << "empty three quarters";
 
-    // The main menu once "GamePlay" is in.
-    for (int i = 0; i < 2000 && h().scenes()->activeSceneName() != "GamePlay"; ++i)
+    // The main menu once "GamePlay" is in. Its images were made during the loading screen:
+    // the frame that swaps it in uploads none.
+    std::size_t texturesBeforeSwap = 0;
+    for (int i = 0; i < 2000 && h().scenes()->activeSceneName() != "GamePlay"; ++i) {
+        texturesBeforeSwap = renderer_->gpuTextureCount();
         Step();
+    }
     ASSERT_EQ(h().scenes()->activeSceneName(), "GamePlay");
     const double handOverMs = lastMs_;
+    EXPECT_EQ(renderer_->gpuTextureCount(), texturesBeforeSwap);
     Step();
     const auto drawnAt = std::chrono::steady_clock::now();
     Step();

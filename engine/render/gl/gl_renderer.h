@@ -50,6 +50,9 @@ public:
     void SetDrawableSize(int width, int height);
 
     bool Capture(World& world, const std::string& path, int factor) override;
+    bool keepsTextures() const override { return ready(); }
+    bool Preload(const Sprite& sprite, bool mipmaps) override;
+    bool PrepareDrawStates() override;
 
 protected:
     void Submit(World& world, const RenderFrame& frame, RenderStats& stats) override;
@@ -98,6 +101,12 @@ private:
     const GpuMesh& MeshFor(const Mesh* mesh);
     /// The sprite's texture, uploaded when new; `mipmaps` (meshes) adds its mipmaps once.
     GLuint TextureFor(const Sprite* sprite, bool mipmaps = false);
+    /// One draw of nothing (every vertex at one point) in warm-up state `step`; false past the
+    /// last.
+    bool WarmUpStep(int step);
+    void FreeWarmUpObjects();
+    /// Uploads the levels below the bound texture's level 0, made from `sprite`'s pixels.
+    void UploadMipLevels(const Sprite& sprite);
     void SweepTextures();
     void DrawCaptureFrame(World& world, GLuint framebuffer, int width, int height);
     bool CaptureOffScreen(World& world, int width, int height, int maxSamples,
@@ -127,6 +136,11 @@ private:
     std::vector<UiVertex> uiVertices_;
     std::vector<UiBatch> uiBatches_;
     std::vector<GlyphQuad> glyphs_;
+    std::vector<std::uint8_t> mipScratch_[2]; // the two levels being made, reused
+    // Draw-state warm-up: the next step, and the small textures and UI vertices it draws with.
+    int warmUpStep_ = 0;
+    GLuint warmTextures_[2] = {}; // 2x2 with a mip level; 3x1 (sides not a power of two)
+    GLuint warmVao_ = 0, warmVbo_ = 0;
     std::vector<BlendRef> blended_;
     std::int64_t frameNumber_ = 0;
     const Mesh* quad_ = nullptr;

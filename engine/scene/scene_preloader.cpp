@@ -1,0 +1,141 @@
+// ScenePreloader. The worker reads files through Resources (thread-safe, and caching them, so
+// the scene's build later finds the very same sprites) and decodes into buffers of its own;
+// only the main thread gives a sprite its pixels and asks for its texture.
+#include "engine/scene/scene_preloader.h"
+
+#include "engine/core/world.h"
+#include "engine/image/sprite.h"
+#include "engine/platform/resources.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/scene_resources.h"
+
+#include <typeindex>
+#include <unordered_map>
+
+namespace engine {
+
+ScenePreloader::~ScenePreloader() {
+    shared_->stop = true;
+    if (worker_.valid())
+        worker_.wait();
+}
+
+std::size_t ScenePreloader::pending() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->left;
+}
+
+void ScenePreloader::OnEndOfFrame(World& world) {
+    const auto start = Clock::now();
+    std::shared_ptr<const AsyncSceneLoad> prepared = preparing_.lock();
+    if (prepared && prepared->failed) {
+        // The scene will not come: its images would only take memory.
+        shared_->stop = true;
+        preparing_.reset();
+        prepared = nullptr;
+    }
+    const SceneManager* scenes = world.GetSystem<SceneManager>();
+    Renderer* renderer = world.GetSystem<Renderer>();
+    const SceneRecipe* recipe = nullptr;
+    std::shared_ptr<const AsyncSceneLoad> load =
+        scenes ? scenes->ReadyBackgroundLoad(recipe) : nullptr;
+    const bool idle =
+        !worker_.valid() || worker_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    if (load && load != prepared && idle && renderer && renderer->keepsTextures()) {
+        // One item per image; mipmaps when any mesh samples it.
+        std::vector<Item> items;
+        std::unordered_map<std::string, std::size_t> index;
+        const std::type_index meshes(typeid(MeshRenderer));
+        for (SceneResourceUse& use :
+             CollectStartingResources(*recipe, &scenes->templates(), typeid(Sprite))) {
+            const bool mipmaps = use.component->cppType == meshes;
+            auto [at, added] = index.emplace(use.path, items.size());
+            if (added)
+                items.push_back({std::move(use.path), mipmaps, nullptr, {}});
+            else
+                items[at->second].mipmaps |= mipmaps;
+        }
+        preparing_ = load;
+        prepared = load;
+        warming_ = true;
+        Start(world, std::move(items));
+    }
+    if (pending() == 0 && !warming_)
+        return;
+    if (!renderer || !renderer->keepsTextures() || shared_->stop) {
+        std::lock_guard lock(shared_->mutex);
+        shared_->ready.clear();
+        shared_->left = 0;
+        warming_ = false;
+        return;
+    }
+    if (finishBeforeSwap_ && prepared && prepared->allowSceneActivation) {
+        // This frame's end swaps the scene in: everything now, whatever it costs.
+        while (renderer->PrepareDrawStates()) {
+        }
+        warming_ = false;
+        if (worker_.valid())
+            worker_.wait();
+        HandOver(world, Clock::time_point::max(), false);
+        return;
+    }
+    const bool warmed = warming_;
+    if (warming_)
+        warming_ = renderer->PrepareDrawStates();
+    HandOver(world,
+             start + std::chrono::duration_cast<Clock::duration>(
+                         std::chrono::duration<double>(kFrameBudgetSeconds)),
+             !warmed);
+}
+
+void ScenePreloader::Start(World& world, std::vector<Item> items) {
+    Resources* resources = world.GetSystem<Resources>();
+    if (worker_.valid())
+        worker_.get();
+    shared_ = std::make_shared<Shared>();
+    if (!resources || items.empty())
+        return;
+    shared_->left = items.size();
+    // The world's Resources outlives this system (added before it), and the destructor waits.
+    worker_ = std::async(std::launch::async,
+                         [shared = shared_, resources, items = std::move(items)]() mutable {
+                             for (Item& item : items) {
+                                 if (shared->stop)
+                                     return;
+                                 item.sprite = resources->Load<Sprite>(item.path);
+                                 if (item.sprite)
+                                     item.sprite->DecodeCopy(item.pixels);
+                                 std::lock_guard lock(shared->mutex);
+                                 if (item.sprite)
+                                     shared->ready.push_back(std::move(item));
+                                 else
+                                     --shared->left; // missing: the scene's build reports it
+                             }
+                         });
+}
+
+void ScenePreloader::HandOver(World& world, Clock::time_point deadline, bool atLeastOne) {
+    Renderer* renderer = world.GetSystem<Renderer>();
+    for (bool first = true; renderer; first = false) {
+        if (Clock::now() >= deadline && !(first && atLeastOne))
+            return;
+        Item item;
+        {
+            std::lock_guard lock(shared_->mutex);
+            if (shared_->ready.empty())
+                return;
+            item = std::move(shared_->ready.front());
+            shared_->ready.erase(shared_->ready.begin());
+            --shared_->left;
+        }
+        if (!item.pixels.empty())
+            item.sprite->AdoptPixels(std::move(item.pixels));
+        renderer->Preload(*item.sprite, item.mipmaps);
+        ++preloaded_;
+    }
+}
+
+} // namespace engine

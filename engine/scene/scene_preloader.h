@@ -1,0 +1,78 @@
+// ScenePreloader: while a scene loaded in the background waits to come in (a loading screen),
+// its images are made ready — read and decoded on a worker thread, then handed to the renderer
+// a few per frame on the drawing thread — and the renderer prepares its draw states, one a
+// frame, so the frame that swaps the scene in only builds it. Does nothing for a renderer that
+// keeps no textures (headless).
+#pragma once
+
+#include "engine/core/world_system.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Sprite;
+struct AsyncSceneLoad;
+
+/// Added just before the SceneManager, so it reads a load's recipe in the frame it is swapped
+/// in; reaches the manager, the resources and the renderer through the world.
+class ScenePreloader : public WorldSystem {
+public:
+    /// Seconds of the drawing thread a frame may spend on uploads (one is always made in a
+    /// frame that prepares no draw state), so the loading screen stays smooth.
+    static constexpr double kFrameBudgetSeconds = 0.004;
+
+    ScenePreloader() = default;
+    /// Stops the worker after its current image and waits for it.
+    ~ScenePreloader() override;
+    ScenePreloader(const ScenePreloader&) = delete;
+    ScenePreloader& operator=(const ScenePreloader&) = delete;
+
+    /// Fixed-step runs: in the frame a prepared load's activation is allowed, every image still
+    /// to come is finished before the swap, so which frame uploads what depends on the seed
+    /// only (as SceneManager::SetWaitForAllowedLoads does for the read).
+    void SetFinishBeforeSwap(bool on) { finishBeforeSwap_ = on; }
+
+    /// Looks for a newly read background load and hands ready images to the renderer.
+    void OnEndOfFrame(World& world) override;
+
+    /// Images handed to the renderer so far (tests, figures).
+    int preloaded() const { return preloaded_; }
+    /// Images of the load being prepared still to hand over (0 when idle).
+    std::size_t pending() const;
+
+private:
+    struct Item {
+        std::string path;
+        bool mipmaps = false;
+        std::shared_ptr<const Sprite> sprite;
+        std::vector<std::uint8_t> pixels; // decoded on the worker; empty: decoded when handed
+    };
+    struct Shared {
+        mutable std::mutex mutex;
+        std::vector<Item> ready; // decoded, not yet handed over, oldest first
+        std::size_t left = 0;    // to decode or hand over
+        std::atomic<bool> stop{false};
+    };
+    using Clock = std::chrono::steady_clock;
+
+    void Start(World& world, std::vector<Item> items);
+    /// Hands ready images over until `deadline` (at least one when `atLeastOne`).
+    void HandOver(World& world, Clock::time_point deadline, bool atLeastOne);
+
+    std::weak_ptr<const AsyncSceneLoad> preparing_;
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+    std::future<void> worker_;
+    int preloaded_ = 0;
+    bool warming_ = false; // draw states still to prepare
+    bool finishBeforeSwap_ = false;
+};
+
+} // namespace engine
