@@ -3,6 +3,7 @@
 // only the main thread gives a sprite its pixels and asks for its texture.
 #include "engine/scene/scene_preloader.h"
 
+#include "engine/core/freed_memory.h"
 #include "engine/core/world.h"
 #include "engine/image/sprite.h"
 #include "engine/platform/resources.h"
@@ -135,6 +136,8 @@ void ScenePreloader::HandOver(World& world, Clock::time_point deadline, bool atL
             item.sprite->AdoptPixels(std::move(item.pixels));
         renderer->Preload(*item.sprite, item.mipmaps);
         ++preloaded_;
+        if (pending() == 0)
+            ReleaseFreedMemory(); // the worker's decoded copies, freed in its heap
     }
 }
 

@@ -90,11 +90,13 @@ protected:
     static bool Orange(glm::u8vec4 p) { return p.r > 170 && p.g > 70 && p.g < 220 && p.b < 110; }
     static bool Dark(glm::u8vec4 p) { return p.r + p.g + p.b < 3 * 70; }
     std::string Errors() { return UnexpectedErrors(h().log()); }
-    // One frame, drawn; its wall time is kept for the figures printed at the end (a timed run,
-    // not a check: the machine may be busy).
+    // One frame, drawn and shown as the app shows it (a software GL left unswapped queues the
+    // frames and draws them all at some later call); its wall time is kept for the figures
+    // printed at the end (a timed run, not a check: the machine may be busy).
     void Step() {
         const auto start = std::chrono::steady_clock::now();
         h().Step();
+        window_.Swap();
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();

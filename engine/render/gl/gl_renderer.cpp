@@ -1,5 +1,6 @@
 #include "engine/render/gl/gl_renderer.h"
 
+#include "engine/core/freed_memory.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/image/mip_chain.h"
@@ -16,10 +17,6 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
-#include <iterator>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <system_error>
 
 namespace engine::gl {
@@ -184,7 +181,7 @@ bool GlRenderer::ReloadGpuObjects() {
     meshes_.clear();
     textures_.clear();
     white_ = uiVao_ = uiVbo_ = meshProgram_ = uiProgram_ = 0;
-    warmTextures_[0] = warmTextures_[1] = warmVao_ = warmVbo_ = 0;
+    warmTexture_ = 0;
     warmUpStep_ = 0; // a new context compiles its states anew
     uiCapacity_ = 0;
     font_.ForgetGpuObjects();
@@ -294,13 +291,15 @@ GLuint GlRenderer::TextureFor(const Sprite* sprite, bool mipmaps) {
 }
 
 void GlRenderer::UploadMipLevels(const Sprite& sprite) {
+    // Made once per texture: the two levels in hand are freed when done, not kept.
+    std::vector<std::uint8_t> levels[2];
     int width = sprite.width, height = sprite.height;
     const std::vector<std::uint8_t>* above = &sprite.pixels;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (GLint level = 1; HalveImage(*above, width, height, mipScratch_[level % 2]); ++level) {
+    for (GLint level = 1; HalveImage(*above, width, height, levels[level % 2]); ++level) {
         glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     mipScratch_[level % 2].data());
-        above = &mipScratch_[level % 2];
+                     levels[level % 2].data());
+        above = &levels[level % 2];
     }
 }
 
@@ -317,78 +316,40 @@ bool GlRenderer::PrepareDrawStates() {
 }
 
 void GlRenderer::FreeWarmUpObjects() {
-    if (warmTextures_[0])
-        glDeleteTextures(2, warmTextures_);
-    if (warmVao_)
-        glDeleteVertexArrays(1, &warmVao_);
-    if (warmVbo_)
-        glDeleteBuffers(1, &warmVbo_);
-    warmTextures_[0] = warmTextures_[1] = warmVao_ = warmVbo_ = 0;
+    if (warmTexture_)
+        glDeleteTextures(1, &warmTexture_);
+    warmTexture_ = 0;
 }
 
 bool GlRenderer::WarmUpStep(int step) {
-    // The states Draw uses, each with the kinds of texture it meets: one level (a 1x1 white, a
-    // side not a power of two) or a mip chain. A driver keys its compiled code on these.
-    enum Pass { Shadow, Opaque, Blended, Additive, Sprite, Ui };
-    struct State {
-        Pass pass;
-        int texture; // 0 white, 1 mipmapped, 2 not a power of two, 3 the glyph atlas
-    };
-    static constexpr State kStates[] = {
-        {Shadow, 0},   {Opaque, 0}, {Opaque, 1}, {Blended, 0}, {Blended, 1}, {Additive, 0},
-        {Additive, 1}, {Sprite, 0}, {Sprite, 2}, {Ui, 0},      {Ui, 2},      {Ui, 3},
-    };
-    if (step >= static_cast<int>(std::size(kStates)))
+    // The states the first frame of a scene with a camera needs beyond what a menu or loading
+    // screen drew: the shadow pass, and opaque meshes plain (the 1x1 white) or with a mip chain.
+    // A driver keys its compiled code on these. Blended, additive and sprite draws compile when
+    // first used, as the UI's did: each state prepared and never drawn keeps llvmpipe's code for
+    // it (twelve states raised the demo's peak by about 2 MB).
+    if (step > 2)
         return false;
-    if (!warmTextures_[0]) {
-        const std::uint8_t grey[3 * 4] = {128, 128, 128, 255, 128, 128,
-                                          128, 255, 128, 128, 128, 255};
-        glGenTextures(2, warmTextures_);
+    if (!warmTexture_) {
+        const std::uint8_t grey[4 * 4] = {128, 128, 128, 255, 128, 128, 128, 255,
+                                          128, 128, 128, 255, 128, 128, 128, 255};
+        glGenTextures(1, &warmTexture_);
+        glBindTexture(GL_TEXTURE_2D, warmTexture_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glBindTexture(GL_TEXTURE_2D, warmTextures_[0]);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, grey);
         glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, grey);
-        glBindTexture(GL_TEXTURE_2D, warmTextures_[1]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 3, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, grey);
-        for (const GLuint t : warmTextures_) {
-            glBindTexture(GL_TEXTURE_2D, t);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        }
-        // Three UI vertices at one point.
-        const UiVertex none[3] = {};
-        glGenVertexArrays(1, &warmVao_);
-        glGenBuffers(1, &warmVbo_);
-        glBindVertexArray(warmVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, warmVbo_);
-        glBufferData(GL_ARRAY_BUFFER, sizeof none, none, GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                              reinterpret_cast<const void*>(offsetof(UiVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                              reinterpret_cast<const void*>(offsetof(UiVertex, uv)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                              reinterpret_cast<const void*>(offsetof(UiVertex, color)));
-        glBindVertexArray(0);
     }
-    const State st = kStates[step];
-    const GLuint textures[] = {white_, warmTextures_[0], warmTextures_[1], font_.texture()};
     // A model matrix of zeros puts every vertex at the origin: the triangles cover no pixel.
     const glm::mat4 zero(0.0f);
     const GpuMesh& quad = MeshFor(quad_);
-    if (st.pass == Shadow) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    if (step == 0) {
         if (!shadowFbo_)
             return true;
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glViewport(0, 0, kShadowSize, kShadowSize);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(2.0f, 4.0f);
         glUseProgram(shadowProgram_);
@@ -396,55 +357,27 @@ bool GlRenderer::WarmUpStep(int step) {
         glBindVertexArray(quad.vao);
         glDrawElements(GL_TRIANGLES, quad.count, GL_UNSIGNED_INT, nullptr);
         glDisable(GL_POLYGON_OFFSET_FILL);
+    } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glBindVertexArray(0);
-        return true;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (dialect_ == GlDialect::Core33)
-        glEnable(GL_MULTISAMPLE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(st.pass == Opaque ? GL_TRUE : GL_FALSE);
-    if (st.pass == Opaque) {
-        glDisable(GL_BLEND);
-    } else {
-        glEnable(GL_BLEND);
-        if (st.pass == Additive)
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-        else
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                GL_ONE_MINUS_SRC_ALPHA);
-    }
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, textures[st.texture]);
-    if (st.pass == Ui) {
-        glDisable(GL_DEPTH_TEST);
-        glUseProgram(uiProgram_);
-        glUniform1i(uiTexture_, 0);
-        glBindSampler(0, samplers_[0]);
-        glBindVertexArray(warmVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-    } else {
+        if (dialect_ == GlDialect::Core33)
+            glEnable(GL_MULTISAMPLE);
+        glDisable(GL_CULL_FACE);
         glUseProgram(meshProgram_);
         glUniform1i(mu_.texture, 0);
         glUniform1i(mu_.shadowMap, 1);
         glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(zero));
-        glUniform1i(mu_.mode, st.pass == Sprite ? 2 : 0);
-        // Frames with a camera draw with the shadow map bound; keyed on as well.
+        // Frames with a camera draw with the shadow map bound.
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowDepth_);
         glActiveTexture(GL_TEXTURE0);
-        glBindSampler(0, samplers_[st.pass == Sprite ? 0 : 1]);
+        glBindTexture(GL_TEXTURE_2D, step == 1 ? white_ : warmTexture_);
+        glBindSampler(0, samplers_[1]);
         glBindVertexArray(quad.vao);
         glDrawElements(GL_TRIANGLES, quad.count, GL_UNSIGNED_INT, nullptr);
+        glBindSampler(0, 0);
     }
     glBindVertexArray(0);
-    glBindSampler(0, 0);
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;
 }
 
@@ -710,18 +643,6 @@ void GlRenderer::Submit(World&, const RenderFrame& frame, RenderStats& stats) {
     if (frameNumber_ % kTextureKeepFrames == 0)
         SweepTextures();
 }
-
-namespace {
-
-// The capture's pixel copies and a software GL's off-screen buffers are tens of MB, freed
-// at once; glibc keeps such blocks in its heap unless asked to hand them back.
-void ReleaseFreedMemory() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
-
-} // namespace
 
 void GlRenderer::DrawCaptureFrame(World& world, GLuint framebuffer, int width, int height) {
     BuildFrame(world);

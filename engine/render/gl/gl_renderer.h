@@ -136,11 +136,9 @@ private:
     std::vector<UiVertex> uiVertices_;
     std::vector<UiBatch> uiBatches_;
     std::vector<GlyphQuad> glyphs_;
-    std::vector<std::uint8_t> mipScratch_[2]; // the two levels being made, reused
-    // Draw-state warm-up: the next step, and the small textures and UI vertices it draws with.
+    // Draw-state warm-up: the next step (-1: done), and a 2x2 texture with a mip level.
     int warmUpStep_ = 0;
-    GLuint warmTextures_[2] = {}; // 2x2 with a mip level; 3x1 (sides not a power of two)
-    GLuint warmVao_ = 0, warmVbo_ = 0;
+    GLuint warmTexture_ = 0;
     std::vector<BlendRef> blended_;
     std::int64_t frameNumber_ = 0;
     const Mesh* quad_ = nullptr;
