@@ -2,6 +2,7 @@
 // objects, enabled components, template instances and their overrides), handing them decoded to
 // a renderer that keeps textures before the swap, the renderer's draw states stepped meanwhile,
 // and nothing at all for the headless renderer. Also the CPU mip levels renderers upload.
+#include "engine/core/world.h"
 #include "engine/image/mip_chain.h"
 #include "engine/image/sprite.h"
 #include "engine/platform/resources.h"
