@@ -9,6 +9,7 @@
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_types.h"
@@ -27,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <unistd.h>
 
 namespace game::test {
@@ -259,6 +261,80 @@ TEST_F(GamePlayWindowTest, MinigunFramesAtTheQuotedSize) {
               << " frames; step incl. GL " << 1000.0 * stepSeconds / frames << " ms/frame (worst "
               << 1000.0 * worst << "), renderer CPU " << 1000.0 * rendererCpu / frames
               << " ms/frame; RSS " << rss << " MB\n";
+    EXPECT_EQ(Errors(), "");
+}
+
+// A live resize and focus lost in a real window while the trigger is held: the window's size
+// changes every frame (1×1 to 2400 pixels across), the world's screen follows what the window
+// reports, focus lost lets go of the trigger and nothing stays pressed; the game goes on firing
+// when it is pressed again, and the last frame is drawn at the window's final size.
+TEST_F(GamePlayWindowTest, LiveResizesAndFocusLostWhileFiring) {
+    Open(640, 360);
+    Tap("WeaponaryButton", 1.1f);
+    Tap("HeavyCategoryButton", 0.5f);
+    Tap("Weapon11", 1.1f);
+    engine::SceneObject* fire = world().Find("FireButton");
+    ASSERT_NE(fire, nullptr);
+    auto* fireButton = fire->GetComponent<engine::Button>();
+    engine::Text* ammo =
+        h().Find("Canvas/HudPanel/BulletHolder/Ammo")->GetComponent<engine::Text>();
+    const int before = std::atoi(ammo->text.c_str() + 2); // "x N"
+    ASSERT_TRUE(h().Down("FireButton"));
+    const struct {
+        int w, h;
+    } sizes[] = {{1, 1},      {64, 64}, {2400, 300}, {300, 2400},  {1280, 720},
+                 {800, 1280}, {1, 500}, {500, 1},    {1920, 1080}, {333, 777}};
+    std::vector<std::pair<int, int>> seen;
+    for (int frame = 0; frame < 120; ++frame) {
+        const auto size = sizes[frame % std::size(sizes)];
+        SDL_SetWindowSize(window_.handle(), size.w, size.h);
+        if (frame % 20 == 10) {
+            SDL_Event lost{};
+            lost.type = SDL_WINDOWEVENT;
+            lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+            lost.window.windowID = SDL_GetWindowID(window_.handle());
+            SDL_PushEvent(&lost);
+        }
+        ASSERT_TRUE(window_.PumpEvents(world(), h().input()));
+        EXPECT_EQ(world().screen().width, std::max(window_.drawableWidth(), 1));
+        EXPECT_EQ(world().screen().height, std::max(window_.drawableHeight(), 1));
+        if (seen.empty() ||
+            seen.back() != std::pair(world().screen().width, world().screen().height))
+            seen.emplace_back(world().screen().width, world().screen().height);
+        renderer_->SetDrawableSize(window_.drawableWidth(), window_.drawableHeight());
+        h().Step(1);
+        window_.Swap();
+        if (frame % 20 == 10) {
+            h().Step(1);
+            EXPECT_FALSE(fireButton->isPressed()) << "focus lost, yet the trigger stays held";
+            ASSERT_TRUE(h().Down("FireButton")) << "the player presses again";
+        }
+        ASSERT_EQ(Errors(), "") << "frame " << frame;
+    }
+    ASSERT_TRUE(h().Up("FireButton"));
+    EXPECT_GT(seen.size(), 5u) << "the window hardly changed size";
+    EXPECT_GT(before - std::atoi(ammo->text.c_str() + 2), 10) << "the minigun stopped firing";
+
+    // Back to 640×360, frames as the window loop runs them (the GL's buffers follow a swap).
+    SDL_SetWindowSize(window_.handle(), 640, 360);
+    for (int frame = 0; frame < 30; ++frame) {
+        SDL_Delay(5);
+        window_.PumpEvents(world(), h().input());
+        renderer_->SetDrawableSize(window_.drawableWidth(), window_.drawableHeight());
+        h().Step(1);
+        window_.Swap();
+    }
+    ASSERT_EQ(window_.drawableWidth(), 640);
+    ASSERT_EQ(window_.drawableHeight(), 360);
+    auto shot = Capture("gameplay-after-resizes.png");
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->width, 640);
+    EXPECT_EQ(shot->height, 360);
+    // The whole frame is drawn at the new size: the fire control at the right edge shows red.
+    const engine::Rect r = world().GetSystem<engine::UiSystem>()->ScreenRect(*fire);
+    const glm::u8vec4 p = At(*shot, r.x + 0.15f * r.width, r.center().y);
+    EXPECT_GT(p.r, 150);
+    EXPECT_LT(p.g, 100);
     EXPECT_EQ(Errors(), "");
 }
 
