@@ -1,5 +1,6 @@
-// Engine core costs: Find by name among many objects, walking a canvas's children by index,
-// instantiating and destroying a small template, and one frame with many behaviours.
+// Engine core costs: Find by name among many objects, resolving references, walking a canvas's
+// children by index, instantiating and destroying a small template, and one frame with many
+// behaviours.
 //
 // Heap use is counted with the executable's replaced operator new (bench/alloc_counter.h), so
 // the frame benchmarks report allocations per steady-state frame; the target is zero.
@@ -11,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,24 @@ void BM_FindWithDuplicates(benchmark::State& state) {
 }
 BENCHMARK(BM_FindUnique)->Arg(100)->Arg(10000);
 BENCHMARK(BM_FindWithDuplicates)->Arg(100)->Arg(10000);
+
+// A reference resolved through the world it names (what every Ref::get() does), with one or
+// `state.range(0)` worlds alive.
+void BM_ResolveRef(benchmark::State& state) {
+    std::vector<std::unique_ptr<World>> others;
+    for (int i = 1; i < state.range(0); ++i)
+        others.push_back(std::make_unique<World>());
+    World world;
+    std::vector<ObjectRef> refs;
+    for (int i = 0; i < 64; ++i)
+        refs.emplace_back(&world.CreateObject("Object" + std::to_string(i)));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(refs[i].get());
+        i = (i + 1) & 63u;
+    }
+}
+BENCHMARK(BM_ResolveRef)->Arg(1)->Arg(4);
 
 void BM_CanvasChildWalk(benchmark::State& state) {
     World world;

@@ -19,11 +19,11 @@ World*& CurrentSlot() {
     return current;
 }
 
-// Every live world, so a handle resolves through the world that issued it. Almost always one
-// entry; main thread only, like the worlds themselves.
-std::vector<World*>& LiveWorlds() {
-    static std::vector<World*> live;
-    return live;
+// The newest live world; each links to the one created before it, so a handle resolves through
+// the world that issued it. Almost always one; main thread only, like the worlds themselves.
+World*& LiveHead() {
+    static World* head = nullptr;
+    return head;
 }
 
 std::uint32_t NextWorldId() {
@@ -44,7 +44,8 @@ Object* ResolveHandle(const Handle& handle) {
 }
 
 World::World() : id_(NextWorldId()) {
-    LiveWorlds().push_back(this);
+    nextLive_ = LiveHead();
+    LiveHead() = this;
     if (!Current())
         SetCurrent(this);
 }
@@ -60,12 +61,15 @@ World::~World() {
         systems_.pop_back();
     // Never leave a destroyed world current: the next world created takes its place.
     SetCurrent(previous == this ? nullptr : previous);
-    auto& live = LiveWorlds();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    for (World** link = &LiveHead(); *link; link = &(*link)->nextLive_)
+        if (*link == this) {
+            *link = nextLive_;
+            break;
+        }
 }
 
 World* World::FromId(std::uint32_t id) {
-    for (World* w : LiveWorlds())
+    for (World* w = LiveHead(); w; w = w->nextLive_)
         if (w->id_ == id)
             return w;
     return nullptr;

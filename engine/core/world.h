@@ -227,6 +227,7 @@ private:
     std::unique_ptr<SceneObject> Detach(SceneObject& o);
 
     std::uint32_t id_;
+    World* nextLive_ = nullptr; // the live world created before this one
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
