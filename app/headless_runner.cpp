@@ -143,8 +143,9 @@ int RunWorld(const Options& options, const std::string& contentDir, const std::s
     }
     PrintSummary(
         options,
-        fmt::format("gunstand: scene {}, {} frames, {:.3f} s of game time, {} objects; {}{}", scene,
-                    frames, world.time().time, world.objectCount(), script,
+        fmt::format("gunstand: scene {}, {} frames, {:.3f} s of game time, {} objects; {}{}",
+                    EndingScene(world, scene), frames, world.time().time, world.objectCount(),
+                    script,
                     options.dump.empty() ? std::string() : "; state dump in " + options.dump));
     return status;
 }

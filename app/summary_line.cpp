@@ -3,10 +3,17 @@
 
 #include "app/options.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/scene/scene_manager.h"
 
 #include <cstdio>
 
 namespace app {
+
+std::string EndingScene(const engine::World& world, const std::string& started) {
+    const auto* scenes = world.GetSystem<engine::SceneManager>();
+    return scenes && !scenes->activeSceneName().empty() ? scenes->activeSceneName() : started;
+}
 
 void PrintSummary(const Options& options, const std::string& line) {
     engine::Log::Info(line);

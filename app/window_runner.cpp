@@ -187,8 +187,8 @@ int RunWindow(const Options& options, const std::string& executablePath) {
         status = kExitStartFailed;
     PrintSummary(
         options,
-        fmt::format("gunstand: scene {}, {} frames in a window, {:.3f} s of game time{}{}", scene,
-                    frames, world.time().time,
+        fmt::format("gunstand: scene {}, {} frames in a window, {:.3f} s of game time{}{}",
+                    EndingScene(world, scene), frames, world.time().time,
                     options.screenshotDir.empty() ? std::string()
                                                   : "; screenshots in " + options.screenshotDir,
                     options.dump.empty() ? std::string() : "; state dump in " + options.dump));

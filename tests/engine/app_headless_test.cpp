@@ -385,6 +385,8 @@ TEST_F(GunstandBinary, WithoutASceneTheRunStartsAtTheSplashAndReachesTheMenu) {
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("gunstand: loaded scene Splash"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("scene \"GamePlay\" loaded"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("gunstand: scene GamePlay, 720 frames"), std::string::npos)
+        << "the summary names the scene the run ended on: " << r.out;
     ASSERT_EQ(Run(args + " --dump b.json").status, 0);
     const Json a = ReadJson("a.json");
     ASSERT_TRUE(a.is_object());
