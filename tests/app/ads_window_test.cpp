@@ -60,7 +60,8 @@ TEST(AdsWindowTest, TheBannerTheVeilTheInterstitialAndTheHud) {
     ASSERT_TRUE(menu.image);
     const glm::u8vec4 strip = menu.At(900, 60);
     EXPECT_GT(strip.r, strip.b + 40) << "the first house ad's warm strip";
-    EXPECT_LT(Brightness(menu.At(900, 90)), Brightness(strip)) << "the menu below it";
+    const glm::u8vec4 menuBelow = menu.At(900, 90);
+    EXPECT_LT(menuBelow.r, menuBelow.b + 40) << "the menu below it, not the strip's warm colour";
 
     // The veil: the category screen dimmed to near black under "LOADING...".
     const Shot veil = Load(dir / "ads-2-veil.png");
