@@ -30,6 +30,13 @@ std::size_t ScenePreloader::pending() const {
 }
 
 void ScenePreloader::OnEndOfFrame(World& world) {
+    Renderer* renderer = world.GetSystem<Renderer>();
+    if (!renderer || !renderer->keepsTextures()) {
+        // Headless: nothing is ever prepared, and the frame pays a lookup for it.
+        if (warming_ || pending() > 0)
+            Drop();
+        return;
+    }
     const auto start = Clock::now();
     std::shared_ptr<const AsyncSceneLoad> prepared = preparing_.lock();
     if (prepared && prepared->failed) {
@@ -39,13 +46,12 @@ void ScenePreloader::OnEndOfFrame(World& world) {
         prepared = nullptr;
     }
     const SceneManager* scenes = world.GetSystem<SceneManager>();
-    Renderer* renderer = world.GetSystem<Renderer>();
     const SceneRecipe* recipe = nullptr;
     std::shared_ptr<const AsyncSceneLoad> load =
         scenes ? scenes->ReadyBackgroundLoad(recipe) : nullptr;
     const bool idle =
         !worker_.valid() || worker_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    if (load && load != prepared && idle && renderer && renderer->keepsTextures()) {
+    if (load && load != prepared && idle) {
         // One item per image; mipmaps when any mesh samples it.
         std::vector<Item> items;
         std::unordered_map<std::string, std::size_t> index;
@@ -66,11 +72,8 @@ void ScenePreloader::OnEndOfFrame(World& world) {
     }
     if (pending() == 0 && !warming_)
         return;
-    if (!renderer || !renderer->keepsTextures() || shared_->stop) {
-        std::lock_guard lock(shared_->mutex);
-        shared_->ready.clear();
-        shared_->left = 0;
-        warming_ = false;
+    if (shared_->stop) {
+        Drop();
         return;
     }
     if (finishBeforeSwap_ && prepared && prepared->allowSceneActivation) {
@@ -92,6 +95,13 @@ void ScenePreloader::OnEndOfFrame(World& world) {
              !warmed);
 }
 
+void ScenePreloader::Drop() {
+    std::lock_guard lock(shared_->mutex);
+    shared_->ready.clear();
+    shared_->left = 0;
+    warming_ = false;
+}
+
 void ScenePreloader::Start(World& world, std::vector<Item> items) {
     Resources* resources = world.GetSystem<Resources>();
     if (worker_.valid())
@@ -101,21 +111,26 @@ void ScenePreloader::Start(World& world, std::vector<Item> items) {
         return;
     shared_->left = items.size();
     // The world's Resources outlives this system (added before it), and the destructor waits.
-    worker_ = std::async(std::launch::async,
-                         [shared = shared_, resources, items = std::move(items)]() mutable {
-                             for (Item& item : items) {
-                                 if (shared->stop)
-                                     return;
-                                 item.sprite = resources->Load<Sprite>(item.path);
-                                 if (item.sprite)
-                                     item.sprite->DecodeCopy(item.pixels);
-                                 std::lock_guard lock(shared->mutex);
-                                 if (item.sprite)
-                                     shared->ready.push_back(std::move(item));
-                                 else
-                                     --shared->left; // missing: the scene's build reports it
-                             }
-                         });
+    worker_ = std::async(std::launch::async, &ScenePreloader::Decode, shared_, resources,
+                         std::move(items));
+}
+
+void ScenePreloader::Decode(std::shared_ptr<Shared> shared, Resources* resources,
+                            std::vector<Item> items) {
+    for (Item& item : items) {
+        if (shared->stop)
+            return;
+        item.sprite = resources->Load<Sprite>(item.path);
+        if (item.sprite)
+            item.sprite->DecodeCopy(item.pixels);
+        std::lock_guard lock(shared->mutex);
+        if (shared->stop || shared->left == 0)
+            return; // dropped meanwhile
+        if (item.sprite)
+            shared->ready.push_back(std::move(item));
+        else
+            --shared->left; // missing: the scene's build reports it
+    }
 }
 
 void ScenePreloader::HandOver(World& world, Clock::time_point deadline, bool atLeastOne) {

@@ -18,6 +18,7 @@
 
 namespace engine {
 
+class Resources;
 class Sprite;
 struct AsyncSceneLoad;
 
@@ -64,6 +65,11 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void Start(World& world, std::vector<Item> items);
+    /// The worker: reads and decodes `items` in order into `shared`'s ready list.
+    static void Decode(std::shared_ptr<Shared> shared, Resources* resources,
+                       std::vector<Item> items);
+    /// Forgets what is left to hand over (the worker, if running, finds nobody waiting).
+    void Drop();
     /// Hands ready images over until `deadline` (at least one when `atLeastOne`).
     void HandOver(World& world, Clock::time_point deadline, bool atLeastOne);
 
