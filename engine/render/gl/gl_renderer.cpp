@@ -82,22 +82,12 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init() {
-    meshProgram_ = BuildProgram(dialect_, kMeshVertexShader, kMeshFragmentShader, "mesh");
     uiProgram_ = BuildProgram(dialect_, kUiVertexShader, kUiFragmentShader, "UI");
     if (!ready())
         return false;
-    const GLuint p = meshProgram_;
-    mu_ = {
-        glGetUniformLocation(p, "uModel"),          glGetUniformLocation(p, "uViewProjection"),
-        glGetUniformLocation(p, "uNormalMatrix"),   glGetUniformLocation(p, "uUvTransform"),
-        glGetUniformLocation(p, "uMode"),           glGetUniformLocation(p, "uColor"),
-        glGetUniformLocation(p, "uLightDirection"), glGetUniformLocation(p, "uLightColor"),
-        glGetUniformLocation(p, "uAmbient"),        glGetUniformLocation(p, "uSpecColor"),
-        glGetUniformLocation(p, "uShininess"),      glGetUniformLocation(p, "uEye"),
-        glGetUniformLocation(p, "uTexture"),        glGetUniformLocation(p, "uLightViewProjection"),
-        glGetUniformLocation(p, "uShadowMap"),      glGetUniformLocation(p, "uShadowTexel")};
     uiScreen_ = glGetUniformLocation(uiProgram_, "uScreen");
     uiTexture_ = glGetUniformLocation(uiProgram_, "uTexture");
+    sceneProgramsTried_ = false;
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
@@ -105,37 +95,6 @@ bool GlRenderer::Init() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-
-    // Shadows are a nicety: without them (a GL that refuses the depth texture) the rest draws.
-    shadowProgram_ = BuildProgram(dialect_, kShadowVertexShader, kShadowFragmentShader, "shadow");
-    if (shadowProgram_) {
-        shadowModel_ = glGetUniformLocation(shadowProgram_, "uModel");
-        shadowViewProjection_ = glGetUniformLocation(shadowProgram_, "uViewProjection");
-        glGenTextures(1, &shadowDepth_);
-        glBindTexture(GL_TEXTURE_2D, shadowDepth_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
-                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glGenFramebuffers(1, &shadowFbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_, 0);
-        const GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            Log::Error("render: no shadow map (the GL refused a depth framebuffer); drawing "
-                       "without shadows");
-            glDeleteFramebuffers(1, &shadowFbo_);
-            shadowFbo_ = 0;
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
-
     // Meshes sample with mipmaps and wrap (tiled walls stay calm at a distance); sprites and the
     // UI sample plainly and stop at the edge.
     glGenSamplers(2, samplers_);
@@ -176,11 +135,67 @@ bool GlRenderer::Init() {
     return true;
 }
 
+bool GlRenderer::EnsureScenePrograms() {
+    if (sceneProgramsTried_)
+        return meshProgram_ != 0;
+    // Once per context, at the first frame that draws meshes or sprites or while a loading
+    // screen prepares the next scene: a splash of UI alone starts without them.
+    sceneProgramsTried_ = true;
+    meshProgram_ = BuildProgram(dialect_, kMeshVertexShader, kMeshFragmentShader, "mesh");
+    if (!meshProgram_) {
+        Log::Error("render: meshes and sprites are not drawn (their program did not build)");
+        return false;
+    }
+    const GLuint p = meshProgram_;
+    mu_ = {
+        glGetUniformLocation(p, "uModel"),          glGetUniformLocation(p, "uViewProjection"),
+        glGetUniformLocation(p, "uNormalMatrix"),   glGetUniformLocation(p, "uUvTransform"),
+        glGetUniformLocation(p, "uMode"),           glGetUniformLocation(p, "uColor"),
+        glGetUniformLocation(p, "uLightDirection"), glGetUniformLocation(p, "uLightColor"),
+        glGetUniformLocation(p, "uAmbient"),        glGetUniformLocation(p, "uSpecColor"),
+        glGetUniformLocation(p, "uShininess"),      glGetUniformLocation(p, "uEye"),
+        glGetUniformLocation(p, "uTexture"),        glGetUniformLocation(p, "uLightViewProjection"),
+        glGetUniformLocation(p, "uShadowMap"),      glGetUniformLocation(p, "uShadowTexel")};
+    // Shadows are a nicety: without them (a GL that refuses the depth texture) the rest draws.
+    shadowProgram_ = BuildProgram(dialect_, kShadowVertexShader, kShadowFragmentShader, "shadow");
+    if (shadowProgram_) {
+        shadowModel_ = glGetUniformLocation(shadowProgram_, "uModel");
+        shadowViewProjection_ = glGetUniformLocation(shadowProgram_, "uViewProjection");
+        glGenTextures(1, &shadowDepth_);
+        glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Error("render: no shadow map (the GL refused a depth framebuffer); drawing "
+                       "without shadows");
+            glDeleteFramebuffers(1, &shadowFbo_);
+            shadowFbo_ = 0;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
 bool GlRenderer::ReloadGpuObjects() {
     // The ids name nothing in the new context: deleting them could free its fresh objects.
     meshes_.clear();
     textures_.clear();
     white_ = uiVao_ = uiVbo_ = meshProgram_ = uiProgram_ = 0;
+    shadowProgram_ = shadowFbo_ = shadowDepth_ = 0;
     warmTexture_ = 0;
     warmUpStep_ = 0; // a new context compiles its states anew
     uiCapacity_ = 0;
@@ -327,7 +342,7 @@ bool GlRenderer::WarmUpStep(int step) {
     // A driver keys its compiled code on these. Blended, additive and sprite draws compile when
     // first used, as the UI's did: each state prepared and never drawn keeps llvmpipe's code for
     // it (twelve states raised the demo's peak by about 2 MB).
-    if (step > 2)
+    if (step > 2 || !EnsureScenePrograms())
         return false;
     if (!warmTexture_) {
         const std::uint8_t grey[4 * 4] = {128, 128, 128, 255, 128, 128, 128, 255,
@@ -510,7 +525,10 @@ void GlRenderer::Draw(const RenderFrame& frame, GLuint framebuffer, int width, i
                       RenderStats& stats) {
     int calls = 0;
     glm::mat4 lightViewProjection(1.0f);
-    const bool shadows = DrawShadowMap(frame, lightViewProjection);
+    const bool meshes =
+        (!frame.opaque.empty() || !frame.blendedMeshes.empty() || !frame.sprites.empty()) &&
+        EnsureScenePrograms();
+    const bool shadows = meshes && DrawShadowMap(frame, lightViewProjection);
     if (shadows)
         calls += static_cast<int>(frame.opaque.size());
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -526,20 +544,23 @@ void GlRenderer::Draw(const RenderFrame& frame, GLuint framebuffer, int width, i
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    glUseProgram(meshProgram_);
-    glActiveTexture(GL_TEXTURE0);
-    glUniform1i(mu_.texture, 0);
-    const LightSetup& light = frame.light;
-    glUniform3fv(mu_.lightDirection, 1, glm::value_ptr(light.direction));
-    glUniform3fv(mu_.lightColor, 1, glm::value_ptr(light.color));
-    glUniform3fv(mu_.ambient, 1, glm::value_ptr(light.ambient));
-    glUniformMatrix4fv(mu_.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-    glUniform1i(mu_.shadowMap, 1);
-    // A texel of 0 tells the shader there is no shadow map this frame.
-    glUniform1f(mu_.shadowTexel, shadows ? 1.0f / static_cast<float>(kShadowSize) : 0.0f);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadows ? shadowDepth_ : 0);
-    glActiveTexture(GL_TEXTURE0);
+    if (meshes) {
+        glUseProgram(meshProgram_);
+        glActiveTexture(GL_TEXTURE0);
+        glUniform1i(mu_.texture, 0);
+        const LightSetup& light = frame.light;
+        glUniform3fv(mu_.lightDirection, 1, glm::value_ptr(light.direction));
+        glUniform3fv(mu_.lightColor, 1, glm::value_ptr(light.color));
+        glUniform3fv(mu_.ambient, 1, glm::value_ptr(light.ambient));
+        glUniformMatrix4fv(mu_.lightViewProjection, 1, GL_FALSE,
+                           glm::value_ptr(lightViewProjection));
+        glUniform1i(mu_.shadowMap, 1);
+        // A texel of 0 tells the shader there is no shadow map this frame.
+        glUniform1f(mu_.shadowTexel, shadows ? 1.0f / static_cast<float>(kShadowSize) : 0.0f);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadows ? shadowDepth_ : 0);
+        glActiveTexture(GL_TEXTURE0);
+    }
     double sortSeconds = 0.0;
     for (std::size_t i = 0; i < frame.cameras.size(); ++i) {
         const CameraView& view = frame.cameras[i];
@@ -557,6 +578,8 @@ void GlRenderer::Draw(const RenderFrame& frame, GLuint framebuffer, int width, i
         case CameraClear::Nothing:
             break;
         }
+        if (!meshes)
+            continue;
         glUniformMatrix4fv(mu_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
         glUniform3fv(mu_.eye, 1, glm::value_ptr(view.position));
         glDisable(GL_BLEND);

@@ -33,8 +33,10 @@ public:
     void SetFontPath(std::string path) { fontPath_ = std::move(path); }
     /// The font file text is drawn with; empty when none could be opened.
     const std::string& fontInUse() const { return font_.path(); }
-    /// Compiles the programs and loads the font; false (one error line) when the GL cannot run
-    /// them. Call once with the context current.
+    /// Compiles the UI's program and loads the font; false (one error line) when the GL cannot
+    /// run it. The programs for meshes, sprites and shadows are compiled when first needed (the
+    /// first frame that draws any, or a loading screen preparing a scene), so a splash of UI
+    /// alone starts without them. Call once with the context current.
     bool Init();
     /// After the GL context was lost and made anew (SDL_RENDER_DEVICE_RESET, a phone coming
     /// back): forgets every GL object without deleting it and runs Init again; meshes, sprites
@@ -45,7 +47,7 @@ public:
     /// Textures and meshes in the GPU now.
     std::size_t gpuTextureCount() const { return textures_.size(); }
     /// True after a successful Init.
-    bool ready() const { return meshProgram_ != 0 && uiProgram_ != 0; }
+    bool ready() const { return uiProgram_ != 0; }
     /// Size of the default framebuffer to draw into (the window's drawable size), pixels.
     void SetDrawableSize(int width, int height);
 
@@ -101,6 +103,9 @@ private:
     const GpuMesh& MeshFor(const Mesh* mesh);
     /// The sprite's texture, uploaded when new; `mipmaps` (meshes) adds its mipmaps once.
     GLuint TextureFor(const Sprite* sprite, bool mipmaps = false);
+    /// The mesh and shadow programs, the shadow map and the uniforms' places, made the first
+    /// time; false (one error line, once) when the mesh program does not build.
+    bool EnsureScenePrograms();
     /// One draw of nothing (every vertex at one point) in warm-up state `step`; false past the
     /// last.
     bool WarmUpStep(int step);
@@ -117,6 +122,7 @@ private:
     int samples_;
     int drawableWidth_ = 0, drawableHeight_ = 0;
     GLuint meshProgram_ = 0, uiProgram_ = 0;
+    bool sceneProgramsTried_ = false;
     MeshUniforms mu_{};
     GLint uiScreen_ = -1, uiTexture_ = -1;
     GLuint white_ = 0;
