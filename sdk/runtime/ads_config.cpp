@@ -169,13 +169,16 @@ void ReadHouseAds(Reader& r, const Json& list, const std::string& at, std::vecto
         r.Text(list[i], itemAt, "storeUrl", ad.storeUrl);
         r.Text(list[i], itemAt, "art", ad.art);
         if (const Json* c = r.Member(list[i], itemAt, "color")) {
-            if (!c->is_array() || c->size() != 3 || !(*c)[0].is_number() || !(*c)[1].is_number() ||
-                !(*c)[2].is_number())
+            // Out of range is refused like any other misshapen number, not clamped quietly.
+            const auto channel = [&](std::size_t k) {
+                const Json& v = (*c)[k];
+                return v.is_number() && v.get<double>() >= 0.0 && v.get<double>() <= 1.0;
+            };
+            if (!c->is_array() || c->size() != 3 || !channel(0) || !channel(1) || !channel(2))
                 r.Fail(Reader::Child(itemAt, "color"), "color must be [r, g, b] from 0 to 1");
             else
-                for (int k = 0; k < 3; ++k)
-                    ad.color[k] =
-                        std::clamp((*c)[static_cast<std::size_t>(k)].get<float>(), 0.0f, 1.0f);
+                for (std::size_t k = 0; k < 3; ++k)
+                    ad.color[k] = (*c)[k].get<float>();
         }
         if (ad.title.empty())
             r.Fail(itemAt, "a house ad needs a title");

@@ -149,6 +149,12 @@ TEST(AdsConfigTest, BadFilesAreRejectedWithTheirPlace) {
         {"{" + builds + ", \"build\": \"dev\", \"houseAds\": []}", "at least one game"},
         {"{" + builds + ", \"build\": \"dev\", \"offline\": 1}", "true or false"},
         {"[1, 2]", "one object"},
+        {"{" + builds + ", \"build\": \"dev\", \"houseAds\": [{\"title\": \"A\", " +
+             "\"color\": [0.2, 1.5, 0]}]}",
+         "ads.json:1:"},
+        {"{" + builds + ", \"build\": \"dev\", \"houseAds\": [{\"title\": \"A\", " +
+             "\"color\": [0, 0.5, 1]}]}",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
