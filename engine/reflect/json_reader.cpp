@@ -160,24 +160,53 @@ private:
         return true;
     }
 
-    bool Enter() {
-        if (++depth_ > kMaxDepth)
-            return Fail("values are nested too deeply");
+    // Where a container stands, spaces skipped: items to come (Next), or its `close` reached
+    // and the container left (End), or the error.
+    enum class After { Next, End, Failed };
+
+    // Steps past the opening bracket of a container that ends with `close`.
+    After Enter(char close) {
+        if (++depth_ > kMaxDepth) {
+            Fail("values are nested too deeply");
+            return After::Failed;
+        }
+        ++pos_;
+        if (!SkipSpace())
+            return After::Failed;
+        return Closes(close) ? After::End : After::Next;
+    }
+
+    // Steps past `close` and leaves the container when it stands next.
+    bool Closes(char close) {
+        if (pos_ >= text_.size() || text_[pos_] != close)
+            return false;
+        ++pos_;
+        --depth_;
         return true;
     }
 
-    bool ParseObject(Json& out) {
-        if (!Enter())
-            return false;
-        out = Json::object();
-        ++pos_;
+    // What follows a member or an item: ',' and more to come, or the container's `close`;
+    // anything else is the error, naming `what` came before it.
+    After AfterElement(char close, const char* what) {
         if (!SkipSpace())
-            return false;
-        if (pos_ < text_.size() && text_[pos_] == '}') {
+            return After::Failed;
+        if (pos_ < text_.size() && text_[pos_] == ',') {
             ++pos_;
-            --depth_;
-            return true;
+            return SkipSpace() ? After::Next : After::Failed;
         }
+        if (Closes(close))
+            return After::End;
+        if (pos_ >= text_.size())
+            Fail(fmt::format("unexpected end of file; expected ',' or '{}'", close));
+        else
+            Fail(fmt::format("expected ',' or '{}' after {}", close, what));
+        return After::Failed;
+    }
+
+    bool ParseObject(Json& out) {
+        out = Json::object();
+        if (const After opened = Enter('}'); opened != After::Next)
+            return opened == After::End;
         const std::size_t base = pointer_.size();
         for (;;) {
             if (pos_ >= text_.size())
@@ -206,49 +235,15 @@ private:
             if (!ParseValue(slot))
                 return false;
             pointer_.resize(base);
-            const After after = AfterElement('}', "an object member");
-            if (after == After::Failed)
-                return false;
-            if (after == After::End)
-                break;
+            if (const After after = AfterElement('}', "an object member"); after != After::Next)
+                return after == After::End;
         }
-        --depth_;
-        return true;
-    }
-
-    // What follows a member or an item, spaces skipped: ',' and more to come, or the container's
-    // `close`; anything else is the error, naming `what` came before it.
-    enum class After { Next, End, Failed };
-    After AfterElement(char close, const char* what) {
-        if (!SkipSpace())
-            return After::Failed;
-        if (pos_ < text_.size() && text_[pos_] == ',') {
-            ++pos_;
-            return SkipSpace() ? After::Next : After::Failed;
-        }
-        if (pos_ < text_.size() && text_[pos_] == close) {
-            ++pos_;
-            return After::End;
-        }
-        if (pos_ >= text_.size())
-            Fail(fmt::format("unexpected end of file; expected ',' or '{}'", close));
-        else
-            Fail(fmt::format("expected ',' or '{}' after {}", close, what));
-        return After::Failed;
     }
 
     bool ParseArray(Json& out) {
-        if (!Enter())
-            return false;
         out = Json::array();
-        ++pos_;
-        if (!SkipSpace())
-            return false;
-        if (pos_ < text_.size() && text_[pos_] == ']') {
-            ++pos_;
-            --depth_;
-            return true;
-        }
+        if (const After opened = Enter(']'); opened != After::Next)
+            return opened == After::End;
         const std::size_t base = pointer_.size();
         for (std::size_t index = 0;; ++index) {
             if (pos_ < text_.size() && text_[pos_] == ']')
@@ -259,14 +254,9 @@ private:
             if (!ParseValue(out.back()))
                 return false;
             pointer_.resize(base);
-            const After after = AfterElement(']', "a list item");
-            if (after == After::Failed)
-                return false;
-            if (after == After::End)
-                break;
+            if (const After after = AfterElement(']', "a list item"); after != After::Next)
+                return after == After::End;
         }
-        --depth_;
-        return true;
     }
 
     bool ParseNumber(Json& out) {
