@@ -34,10 +34,6 @@ bool IsInsideRoot(std::string_view path) {
     return true;
 }
 
-bool EndsWith(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 std::string Joined(std::string_view folder, std::string_view name) {
     std::string out(folder);
     if (!out.empty() && out.back() != '/')
@@ -107,7 +103,7 @@ std::vector<std::string> ContentIndex::FilesIn(std::string_view folder,
     for (auto it = std::lower_bound(files_.begin(), files_.end(), prefix);
          it != files_.end() && it->compare(0, prefix.size(), prefix) == 0; ++it) {
         const std::string_view name = std::string_view(*it).substr(prefix.size());
-        if (name.find('/') == std::string_view::npos && EndsWith(name, extension))
+        if (name.find('/') == std::string_view::npos && name.ends_with(extension))
             out.push_back(*it);
     }
     return out;
@@ -151,7 +147,7 @@ std::optional<std::vector<std::string>> ListFolder(const std::string& folder,
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
             const std::string name = it->path().filename().string();
             // As the index leaves them out: hidden files and the index itself.
-            if (EndsWith(name, extension) && name.front() != '.' && name != ContentIndex::kFileName)
+            if (name.ends_with(extension) && name.front() != '.' && name != ContentIndex::kFileName)
                 files.push_back(Joined(folder, name));
         }
         if (!ec) {
