@@ -14,9 +14,10 @@ enum class GlDialect { Core33, Es30 };
 /// The mesh program: lit, lit with specular, unlit and effect shading (uMode 0..3).
 extern const char* const kMeshVertexShader;
 extern const char* const kMeshFragmentShader;
-/// The UI program: screen-space quads, texture times vertex colour.
+/// The shadow program: depth from the light only.
 extern const char* const kShadowVertexShader;
 extern const char* const kShadowFragmentShader;
+/// The UI program: screen-space quads, texture times vertex colour.
 extern const char* const kUiVertexShader;
 extern const char* const kUiFragmentShader;
 
