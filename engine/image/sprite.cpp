@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 
 namespace engine {
 
@@ -88,18 +87,9 @@ std::shared_ptr<Sprite> Sprite::FromPng(std::span<const std::uint8_t> bytes, std
     return sprite;
 }
 
-namespace {
-
-// Through the file layer, so packaged assets read as files do.
-bool ReadFile(const std::string& filePath, std::vector<std::uint8_t>& bytes) {
-    return ReadFileBytes(filePath, bytes);
-}
-
-} // namespace
-
 std::shared_ptr<Sprite> Sprite::FromPngFile(const std::string& filePath, std::string& err) {
     std::vector<std::uint8_t> bytes;
-    if (!ReadFile(filePath, bytes))
+    if (!ReadFileBytes(filePath, bytes)) // the file layer: packaged assets too
         return err = "cannot open the file", nullptr;
     return FromPng(bytes, err);
 }
@@ -194,7 +184,7 @@ glm::u8vec4 Sprite::PixelAt(int x, int y) const {
 std::shared_ptr<Resource> LoadSpriteFile(const std::string& filePath) {
     std::string err;
     std::vector<std::uint8_t> bytes;
-    std::shared_ptr<Sprite> sprite = ReadFile(filePath, bytes)
+    std::shared_ptr<Sprite> sprite = ReadFileBytes(filePath, bytes)
                                          ? Sprite::Deferred(std::move(bytes), err)
                                          : (err = "cannot open the file", nullptr);
     if (!sprite)
