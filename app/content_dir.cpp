@@ -108,9 +108,10 @@ std::string PrepareRun(const Options& options, const std::string& executablePath
     }
     // A folder named by the player is taken as it is, so say at once when it is not one.
     const char* from = !options.contentDir.empty() ? "--content" : "GUNSTAND_CONTENT_DIR";
+    std::error_code ec; // a folder that cannot be looked into reads as missing, never throws
     if (!IsContentDir(contentDir)) {
         engine::Log::Error("gunstand: the content folder \"{}\" ({}) {}", contentDir, from,
-                           std::filesystem::is_directory(contentDir)
+                           std::filesystem::is_directory(contentDir, ec)
                                ? "has no scenes/ folder; is it the game's content folder?"
                                : "does not exist");
         return {};
@@ -118,7 +119,6 @@ std::string PrepareRun(const Options& options, const std::string& executablePath
     const char* assetsEnv = std::getenv("GUNSTAND_ASSETS_DIR");
     const std::string assets =
         !options.assetsDir.empty() ? options.assetsDir : (assetsEnv ? assetsEnv : "");
-    std::error_code ec;
     if (!assets.empty() && !std::filesystem::is_directory(assets, ec)) {
         engine::Log::Error("gunstand: the assets folder \"{}\" ({}) does not exist", assets,
                            !options.assetsDir.empty() ? "--assets" : "GUNSTAND_ASSETS_DIR");

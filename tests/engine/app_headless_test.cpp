@@ -165,6 +165,8 @@ TEST_F(GunstandBinary, FoldersGivenThatAreNotThereAreOneLine) {
         {"--content nowhere", "the content folder \"nowhere\" (--content) does not exist"},
         {"--content empty", "the content folder \"empty\" (--content) has no scenes/ folder"},
         {"--assets nowhere", "the assets folder \"nowhere\" (--assets) does not exist"},
+        // A name longer than the file system takes cannot be looked at: it is not there.
+        {"--content " + std::string(300, 'x'), "(--content) does not exist"},
     };
     for (const Case& c : cases) {
         const Result r = Run("--headless --frames 1 " + c.args);
