@@ -83,13 +83,13 @@ void ScenePreloader::OnEndOfFrame(World& world) {
         warming_ = false;
         if (worker_.valid())
             worker_.wait();
-        HandOver(world, Clock::time_point::max(), false);
+        HandOver(*renderer, Clock::time_point::max(), false);
         return;
     }
     const bool warmed = warming_;
     if (warming_)
         warming_ = renderer->PrepareDrawStates();
-    HandOver(world,
+    HandOver(*renderer,
              start + std::chrono::duration_cast<Clock::duration>(
                          std::chrono::duration<double>(kFrameBudgetSeconds)),
              !warmed);
@@ -133,25 +133,25 @@ void ScenePreloader::Decode(std::shared_ptr<Shared> shared, Resources* resources
     }
 }
 
-void ScenePreloader::HandOver(World& world, Clock::time_point deadline, bool atLeastOne) {
-    Renderer* renderer = world.GetSystem<Renderer>();
-    for (bool first = true; renderer; first = false) {
+void ScenePreloader::HandOver(Renderer& renderer, Clock::time_point deadline, bool atLeastOne) {
+    for (bool first = true;; first = false) {
         if (Clock::now() >= deadline && !(first && atLeastOne))
             return;
         Item item;
+        bool last = false;
         {
             std::lock_guard lock(shared_->mutex);
             if (shared_->ready.empty())
                 return;
             item = std::move(shared_->ready.front());
             shared_->ready.erase(shared_->ready.begin());
-            --shared_->left;
+            last = --shared_->left == 0;
         }
         if (!item.pixels.empty())
             item.sprite->AdoptPixels(std::move(item.pixels));
-        renderer->Preload(*item.sprite, item.mipmaps);
+        renderer.Preload(*item.sprite, item.mipmaps);
         ++preloaded_;
-        if (pending() == 0)
+        if (last)
             ReleaseFreedMemory(); // the worker's decoded copies, freed in its heap
     }
 }

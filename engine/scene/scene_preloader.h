@@ -18,6 +18,7 @@
 
 namespace engine {
 
+class Renderer;
 class Resources;
 class Sprite;
 struct AsyncSceneLoad;
@@ -71,7 +72,7 @@ private:
     /// Forgets what is left to hand over (the worker, if running, finds nobody waiting).
     void Drop();
     /// Hands ready images over until `deadline` (at least one when `atLeastOne`).
-    void HandOver(World& world, Clock::time_point deadline, bool atLeastOne);
+    void HandOver(Renderer& renderer, Clock::time_point deadline, bool atLeastOne);
 
     std::weak_ptr<const AsyncSceneLoad> preparing_;
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
