@@ -183,9 +183,7 @@ bool GlRenderer::EnsureScenePrograms() {
             glDeleteFramebuffers(1, &shadowFbo_);
             shadowFbo_ = 0;
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
-
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;
 }
