@@ -484,7 +484,8 @@ void GlRenderer::DrawSprite(const SpriteItem& item) {
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
 }
 
-bool GlRenderer::DrawShadowMap(const RenderFrame& frame, glm::mat4& lightViewProjection) {
+bool GlRenderer::DrawShadowMap(const RenderFrame& frame, glm::mat4& lightViewProjection,
+                               int& calls) {
     if (!shadowFbo_ || frame.cameras.empty())
         return false;
     // A box 16 m across round what the first camera looks at, seen along the light.
@@ -514,6 +515,7 @@ bool GlRenderer::DrawShadowMap(const RenderFrame& frame, glm::mat4& lightViewPro
         glUniformMatrix4fv(shadowModel_, 1, GL_FALSE, glm::value_ptr(item.model));
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        ++calls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     return true;
@@ -526,9 +528,7 @@ void GlRenderer::Draw(const RenderFrame& frame, GLuint framebuffer, int width, i
     const bool meshes =
         (!frame.opaque.empty() || !frame.blendedMeshes.empty() || !frame.sprites.empty()) &&
         EnsureScenePrograms();
-    const bool shadows = meshes && DrawShadowMap(frame, lightViewProjection);
-    if (shadows)
-        calls += static_cast<int>(frame.opaque.size());
+    const bool shadows = meshes && DrawShadowMap(frame, lightViewProjection, calls);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     if (dialect_ == GlDialect::Core33)

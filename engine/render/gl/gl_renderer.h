@@ -96,8 +96,9 @@ private:
     void Draw(const RenderFrame& frame, GLuint framebuffer, int width, int height,
               RenderStats& stats);
     /// Renders the opaque meshes' depth from the light into the shadow map; the light's
-    /// view-projection goes to `lightViewProjection`. False when there is no shadow map.
-    bool DrawShadowMap(const RenderFrame& frame, glm::mat4& lightViewProjection);
+    /// view-projection goes to `lightViewProjection`, its draws are added to `calls`. False
+    /// when there is no shadow map.
+    bool DrawShadowMap(const RenderFrame& frame, glm::mat4& lightViewProjection, int& calls);
     void DrawMesh(const MeshItem& item);
     void DrawSprite(const SpriteItem& item);
     const GpuMesh& MeshFor(const Mesh* mesh);
