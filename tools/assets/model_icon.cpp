@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -225,7 +226,13 @@ std::optional<Canvas> RenderModelIcon(const std::string& file, int width, int he
         return std::nullopt;
     }
     std::vector<Part> parts;
-    Collect(doc["object"], mat4(1.0f), true, parts);
+    try {
+        Collect(doc["object"], mat4(1.0f), true, parts);
+    } catch (const std::exception& e) {
+        // A number where a list was meant, a colour that is not hex: one line, not an abort.
+        error = "\"" + file + "\" has a part the icon cannot read (" + e.what() + ")";
+        return std::nullopt;
+    }
     if (parts.empty()) {
         error = "\"" + file + "\" has no parts to draw";
         return std::nullopt;
