@@ -17,6 +17,17 @@ namespace {
 
 class PlayerSpreadTest : public PlayerFixture {
 protected:
+    // A fresh semi-automatic gun facing a plain board 10 m ahead, generator seeded the same way
+    // each time so two calls give the same group.
+    void Arm(float spread, int pellets) {
+        Rebuild({GunSpec{.chamber = 100, .semi = true}});
+        camera->SetTag("Untagged");
+        Variable::SetMode(false, true, false);
+        player().spread = spread;
+        player().pellets = pellets;
+        world().random().Seed(1234);
+    }
+
     // Fires `shots` shots and returns every new hole's angle off the muzzle's axis (degrees)
     // and position, after checking each shot left `pellets` holes.
     void Fire(int shots, int pellets, std::vector<float>& angles, std::vector<glm::vec3>& at) {
@@ -52,12 +63,7 @@ TEST_F(PlayerSpreadTest, PelletsAndTheConeOverAHundredSeededShots) {
     const Case cases[] = {{"straight", 0.0f, 1}, {"rifle", 1.0f, 1}, {"shotgun", 4.0f, 8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rebuild({GunSpec{.chamber = 100, .semi = true}});
-        camera->SetTag("Untagged"); // a plain board 10 m ahead
-        Variable::SetMode(false, true, false);
-        player().spread = c.spread;
-        player().pellets = c.pellets;
-        world().random().Seed(1234);
+        Arm(c.spread, c.pellets);
         std::vector<float> angles;
         std::vector<glm::vec3> at;
         Fire(100, c.pellets, angles, at);
@@ -81,12 +87,7 @@ TEST_F(PlayerSpreadTest, PelletsAndTheConeOverAHundredSeededShots) {
         EXPECT_EQ(distinct.size(), at.size()) << "no two holes in one place";
 
         // The same seed gives the same group.
-        Rebuild({GunSpec{.chamber = 100, .semi = true}});
-        camera->SetTag("Untagged");
-        Variable::SetMode(false, true, false);
-        player().spread = c.spread;
-        player().pellets = c.pellets;
-        world().random().Seed(1234);
+        Arm(c.spread, c.pellets);
         std::vector<float> again;
         std::vector<glm::vec3> atAgain;
         Fire(10, c.pellets, again, atAgain);
