@@ -15,11 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace engine {
@@ -77,14 +74,6 @@ protected:
         EXPECT_TRUE(h.scenes()->templates().AddFromText("Badge", kBadge));
     }
     ScenePreloader& preloader() { return *h.world().GetSystem<ScenePreloader>(); }
-    // Steps until `done` holds (the worker threads need real time), at most a few seconds.
-    bool StepUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 2000 && !done(); ++i) {
-            h.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
     std::shared_ptr<AsyncSceneLoad> HeldLoad() {
         auto load = h.scenes()->LoadSceneAsync("Next");
         load->allowSceneActivation = false;
@@ -97,7 +86,7 @@ protected:
 TEST_F(ScenePreloadTest, TheFilesStartingImagesAreCollectedOnce) {
     const SceneRecipe* recipe = nullptr;
     auto load = HeldLoad();
-    ASSERT_TRUE(StepUntil([&] { return h.scenes()->ReadyBackgroundLoad(recipe) != nullptr; }));
+    ASSERT_TRUE(h.StepUntil([&] { return h.scenes()->ReadyBackgroundLoad(recipe) != nullptr; }));
     std::vector<std::string> found;
     for (const SceneResourceUse& use :
          CollectStartingResources(*recipe, &h.scenes()->templates(), typeid(Sprite)))
@@ -115,7 +104,7 @@ TEST_F(ScenePreloadTest, TheFilesStartingImagesAreCollectedOnce) {
 TEST_F(ScenePreloadTest, HeldLoadsImagesAreDecodedAndHandedOverBeforeTheSwap) {
     auto& renderer = h.world().AddSystemAs<Renderer, RecordingRenderer>();
     auto load = HeldLoad();
-    ASSERT_TRUE(StepUntil([&] { return preloader().preloaded() == 4; }));
+    ASSERT_TRUE(h.StepUntil([&] { return preloader().preloaded() == 4; }));
     EXPECT_EQ(preloader().pending(), 0u);
     ASSERT_EQ(renderer.preloaded.size(), 4u);
     for (const auto& [path, call] : renderer.preloaded)
@@ -140,7 +129,7 @@ TEST_F(ScenePreloadTest, FixedStepRunsFinishEveryImageInTheFrameTheSwapIsAllowed
     auto load = HeldLoad();
     // The preparation starts in the frame the read is seen ready; the swap is allowed at once,
     // while the worker may still be decoding.
-    ASSERT_TRUE(StepUntil([&] { return load->progress >= 0.9f; }));
+    ASSERT_TRUE(h.StepUntil([&] { return load->progress >= 0.9f; }));
     load->allowSceneActivation = true;
     h.Step();
     EXPECT_EQ(h.scenes()->activeSceneName(), "Next");
@@ -152,7 +141,7 @@ TEST_F(ScenePreloadTest, FixedStepRunsFinishEveryImageInTheFrameTheSwapIsAllowed
 TEST_F(ScenePreloadTest, ARendererThatKeepsNoTexturesGetsNothingAndNothingIsDecoded) {
     h.world().AddSystemAs<Renderer, HeadlessRenderer>();
     auto load = HeldLoad();
-    ASSERT_TRUE(StepUntil([&] { return load->progress >= 0.9f; }));
+    ASSERT_TRUE(h.StepUntil([&] { return load->progress >= 0.9f; }));
     h.Step(5);
     EXPECT_EQ(preloader().preloaded(), 0);
     EXPECT_EQ(preloader().pending(), 0u);

@@ -19,8 +19,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include <unistd.h>
 
@@ -95,6 +97,15 @@ void Harness::Advance(float seconds) {
     const double until = world_->time().unscaledTime + seconds;
     while (world_->time().unscaledTime + 1e-5 < until)
         world_->Step(dt_);
+}
+
+bool Harness::StepUntil(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done() && std::chrono::steady_clock::now() < until) {
+        world_->Step(dt_);
+        std::this_thread::yield();
+    }
+    return done();
 }
 
 bool Harness::Play(std::string_view script) {

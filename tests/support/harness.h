@@ -15,6 +15,7 @@
 #include "engine/reflect/field_codec.h"
 #include "engine/scene/scene_manager.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,6 +62,9 @@ public:
     /// Runs frames until `seconds` more of unscaled time have passed (at least one frame when
     /// seconds > 0).
     void Advance(float seconds);
+    /// Runs frames until `done` holds, yielding between them so worker threads get real time;
+    /// false after a minute of wall time (a cap in frames would fail on a busy machine).
+    bool StepUntil(const std::function<bool()>& done);
 
     /// Plays a script (the `--script` commands), stepping frames until it ends; false when a
     /// line was bad or a command could not be carried out (the error is in the log).

@@ -13,9 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -48,14 +46,6 @@ protected:
         ASSERT_TRUE(h().scenes()->LoadSceneNow("Splash"));
         renderer_ = &world().AddSystemAs<engine::Renderer, CountingRenderer>();
     }
-    bool StepUntil(const std::function<bool()>& done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!done() && std::chrono::steady_clock::now() < until) {
-            h().Step();
-            std::this_thread::yield();
-        }
-        return done();
-    }
     CountingRenderer* renderer_ = nullptr;
 };
 
@@ -68,14 +58,14 @@ TEST_F(PreloadThreadsTest, ImagesDecodedOffThreadWhileTheMainThreadUsesTheSameSp
     ASSERT_NE(shared, nullptr);
     auto load = h().scenes()->LoadSceneAsync("GamePlay");
     load->allowSceneActivation = false;
-    ASSERT_TRUE(StepUntil([&] {
+    ASSERT_TRUE(h().StepUntil([&] {
         shared->Decode();
         shared->ReleasePixels();
         return load->progress >= 0.9f && preloader->preloaded() > 0 && preloader->pending() == 0;
     }));
     EXPECT_EQ(renderer_->handed, preloader->preloaded());
     load->allowSceneActivation = true;
-    ASSERT_TRUE(StepUntil([&] { return load->isDone; }));
+    ASSERT_TRUE(h().StepUntil([&] { return load->isDone; }));
     EXPECT_EQ(h().scenes()->activeSceneName(), "GamePlay");
 }
 

@@ -10,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -26,16 +24,6 @@ protected:
         ASSERT_EQ(MissingGameplayContent(world()), "");
         ASSERT_TRUE(h().scenes()->LoadSceneNow("Demo"));
     }
-
-    // Steps frames until `done` holds; the workers need real time, so it yields between frames.
-    bool StepUntil(const std::function<bool()>& done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!done() && std::chrono::steady_clock::now() < until) {
-            h().Step();
-            std::this_thread::yield();
-        }
-        return done();
-    }
 };
 
 TEST_F(SceneLoadThreadsTest, ManyBackgroundLoadsInFlightWhileFramesRun) {
@@ -46,7 +34,7 @@ TEST_F(SceneLoadThreadsTest, ManyBackgroundLoadsInFlightWhileFramesRun) {
         for (const char* name : {"Demo", "GunLineup", "GamePlay"})
             loads.push_back(scenes.LoadSceneAsync(name));
         loads[2]->allowSceneActivation = false;
-        ASSERT_TRUE(StepUntil([&] {
+        ASSERT_TRUE(h().StepUntil([&] {
             return loads[0]->isDone && loads[1]->isDone && loads[2]->progress >= 0.9f;
         })) << "round "
             << round;
@@ -54,7 +42,7 @@ TEST_F(SceneLoadThreadsTest, ManyBackgroundLoadsInFlightWhileFramesRun) {
         EXPECT_FALSE(loads[2]->isDone);
         EXPECT_EQ(scenes.activeSceneName(), "GunLineup");
         loads[2]->allowSceneActivation = true;
-        ASSERT_TRUE(StepUntil([&] { return loads[2]->isDone; })) << "round " << round;
+        ASSERT_TRUE(h().StepUntil([&] { return loads[2]->isDone; })) << "round " << round;
         for (const auto& load : loads)
             EXPECT_FALSE(load->failed) << load->sceneName;
         EXPECT_EQ(scenes.activeSceneName(), "GamePlay");
@@ -102,7 +90,7 @@ TEST_F(SceneLoadThreadsTest, WorkPostedFromOtherThreadsRunsOnTheFrameLoopInOrder
                 });
             ++finished;
         });
-    ASSERT_TRUE(StepUntil([&] {
+    ASSERT_TRUE(h().StepUntil([&] {
         if (finished < kThreads)
             return false;
         for (const auto& s : seen)
