@@ -92,8 +92,10 @@ TEST_P(StartupRoadTest, SplashThenLoadingThenTheMainMenuThenAShot) {
     ASSERT_TRUE(loader && loader->loadStarted);
     const std::shared_ptr<engine::AsyncSceneLoad> load = loader->async;
     ASSERT_NE(load, nullptr);
-    // Give the read real time to finish: a scene ready long before the bar stays held.
-    for (int i = 0; i < 400 && load->progress < 0.9f; ++i) {
+    // Give the read real time to finish: a scene ready long before the bar stays held. The cap
+    // is wall time, not a count of waits, so a busy machine still gets there.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (load->progress < 0.9f && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         Step();
     }
