@@ -8,6 +8,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/game_types.h"
 #include "sdk/consent/consent_module.h"
+#include "tests/app/capture_shot.h"
 #include "tests/content/gameplay_content.h"
 #include "tests/support/harness.h"
 
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <string>
 
@@ -66,15 +66,11 @@ TEST_F(ConsentWindowTest, FormCoversTheScreenWithTwoAlikeAnswers) {
     ASSERT_NE(world.Find(sdk::ConsentFormView::kOverlayName), nullptr);
     h.Step();
 
-    const fs::path dir =
-        fs::temp_directory_path() / ("gunstand-consent-window-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const fs::path file = dir / "consent-form.png";
-    ASSERT_TRUE(renderer_->Capture(world, file.string(), 1));
-    std::cout << "screenshot: " << file.string() << "\n";
-    std::string err;
-    auto shot = engine::Sprite::FromPngFile(file.string(), err);
-    ASSERT_NE(shot, nullptr) << err;
+    auto shot = engine::test::CaptureShot(
+        *renderer_, world,
+        fs::temp_directory_path() / ("gunstand-consent-window-" + std::to_string(::getpid())) /
+            "consent-form.png");
+    ASSERT_NE(shot, nullptr);
     const auto at = [&](glm::vec2 p) {
         const int x = std::clamp(static_cast<int>(p.x), 0, shot->width - 1);
         const int y = std::clamp(static_cast<int>(p.y), 0, shot->height - 1);

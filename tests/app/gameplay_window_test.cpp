@@ -13,6 +13,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_types.h"
+#include "tests/app/capture_shot.h"
 #include "tests/content/gameplay_content.h"
 #include "tests/support/harness.h"
 
@@ -99,16 +100,10 @@ protected:
     }
 
     std::shared_ptr<engine::Sprite> Capture(const std::string& name) {
-        const fs::path dir =
-            fs::temp_directory_path() / ("gunstand-gameplay-window-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        const fs::path file = dir / ((window_.isGles() ? "gles-" : "") + name);
-        EXPECT_TRUE(renderer_->Capture(world(), file.string(), 1));
-        std::string err;
-        auto shot = engine::Sprite::FromPngFile(file.string(), err);
-        EXPECT_NE(shot, nullptr) << err;
-        std::cout << "screenshot: " << file.string() << "\n";
-        return shot;
+        return engine::test::CaptureShot(
+            *renderer_, world(),
+            fs::temp_directory_path() / ("gunstand-gameplay-window-" + std::to_string(::getpid())) /
+                ((window_.isGles() ? "gles-" : "") + name));
     }
     // The pixel at screen point (x, y), origin bottom left, clamped to the shot.
     static glm::u8vec4 At(const engine::Sprite& shot, float x, float y) {

@@ -11,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_types.h"
+#include "tests/app/capture_shot.h"
 #include "tests/content/gameplay_content.h"
 #include "tests/support/harness.h"
 
@@ -64,16 +65,10 @@ protected:
     }
 
     std::shared_ptr<engine::Sprite> Capture(const std::string& name) {
-        const fs::path dir =
-            fs::temp_directory_path() / ("gunstand-startup-window-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        const fs::path file = dir / name;
-        EXPECT_TRUE(renderer_->Capture(world(), file.string(), 1));
-        std::string err;
-        auto shot = engine::Sprite::FromPngFile(file.string(), err);
-        EXPECT_NE(shot, nullptr) << err;
-        std::cout << "screenshot: " << file.string() << "\n";
-        return shot;
+        return engine::test::CaptureShot(
+            *renderer_, world(),
+            fs::temp_directory_path() / ("gunstand-startup-window-" + std::to_string(::getpid())) /
+                name);
     }
     // The pixel at a point of the object's screen rectangle, (0, 0) its bottom left, (1, 1) its
     // top right.

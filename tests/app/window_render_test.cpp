@@ -17,6 +17,7 @@
 #include "engine/ui/sprite_renderer.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "tests/app/capture_shot.h"
 
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
@@ -181,13 +182,7 @@ protected:
     }
 
     std::shared_ptr<Sprite> Capture(const std::string& name, int factor = 1) {
-        const fs::path file = TempDir("shots") / name;
-        EXPECT_TRUE(renderer->Capture(world, file.string(), factor));
-        std::string err;
-        auto shot = Sprite::FromPngFile(file.string(), err);
-        EXPECT_NE(shot, nullptr) << err;
-        std::cout << "screenshot: " << file.string() << "\n";
-        return shot;
+        return test::CaptureShot(*renderer, world, TempDir("shots") / name, factor);
     }
 
     sdl::SdlWindow window;
