@@ -236,22 +236,31 @@ TEST(ScriptParse, ALeadingByteOrderMarkIsNotACommand) {
     EXPECT_EQ(h.ErrorCount(), 0);
 }
 
+// A root canvas, and a 200×100 control on it that takes presses (an Image) at `pos`.
+engine::SceneObject& AddCanvas(engine::World& w) {
+    auto& canvas = w.CreateObject("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    canvas.AddComponent<engine::RectTransform>();
+    return canvas;
+}
+engine::SceneObject& AddControl(engine::World& w, engine::SceneObject& canvas, const char* name,
+                                glm::vec2 pos = {}) {
+    auto& o = w.CreateObject(name, &canvas);
+    auto& rt = o.AddComponent<engine::RectTransform>();
+    rt.SetAnchoredPosition(pos);
+    rt.SetSizeDelta({200, 100});
+    o.AddComponent<engine::Image>();
+    return o;
+}
+
 TEST(ScriptPlay, UpReachesItsDownEvenOnceTheControlIsCovered) {
     // `down Fire`, then the control is covered (a gun running dry mid-hold puts a panel over
     // it): `up Fire` must still release the press, or the button stays held.
     Harness h;
     engine::World& w = h.world();
-    auto& canvas = w.CreateObject("Canvas");
-    canvas.AddComponent<engine::Canvas>();
-    canvas.AddComponent<engine::RectTransform>();
-    auto add = [&](const char* name) -> engine::SceneObject& {
-        auto& o = w.CreateObject(name, &canvas);
-        o.AddComponent<engine::RectTransform>().SetSizeDelta({200, 100});
-        o.AddComponent<engine::Image>();
-        return o;
-    };
-    engine::Button& fire = add("Fire").AddComponent<engine::Button>();
-    auto& cover = add("Cover");
+    engine::SceneObject& canvas = AddCanvas(w);
+    engine::Button& fire = AddControl(w, canvas, "Fire").AddComponent<engine::Button>();
+    auto& cover = AddControl(w, canvas, "Cover");
     cover.SetActive(false);
     h.Step();
     ScriptPlayer player;
@@ -274,25 +283,13 @@ TEST(ScriptPlay, UpReachesItsDownEvenOnceTheControlIsCovered) {
 TEST(ScriptPlay, ControlsGoThroughUiHitTesting) {
     Harness h;
     engine::World& w = h.world();
-    auto& canvas = w.CreateObject("Canvas");
-    canvas.AddComponent<engine::Canvas>();
-    canvas.AddComponent<engine::RectTransform>();
-    auto addControl = [&](const char* name, glm::vec2 pos, bool button) -> engine::SceneObject& {
-        auto& o = w.CreateObject(name, &canvas);
-        auto& rt = o.AddComponent<engine::RectTransform>();
-        rt.SetAnchoredPosition(pos);
-        rt.SetSizeDelta({200, 100});
-        o.AddComponent<engine::Image>();
-        if (button)
-            o.AddComponent<engine::Button>();
-        return o;
-    };
+    engine::SceneObject& canvas = AddCanvas(w);
     int clicks = 0;
-    addControl("Fire", {-400, 0}, true).GetComponent<engine::Button>()->onClick.AddListener([&] {
-        ++clicks;
-    });
-    addControl("Hidden", {400, 0}, true);
-    addControl("Cover", {400, 0}, false); // drawn later, so on top
+    AddControl(w, canvas, "Fire", {-400, 0})
+        .AddComponent<engine::Button>()
+        .onClick.AddListener([&] { ++clicks; });
+    AddControl(w, canvas, "Hidden", {400, 0}).AddComponent<engine::Button>();
+    AddControl(w, canvas, "Cover", {400, 0}); // drawn later, so on top
     auto& bare = w.CreateObject("Bare", &canvas);
     bare.AddComponent<engine::RectTransform>();
     h.Step();
