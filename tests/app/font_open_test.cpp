@@ -3,13 +3,13 @@
 #include "engine/core/log.h"
 #include "engine/render/gl/font_open.h"
 #include "engine/render/gl/gl_font.h"
+#include "tests/support/read_text.h"
 
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -33,9 +33,7 @@ protected:
                 break;
             }
         ASSERT_FALSE(real_.empty()) << "DejaVu Sans is not installed (fonts-dejavu-core)";
-        std::ifstream in(real_, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
+        const std::string bytes = engine::test::ReadText(real_);
         Write("empty.ttf", "");
         Write("text.ttf", "<html>not a font</html>\n");
         Write("short.ttf", bytes.substr(0, 2000)); // the header, its tables cut off
