@@ -110,10 +110,15 @@ void BM_HandOverFrame(benchmark::State& state) {
             state.SkipWithError("the loading screen did not start");
             break;
         }
-        // The read is done long before the bar fills, and the checks run from 0.4 s on.
+        // The read is done long before the bar fills, and the checks run from 0.4 s on. A read
+        // that never gets there ends the wait after a minute and fails the hand-over below.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         for (int i = 0; i < 30 || (loader->async && loader->async->progress < 0.9f); ++i) {
-            if (i >= 30)
+            if (i >= 30) {
+                if (std::chrono::steady_clock::now() > until)
+                    break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             loader->percentage = 20.0f;
             s->world.Step(kDt);
         }
