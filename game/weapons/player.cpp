@@ -43,15 +43,10 @@ GunHandler* Player::GunHandle() {
     return GunHandler::Find();
 }
 
-void Player::ReportMissing(Missing what, std::string_view line) {
-    reported_.Error(what, "Gun \"{}\": {}", gameObject().name(), line);
-}
-
 engine::SceneObject* Player::FindTagged(std::string_view tag, Missing what) {
     engine::SceneObject* found = world().FindWithTag(tag);
     if (!found) {
-        ReportMissing(what,
-                      fmt::format("no active object tagged \"{}\" — is it inside the gun?", tag));
+        ReportMissing(what, "no active object tagged \"{}\" — is it inside the gun?", tag);
         return nullptr;
     }
     Found(what);
@@ -62,7 +57,7 @@ engine::SceneObject* Player::Spawn(const engine::TemplateRef& recipe, Missing wh
                                    std::string_view field, const glm::vec3& position,
                                    const glm::quat& rotation) {
     if (!recipe) {
-        ReportMissing(what, fmt::format("its {} template is not set", field));
+        ReportMissing(what, "its {} template is not set", field);
         return nullptr;
     }
     Found(what);
@@ -130,7 +125,7 @@ void Player::ShowReloadState() {
         return;
     }
     if (const char* missing = HudPanel::ShowState(*hud, HudState::Reload))
-        ReportMissing(kNoHud, fmt::format("the HUD lacks {}", missing));
+        ReportMissing(kNoHud, "the HUD lacks {}", missing);
     else
         Found(kNoHud);
 }
@@ -383,10 +378,9 @@ engine::SceneObject* Player::Indicator(Ammo& list, int position) {
         position >= 0 && at < list.AmmoList.size() ? list.AmmoList[at].get() : nullptr;
     if (!indicator) {
         ReportMissing(kShortAmmoList,
-                      fmt::format("no cartridge indicator {} in its AmmoList of {} — it needs "
-                                  "min(chamber, 15) = {}",
-                                  position, list.AmmoList.size(),
-                                  std::min(chamber, kMaxIndicators)));
+                      "no cartridge indicator {} in its AmmoList of {} — it needs "
+                      "min(chamber, 15) = {}",
+                      position, list.AmmoList.size(), std::min(chamber, kMaxIndicators));
     }
     return indicator;
 }

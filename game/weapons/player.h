@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 class TypeRegistry;
@@ -163,8 +164,14 @@ private:
         kNoReloadClips,
         kNoIdleAnim,
     };
-    // Logs `line` unless `what` was reported and not found since.
-    void ReportMissing(Missing what, std::string_view line);
+    // Logs the line unless `what` was reported and not found since. It is formatted only then:
+    // the reload state asks every frame while the gun is empty.
+    template <typename... Args>
+    void ReportMissing(Missing what, fmt::format_string<Args...> line, Args&&... args) {
+        if (reported_.Mark(what))
+            engine::Log::Error("Gun \"{}\": {}", gameObject().name(),
+                               fmt::format(line, std::forward<Args>(args)...));
+    }
     void Found(Missing what) { reported_.Found(what); }
 
     // Spawns `recipe` (reporting `what` when unset); the new root or null.
