@@ -64,11 +64,7 @@ void OfflineSwitch::Show(bool offline) {
         if (auto loaded = resources ? resources->Load<engine::Sprite>(sprite) : nullptr)
             image->sprite = std::move(loaded);
     }
-    engine::Text* label = nullptr;
-    for (int i = 0; i < control->childCount() && !label; ++i)
-        if (engine::SceneObject* child = control->GetChild(i); child && child->name() == "Text")
-            label = child->GetComponent<engine::Text>();
-    if (label)
+    if (engine::Text* label = control->ComponentAt<engine::Text>("Text"))
         label->text = offline ? "On" : "Off";
     else
         report_.Error(Missing::Label,
