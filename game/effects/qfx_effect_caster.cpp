@@ -159,21 +159,17 @@ bool QFX_effectCaster::Volley(engine::World& world) {
 }
 
 void QFX_effectCaster::Update() {
-    engine::World* world = &this->world();
-    if (!world) {
-        Report(kNoWorld, "no current world");
-        return;
-    }
-    const float dt = world->time().deltaTime;
+    engine::World& world = this->world();
+    const float dt = world.time().deltaTime;
     if (cooldown_ > 0.0f)
         cooldown_ -= dt;
     if (changeCooldown_ > 0.0f)
         changeCooldown_ -= dt;
 
-    if (!Aim(*world))
+    if (!Aim(world))
         return;
-    auto* input = world->GetSystem<engine::Input>();
-    if (input->GetMouseButton(0) && cooldown_ <= 0.0f && !Volley(*world))
+    auto* input = world.GetSystem<engine::Input>();
+    if (input->GetMouseButton(0) && cooldown_ <= 0.0f && !Volley(world))
         return;
 
     static constexpr std::array<SelectionKey, 6> kKeys{{

@@ -58,7 +58,6 @@ private:
     enum class List : std::uint8_t { Muzzle, Impact, Cartridge };
     // Problems a caster logs once each.
     enum Problem : std::uint8_t {
-        kNoWorld,
         kNoCamera,
         kNoMoveThis,
         kNoMuzzlePlace,

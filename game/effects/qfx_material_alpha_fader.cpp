@@ -8,10 +8,8 @@
 namespace game {
 
 void QFX_materialAlphaFader::Update() {
-    engine::World* w = &world();
-    if (!w)
-        return;
-    beginTintAlpha -= w->time().deltaTime * fadeSpeed;
+    engine::World& w = world();
+    beginTintAlpha -= w.time().deltaTime * fadeSpeed;
     // Looked up every frame: a template may swap its renderer.
     auto* renderer = gameObject().GetComponent<engine::MeshRenderer>();
     if (!renderer) {

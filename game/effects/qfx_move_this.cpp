@@ -6,11 +6,9 @@
 namespace game {
 
 void QFX_moveThis::Update() {
-    engine::World* w = &world();
-    if (!w)
-        return;
+    engine::World& w = world();
     const glm::vec3 d =
-        glm::vec3(translationSpeedX, translationSpeedY, translationSpeedZ) * w->time().deltaTime;
+        glm::vec3(translationSpeedX, translationSpeedY, translationSpeedZ) * w.time().deltaTime;
     transform().Translate(d, local ? engine::Space::Self : engine::Space::World);
 }
 

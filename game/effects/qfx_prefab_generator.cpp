@@ -15,10 +15,8 @@ void QFX_prefabGenerator::Start() {
 }
 
 void QFX_prefabGenerator::Update() {
-    engine::World* w = &world();
-    if (!w)
-        return;
-    timeCounter_ += w->time().deltaTime;
+    engine::World& w = world();
+    timeCounter_ += w.time().deltaTime;
     if (!(timeCounter_ > trigger_ && effectCounter_ <= thisManyTimes))
         return;
     if (createThis.empty()) {
@@ -27,7 +25,7 @@ void QFX_prefabGenerator::Update() {
         return;
     }
 
-    engine::Random& rnd = w->random();
+    engine::Random& rnd = w.random();
     const float count = static_cast<float>(createThis.size());
     rndNr_ = static_cast<int>(std::floor(rnd.Value() * count));
     xCur_ = rnd.Value() * xWidth - xWidth * 0.5f;
@@ -46,7 +44,7 @@ void QFX_prefabGenerator::Update() {
     const engine::TemplateRef& pick = createThis[static_cast<std::size_t>(rndNr_)];
     engine::SceneObject* spawned = nullptr;
     if (pick.recipe)
-        spawned = w->Instantiate(*pick.recipe, transform().position(), transform().rotation());
+        spawned = w.Instantiate(*pick.recipe, transform().position(), transform().rotation());
     if (!spawned) {
         reported_.Error(0,
                         "QFX_prefabGenerator on \"{}\": template {} (\"{}\") of createThis is "

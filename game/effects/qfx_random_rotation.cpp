@@ -6,10 +6,8 @@
 namespace game {
 
 void QFX_randomRotation::Start() {
-    engine::World* w = &world();
-    if (!w)
-        return;
-    engine::Random& rnd = w->random();
+    engine::World& w = world();
+    engine::Random& rnd = w.random();
     const float a = rnd.Range(-rotationMaxX, rotationMaxX);
     const float b = rnd.Range(-rotationMaxY, rotationMaxY);
     const float c = rnd.Range(-rotationMaxZ, rotationMaxZ);

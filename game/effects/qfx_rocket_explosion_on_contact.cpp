@@ -8,13 +8,11 @@
 namespace game {
 
 void QFX_rocketExplosionOnContact::OnCollisionEnter(const engine::Collision&) {
-    engine::World* w = &world();
-    if (!w)
-        return;
+    engine::World& w = world();
     engine::SceneObject& self = gameObject();
     if (createThis.recipe) {
         if (engine::SceneObject* boom =
-                w->Instantiate(*createThis.recipe, transform().position(), transform().rotation()))
+                w.Instantiate(*createThis.recipe, transform().position(), transform().rotation()))
             boom->SetParent(nullptr, true);
     } else {
         reported_.Error(0,
@@ -24,12 +22,12 @@ void QFX_rocketExplosionOnContact::OnCollisionEnter(const engine::Collision&) {
     }
     // Later contacts find the body already going; only a body missing from the start is a fault.
     if (auto* body = self.GetComponent<engine::Rigidbody>())
-        w->Destroy(body);
+        w.Destroy(body);
     else if (!contacted_)
         engine::Log::Error("QFX_rocketExplosionOnContact on \"{}\": no Rigidbody on the object",
                            self.name());
     contacted_ = true;
-    w->Destroy(&self, 1.0f);
+    w.Destroy(&self, 1.0f);
 }
 
 void QFX_rocketExplosionOnContact::Register(engine::TypeRegistry& r) {

@@ -8,16 +8,15 @@
 namespace game {
 
 void QFX_SetInitialForces::Start() {
-    engine::World* w = &world();
     auto* body = gameObject().GetComponent<engine::Rigidbody>();
     // Checked before drawing, so a misauthored template does not shift everyone's draws.
-    if (!w || !body) {
+    if (!body) {
         engine::Log::Error("QFX_SetInitialForces on \"{}\": no Rigidbody on the object — add one "
                            "to the template",
                            gameObject().name());
         return;
     }
-    engine::Random& rnd = w->random();
+    engine::Random& rnd = world().random();
     glm::vec3 force;
     force.x = rnd.Range(x - xDeviation, x + xDeviation);
     force.y = rnd.Range(y - yDeviation, y + yDeviation);

@@ -12,7 +12,7 @@ namespace game {
 void SurfaceDecal::Start() {
     if (!(reach > 0.0f))
         return;
-    engine::World* w = &world();
+    engine::World& w = world();
     engine::Transform& t = transform();
     const glm::vec3 origin = t.position(), ahead = t.forward();
     engine::RaycastHit best;
@@ -20,7 +20,7 @@ void SurfaceDecal::Start() {
     std::vector<engine::RaycastHit> hits;
     for (const glm::vec3 dir : {ahead, glm::vec3(0.0f, -1.0f, 0.0f)}) {
         hits.clear();
-        engine::Physics::RaycastAll(*w, origin, dir, reach, hits);
+        engine::Physics::RaycastAll(w, origin, dir, reach, hits);
         // Only a face turned towards the ray: the mark may start inside what burst (the
         // grenade's own collider lingers a moment).
         for (const engine::RaycastHit& h : hits)

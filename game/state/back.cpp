@@ -9,8 +9,7 @@
 namespace game {
 
 void Back::Update() {
-    engine::World* w = &world();
-    engine::Input* input = w ? w->GetSystem<engine::Input>() : nullptr;
+    const engine::Input* input = world().GetSystem<engine::Input>();
     if (input && DesktopControls::BackPressed(*input))
         GameStatus::GoBackCanvas(world(), false);
 }

@@ -10,8 +10,7 @@
 namespace game {
 
 void DesktopControls::Update() {
-    engine::World* w = &world();
-    engine::Input* input = w ? w->GetSystem<engine::Input>() : nullptr;
+    const engine::Input* input = world().GetSystem<engine::Input>();
     if (!input)
         return;
     for (Binding& b : bindings_) {

@@ -48,8 +48,7 @@ engine::Animation* Reload::Anim() {
 }
 
 engine::AudioSource* Reload::CameraAudio() {
-    engine::World* w = &world();
-    engine::SceneObject* camera = w ? w->FindWithTag("MainCamera") : nullptr;
+    engine::SceneObject* camera = world().FindWithTag("MainCamera");
     auto* source = camera ? camera->GetComponent<engine::AudioSource>() : nullptr;
     if (!source)
         Report(kNoCameraAudio,
@@ -101,8 +100,7 @@ float Reload::ClipLength(Missing which) {
 }
 
 void Reload::ShowShell(bool visible) {
-    engine::World* w = &world();
-    engine::SceneObject* shell = w ? w->FindWithTag("Shell") : nullptr;
+    engine::SceneObject* shell = world().FindWithTag("Shell");
     if (shell)
         SetMeshVisible(*shell, visible);
 }
@@ -232,8 +230,7 @@ void Reload::OnDisable() {
     if (engine::SceneObject* shell = gameObject().FindTaggedInSelfOrDescendants("Shell"))
         SetMeshVisible(*shell, false);
     // Let the loading loop end with its current pass instead of looping on for ever.
-    engine::World* w = &world();
-    engine::SceneObject* camera = w ? w->FindWithTag("MainCamera") : nullptr;
+    engine::SceneObject* camera = world().FindWithTag("MainCamera");
     if (auto* audio = camera ? camera->GetComponent<engine::AudioSource>() : nullptr)
         audio->loop = false;
     SetEnabled(false);
