@@ -122,6 +122,16 @@ void ShowFiring(engine::SceneObject* hud) {
     HudPanel::ShowState(*hud, HudState::Firing);
 }
 
+// The row's start mode, shown on the HUD's mode label, or set alone when the label is missing.
+void ShowStartMode(engine::SceneObject* hud, const WeaponRow& row) {
+    const FireMode start = FireModeSelector::StartMode(row);
+    engine::SceneObject* control = hud ? hud->FindDescendant("SingleSemiButton") : nullptr;
+    if (engine::Text* label = LabelOf(control, "SingleSemiButton"))
+        FireModeSelector::ShowMode(*label, start);
+    else
+        FireModeSelector::SetMode(start);
+}
+
 void SwitchBack(engine::World& world, std::string_view panel) {
     GameStatus::SetCanvasScreen(world, "BackCanvas", panel);
 }
@@ -360,12 +370,7 @@ void DynamicButtonClick::KeepAllowedMode(engine::SceneObject* hud) {
                          (mode == FireMode::Burst && player->burst);
     if (allowed)
         return;
-    const FireMode start = FireModeSelector::StartMode(*row);
-    engine::SceneObject* control = hud ? hud->FindDescendant("SingleSemiButton") : nullptr;
-    if (engine::Text* label = LabelOf(control, "SingleSemiButton"))
-        FireModeSelector::ShowMode(*label, start);
-    else
-        FireModeSelector::SetMode(start);
+    ShowStartMode(hud, *row);
 }
 
 void DynamicButtonClick::SelectWeapon(const Press& press) {
@@ -393,12 +398,7 @@ void DynamicButtonClick::SelectWeapon(const Press& press) {
     if (!hud)
         return;
     ShowFiring(hud);
-    engine::SceneObject* mode = hud->FindDescendant("SingleSemiButton");
-    const FireMode start = FireModeSelector::StartMode(*row);
-    if (engine::Text* label = LabelOf(mode, "SingleSemiButton"))
-        FireModeSelector::ShowMode(*label, start);
-    else
-        FireModeSelector::SetMode(start);
+    ShowStartMode(hud, *row);
 }
 
 // ---------------------------------------------------------------------------------------------
