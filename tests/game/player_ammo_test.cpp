@@ -158,6 +158,18 @@ TEST_F(PlayerAmmoTest, EmptyGunHoldsTheHudInItsReloadStateEveryFrame) {
     EXPECT_EQ(h().ErrorCount(), 0);
 }
 
+TEST_F(PlayerAmmoTest, EmptyGunUnderAHudWithoutItsReloadControlSaysSoOnce) {
+    Build({GunSpec{.chamber = 1}});
+    Variable::SetMode(false, true, false);
+    reloadButton->SetName("SomethingElse");
+    player().Fire();
+    for (int frame = 0; frame < 3; ++frame)
+        h().Step();
+    EXPECT_FALSE(modeButton->activeSelf()) << "the rest of the reload state still shows";
+    EXPECT_EQ(h().ErrorCount(), 1);
+    EXPECT_TRUE(h().log().ContainsPart("\": the HUD lacks \"ReloadButton\""));
+}
+
 TEST_F(PlayerAmmoTest, SimpleReloadPlaysItsClipAndRefills) {
     Build({GunSpec{.chamber = 6}});
     Variable::SetMode(false, true, false);
