@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/scene/scene_preloader.h"
 #include "engine/scene/world_setup.h"
 #include "game/game_types.h"
 #include "game/state/dynamic_button_click.h"
@@ -99,8 +100,9 @@ void BM_LoadingScreenFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadingScreenFrame)->Unit(benchmark::kMicrosecond);
 
-// The frame in which the full bar lets "GamePlay" in: the check, the build of its 175 objects
-// (the seventeen guns from their templates) and the removal of the splash.
+// The frame in which the full bar lets "GamePlay" in: the check, the build of its 192 objects
+// (the seventeen guns from their templates, their clips already cached by the preloader), its
+// Starts and the removal of the splash.
 void BM_HandOverFrame(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
@@ -110,10 +112,12 @@ void BM_HandOverFrame(benchmark::State& state) {
             state.SkipWithError("the loading screen did not start");
             break;
         }
-        // The read is done long before the bar fills, and the checks run from 0.4 s on. A read
-        // that never gets there ends the wait after a minute and fails the hand-over below.
+        // The read, and the files the build reads, are done long before the bar fills (about
+        // six seconds), and the checks run from 0.4 s on. A read that never gets there ends
+        // the wait after a minute and fails the hand-over below.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        for (int i = 0; i < 30 || (loader->async && loader->async->progress < 0.9f); ++i) {
+        const ScenePreloader* preloader = s->world.GetSystem<ScenePreloader>();
+        for (int i = 0; i < 30 || (loader->async && !preloader->Prepared(*loader->async)); ++i) {
             if (i >= 30) {
                 if (std::chrono::steady_clock::now() > until)
                     break;

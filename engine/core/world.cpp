@@ -714,9 +714,15 @@ void World::Step(float dt) {
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->OnAnimate(*this);
     ProcessDestruction();
+    const std::uint32_t sceneBefore = activeSceneId_;
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->OnEndOfFrame(*this);
     ProcessDestruction();
+    if (activeSceneId_ != sceneBefore) {
+        // A scene swapped in is first drawn as its Starts leave it, never as its file was.
+        RunStarts();
+        ProcessDestruction();
+    }
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->OnPresent(*this);
 }

@@ -147,7 +147,8 @@ public:
     }
 
     // --- the frame ---
-    /// Runs one frame of `dt` unscaled seconds.
+    /// Runs one frame of `dt` unscaled seconds. A scene swapped in at its end gets its Starts
+    /// before the frame is drawn.
     void Step(float dt);
     /// The frame clock.
     Time& time() { return time_; }

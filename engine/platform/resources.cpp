@@ -64,14 +64,46 @@ std::shared_ptr<const Resource> Resources::LoadAny(std::string_view path, std::t
         it = cache_.emplace(std::string(path), std::vector<Entry>{}).first;
     }
     // Loading under the lock keeps two threads from loading the same file twice.
-    std::shared_ptr<Resource> loaded = LoadFromFolders(it->first, type);
+    std::shared_ptr<Resource> loaded = LoadFromFolders(searchPaths_, it->first, type);
     if (loaded)
         loaded->SetPath(it->first);
     it->second.push_back({type, loaded});
     return loaded;
 }
 
-std::shared_ptr<Resource> Resources::LoadFromFolders(const std::string& path,
+std::shared_ptr<Resource> Resources::Prepare(const std::string& path, std::type_index type) const {
+    std::vector<std::string> folders;
+    {
+        std::lock_guard lock(mutex_);
+        folders = searchPaths_;
+    }
+    std::shared_ptr<Resource> loaded = LoadFromFolders(folders, path, type);
+    if (loaded)
+        loaded->SetPath(path);
+    return loaded;
+}
+
+bool Resources::IsCached(std::string_view path, std::type_index type) const {
+    std::lock_guard lock(mutex_);
+    auto it = cache_.find(path);
+    if (it == cache_.end())
+        return false;
+    return std::any_of(it->second.begin(), it->second.end(),
+                       [type](const Entry& e) { return e.type == type; });
+}
+
+bool Resources::Adopt(std::string path, std::type_index type, std::shared_ptr<Resource> resource) {
+    std::lock_guard lock(mutex_);
+    auto& entries = cache_[std::move(path)];
+    for (const Entry& e : entries)
+        if (e.type == type)
+            return false;
+    entries.push_back({type, std::move(resource)});
+    return true;
+}
+
+std::shared_ptr<Resource> Resources::LoadFromFolders(const std::vector<std::string>& folders,
+                                                     const std::string& path,
                                                      std::type_index type) {
     const auto& table = LoaderTable();
     auto loader = table.find(type);
@@ -81,7 +113,7 @@ std::shared_ptr<Resource> Resources::LoadFromFolders(const std::string& path,
                    path, TypeName(type));
         return nullptr;
     }
-    for (const std::string& folder : searchPaths_) {
+    for (const std::string& folder : folders) {
         for (const std::string& ext : loader->second.extensions) {
             std::string file = PathCombine(folder, path);
             file += '.';
@@ -104,12 +136,12 @@ std::shared_ptr<Resource> Resources::LoadFromFolders(const std::string& path,
     std::string tried;
     for (const std::string& ext : loader->second.extensions)
         tried += (tried.empty() ? "." : ", .") + ext;
-    std::string folders;
-    for (const std::string& folder : searchPaths_)
-        folders += (folders.empty() ? "" : ", ") + folder;
+    std::string where;
+    for (const std::string& folder : folders)
+        where += (where.empty() ? "" : ", ") + folder;
     Log::Error("resource '{}' not found ({} in: {}) — is it generated, and the path spelled as "
                "the file?",
-               path, tried, folders.empty() ? "no asset folders added" : folders);
+               path, tried, where.empty() ? "no asset folders added" : where);
     return nullptr;
 }
 

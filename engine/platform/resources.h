@@ -23,7 +23,8 @@
 namespace engine {
 
 /// Resources by path from a list of asset folders, cached. Thread-safe (background scene
-/// loads resolve through it too).
+/// loads resolve through it too); a loading worker reads files with Prepare, outside the lock,
+/// and the main thread caches them with Adopt, so its own loads never wait for a worker's file.
 class Resources : public WorldSystem {
 public:
     /// Reads the file at `filePath` into a resource; null (after logging why) when it cannot.
@@ -51,6 +52,15 @@ public:
     /// The resource of `type` at `path`: an added one, a cached one, or "<folder>/<path>.<ext>"
     /// for each folder and each of the type's extensions; null when none (logged once).
     std::shared_ptr<const Resource> LoadAny(std::string_view path, std::type_index type);
+    /// The resource of `type` at `path` read and parsed without touching the cache, for a
+    /// loading worker to hand to Adopt on the main thread: null when missing or bad (logged
+    /// once, here, as LoadAny would). The cache's lock is held only to copy the folder list.
+    std::shared_ptr<Resource> Prepare(const std::string& path, std::type_index type) const;
+    /// True when `path` of `type` is cached (loaded, or known missing) or added.
+    bool IsCached(std::string_view path, std::type_index type) const;
+    /// Caches what Prepare made for `path` (null: known missing, so a later load logs nothing
+    /// again). A resource of that type already there stays; false then.
+    bool Adopt(std::string path, std::type_index type, std::shared_ptr<Resource> resource);
     /// Makes `resource` the one at `path` for its own dynamic type (tests, generated content);
     /// replaces any cached one.
     void Add(std::string path, std::shared_ptr<Resource> resource);
@@ -72,7 +82,8 @@ private:
     };
     using Cache = std::unordered_map<std::string, std::vector<Entry>, StringHash, std::equal_to<>>;
 
-    std::shared_ptr<Resource> LoadFromFolders(const std::string& path, std::type_index type);
+    static std::shared_ptr<Resource> LoadFromFolders(const std::vector<std::string>& folders,
+                                                     const std::string& path, std::type_index type);
 
     std::vector<std::string> searchPaths_;
     Cache cache_;

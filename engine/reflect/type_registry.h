@@ -37,24 +37,31 @@ struct FieldInfo {
     std::function<Json(const Component&)> write;
     /// The value a fresh instance has.
     Json defaultValue;
-    /// The resource type the field holds by path (Sprite, AudioClip, ...); void for any other
-    /// field. Lets a scene's resources be found in its file before it is built.
+    /// The resource type the field holds by path, alone or in a list (Sprite, AudioClip, ...);
+    /// void for any other field. Lets a scene's resources be found in its file before it is
+    /// built.
     std::type_index resource = std::type_index(typeid(void));
 };
 
-/// The resource type a field of type F holds: R for std::shared_ptr<const R> with R a
-/// Resource, else void.
+/// The resource type R a field holds by path: std::shared_ptr<const R>, or a list of them, with
+/// R a Resource; void for any other field type.
+template <typename F>
+struct ResourceOf {
+    using type = void;
+};
+template <typename R>
+requires std::is_base_of_v<Resource, R>
+struct ResourceOf<std::shared_ptr<const R>> {
+    using type = R;
+};
+template <typename R>
+requires std::is_base_of_v<Resource, R>
+struct ResourceOf<std::vector<std::shared_ptr<const R>>> {
+    using type = R;
+};
 template <typename F>
 std::type_index ResourceTypeOf() {
-    return std::type_index(typeid(void));
-}
-template <typename F>
-requires requires {
-    typename F::element_type;
-} && std::is_same_v<F, std::shared_ptr<const typename F::element_type>> &&
-    std::is_base_of_v<Resource, typename F::element_type>
-        std::type_index ResourceTypeOf() {
-    return std::type_index(typeid(typename F::element_type));
+    return std::type_index(typeid(typename ResourceOf<F>::type));
 }
 
 /// One method callable by name.

@@ -1,6 +1,7 @@
-// ScenePreloader. The worker reads files through Resources (thread-safe, and caching them, so
-// the scene's build later finds the very same sprites) and decodes into buffers of its own;
-// only the main thread gives a sprite its pixels and asks for its texture.
+// ScenePreloader. The image worker reads files through Resources (thread-safe, and caching them,
+// so the scene's build later finds the very same sprites) and decodes into buffers of its own;
+// only the main thread gives a sprite its pixels and asks for its texture. Every other file the
+// build reads goes through FilePreload.
 #include "engine/scene/scene_preloader.h"
 
 #include "engine/core/freed_memory.h"
@@ -30,18 +31,14 @@ std::size_t ScenePreloader::pending() const {
 }
 
 void ScenePreloader::OnEndOfFrame(World& world) {
-    Renderer* renderer = world.GetSystem<Renderer>();
-    if (!renderer || !renderer->keepsTextures()) {
-        // Headless: nothing is ever prepared, and the frame pays a lookup for it.
-        if (warming_ || pending() > 0)
-            Drop();
-        return;
-    }
     const auto start = Clock::now();
+    Renderer* renderer = world.GetSystem<Renderer>();
+    const bool textures = renderer && renderer->keepsTextures();
     std::shared_ptr<const AsyncSceneLoad> prepared = preparing_.lock();
     if (prepared && prepared->failed) {
-        // The scene will not come: its images would only take memory.
+        // The scene will not come: what was read for it would only take memory.
         shared_->stop = true;
+        files_.Stop();
         preparing_.reset();
         prepared = nullptr;
     }
@@ -52,23 +49,21 @@ void ScenePreloader::OnEndOfFrame(World& world) {
     const bool idle =
         !worker_.valid() || worker_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     if (load && load != prepared && idle) {
-        // One item per image; mipmaps when any mesh samples it.
-        std::vector<Item> items;
-        std::unordered_map<std::string, std::size_t> index;
-        const std::type_index meshes(typeid(MeshRenderer));
-        for (SceneResourceUse& use :
-             CollectStartingResources(*recipe, &scenes->templates(), typeid(Sprite))) {
-            const bool mipmaps = use.component->cppType == meshes;
-            auto [at, added] = index.emplace(use.path, items.size());
-            if (added)
-                items.push_back({std::move(use.path), mipmaps, nullptr, {}});
-            else
-                items[at->second].mipmaps |= mipmaps;
-        }
-        preparing_ = load;
+        Prepare(world, *recipe, load, textures);
         prepared = load;
-        warming_ = true;
-        Start(world, std::move(items));
+    }
+    if (Resources* resources = files_.pending() > 0 ? world.GetSystem<Resources>() : nullptr) {
+        // The build must find every file cached: in the frame the scene may come in, whatever
+        // is left is waited for (the main thread would otherwise read it itself).
+        if (prepared && prepared->allowSceneActivation)
+            files_.Finish(*resources);
+        else
+            files_.HandOver(*resources);
+    }
+    if (!textures) {
+        if (warming_ || pending() > 0)
+            Drop();
+        return;
     }
     if (pending() == 0 && !warming_)
         return;
@@ -93,6 +88,38 @@ void ScenePreloader::OnEndOfFrame(World& world) {
              start + std::chrono::duration_cast<Clock::duration>(
                          std::chrono::duration<double>(kFrameBudgetSeconds)),
              !warmed);
+}
+
+void ScenePreloader::Prepare(World& world, const SceneRecipe& recipe,
+                             const std::shared_ptr<const AsyncSceneLoad>& load, bool textures) {
+    preparing_ = load;
+    const TemplateLibrary* templates = &world.GetSystem<SceneManager>()->templates();
+    std::vector<SceneFileUse> files = CollectBuiltResources(recipe, templates);
+    std::vector<Item> items;
+    if (textures) {
+        // One item per image the first frame draws; mipmaps when any mesh samples it.
+        std::unordered_map<std::string, std::size_t> index;
+        const std::type_index meshes(typeid(MeshRenderer));
+        for (SceneResourceUse& use : CollectStartingResources(recipe, templates, typeid(Sprite))) {
+            const bool mipmaps = use.component->cppType == meshes;
+            auto [at, added] = index.emplace(use.path, items.size());
+            if (added)
+                items.push_back({std::move(use.path), mipmaps, nullptr, {}});
+            else
+                items[at->second].mipmaps |= mipmaps;
+        }
+        // Those images are read by the image worker; the other files by FilePreload.
+        const std::type_index sprites(typeid(Sprite));
+        std::erase_if(files, [&](const SceneFileUse& use) {
+            return use.type == sprites && index.count(use.path) > 0;
+        });
+    }
+    if (Resources* resources = world.GetSystem<Resources>())
+        files_.Start(*resources, std::move(files));
+    if (!textures)
+        return;
+    warming_ = true;
+    Start(world, std::move(items));
 }
 
 void ScenePreloader::Drop() {

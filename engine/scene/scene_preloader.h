@@ -1,11 +1,14 @@
 // ScenePreloader: while a scene loaded in the background waits to come in (a loading screen),
-// its images are made ready — read and decoded on a worker thread, then handed to the renderer
-// a few per frame on the drawing thread — and the renderer prepares its draw states, one a
-// frame, so the frame that swaps the scene in only builds it. Does nothing for a renderer that
-// keeps no textures (headless).
+// every file its build reads (clips, sounds; images too without a renderer that keeps textures)
+// is read and parsed on a worker and cached on the main thread (FilePreload), all of it by the
+// frame that swaps the scene in. For a renderer that keeps textures its images are made ready
+// — read and decoded on a worker thread, then handed to the renderer a few per frame on the
+// drawing thread — and the renderer prepares its draw states, one a frame, so the frame that
+// swaps the scene in only builds it.
 #pragma once
 
 #include "engine/core/world_system.h"
+#include "engine/scene/scene_file_preload.h"
 
 #include <atomic>
 #include <chrono>
@@ -22,6 +25,7 @@ class Renderer;
 class Resources;
 class Sprite;
 struct AsyncSceneLoad;
+struct SceneRecipe;
 
 /// Added just before the SceneManager, so it reads a load's recipe in the frame it is swapped
 /// in; reaches the manager, the resources and the renderer through the world.
@@ -49,6 +53,15 @@ public:
     int preloaded() const { return preloaded_; }
     /// Images of the load being prepared still to hand over (0 when idle).
     std::size_t pending() const;
+    /// Files of the load being prepared still to read or cache (0 when idle).
+    std::size_t filesPending() const { return files_.pending(); }
+    /// Files cached ahead of a swap so far (tests, figures).
+    int filesPreloaded() const { return files_.handedOver(); }
+    /// True once `load` is taken up and every file it reads is cached (a loading screen that
+    /// lasts long enough; tests, figures).
+    bool Prepared(const AsyncSceneLoad& load) const {
+        return preparing_.lock().get() == &load && files_.pending() == 0;
+    }
 
 private:
     struct Item {
@@ -65,6 +78,9 @@ private:
     };
     using Clock = std::chrono::steady_clock;
 
+    /// Starts preparing `load` (its recipe `recipe`).
+    void Prepare(World& world, const SceneRecipe& recipe,
+                 const std::shared_ptr<const AsyncSceneLoad>& load, bool textures);
     void Start(World& world, std::vector<Item> items);
     /// The worker: reads and decodes `items` in order into `shared`'s ready list.
     static void Decode(std::shared_ptr<Shared> shared, Resources* resources,
@@ -77,6 +93,7 @@ private:
     std::weak_ptr<const AsyncSceneLoad> preparing_;
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
     std::future<void> worker_;
+    FilePreload files_;
     int preloaded_ = 0;
     bool warming_ = false; // draw states still to prepare
     bool finishBeforeSwap_ = false;

@@ -4,6 +4,7 @@
 #include "engine/scene/template_library.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_set>
 
 namespace engine {
@@ -21,11 +22,15 @@ bool Overridden(const ObjectRecipe* instance, const TypeInfo* type, const FieldI
     return false;
 }
 
+// Walks a recipe as its build would: `starting` keeps to what its first frame can draw (active
+// objects, enabled components, the field an instance overrides left out), otherwise everything
+// the build reads.
 class Collector {
 public:
-    Collector(const TemplateLibrary* templates, std::type_index type,
-              std::vector<SceneResourceUse>& out)
-        : templates_(templates), type_(type), out_(out) {}
+    using Found =
+        std::function<void(std::string path, const TypeInfo* component, std::type_index type)>;
+    Collector(const TemplateLibrary* templates, bool starting, Found found)
+        : templates_(templates), starting_(starting), found_(std::move(found)) {}
 
     // Roots of `recipe` stand under an active object. `instance` is the entry that builds this
     // template in place (its overrides replace the root's fields; null for the scene itself);
@@ -38,7 +43,7 @@ public:
         for (std::size_t i = 0; i < recipe.objects.size(); ++i) {
             const ObjectRecipe& r = recipe.objects[i];
             const bool root = r.parent < 0;
-            if (!root && !active[static_cast<std::size_t>(r.parent)])
+            if (starting_ && !root && !active[static_cast<std::size_t>(r.parent)])
                 continue;
             const int said = root ? rootActive : -1;
             if (!r.templateName.empty()) {
@@ -51,7 +56,7 @@ public:
                                 : (r.given & kInstanceActive) ? (r.active ? 1 : 0)
                                                               : -1;
                 active[i] = own >= 0 ? own == 1 : t->recipe().objects.front().active;
-                if (active[i]) {
+                if (active[i] || !starting_) {
                     Walk(t->recipe(), &r, own);
                     for (const OverrideRecipe& o : r.overrides)
                         Fields(o.type, o.fields, nullptr);
@@ -59,11 +64,11 @@ public:
                 continue;
             }
             active[i] = said >= 0 ? said == 1 : r.active;
-            if (!active[i])
+            if (starting_ && !active[i])
                 continue;
             for (const ComponentRecipe& c : r.components)
-                if (c.enabled)
-                    Fields(c.type, c.fields, root ? instance : nullptr);
+                if (c.enabled || !starting_)
+                    Fields(c.type, c.fields, root && starting_ ? instance : nullptr);
         }
         building_.pop_back();
     }
@@ -72,20 +77,23 @@ private:
     void Fields(const TypeInfo* component, const std::vector<FieldRecipe>& fields,
                 const ObjectRecipe* instance) {
         for (const FieldRecipe& f : fields) {
-            if (f.field->resource != type_ || !f.value.is_string() ||
-                Overridden(instance, component, f.field))
+            const std::type_index type = f.field->resource;
+            if (type == typeid(void) || Overridden(instance, component, f.field))
                 continue;
-            std::string path = f.value.get<std::string>();
-            if (seen_.insert(path + '\n' + component->name).second)
-                out_.push_back({std::move(path), component});
+            if (f.value.is_string()) {
+                found_(f.value.get<std::string>(), component, type);
+            } else if (f.value.is_array()) {
+                for (const auto& item : f.value)
+                    if (item.is_string())
+                        found_(item.get<std::string>(), component, type);
+            }
         }
     }
 
     const TemplateLibrary* templates_;
-    std::type_index type_;
-    std::vector<SceneResourceUse>& out_;
+    bool starting_;
+    Found found_;
     std::vector<const SceneRecipe*> building_;
-    std::unordered_set<std::string> seen_;
 };
 
 } // namespace
@@ -94,7 +102,25 @@ std::vector<SceneResourceUse> CollectStartingResources(const SceneRecipe& recipe
                                                        const TemplateLibrary* templates,
                                                        std::type_index type) {
     std::vector<SceneResourceUse> out;
-    Collector(templates, type, out).Walk(recipe, nullptr, -1);
+    std::unordered_set<std::string> seen;
+    Collector(templates, true,
+              [&](std::string path, const TypeInfo* component, std::type_index found) {
+                  if (found == type && seen.insert(path + '\n' + component->name).second)
+                      out.push_back({std::move(path), component});
+              })
+        .Walk(recipe, nullptr, -1);
+    return out;
+}
+
+std::vector<SceneFileUse> CollectBuiltResources(const SceneRecipe& recipe,
+                                                const TemplateLibrary* templates,
+                                                std::type_index skip) {
+    std::vector<SceneFileUse> out;
+    std::unordered_set<std::string> seen;
+    Collector(templates, false, [&](std::string path, const TypeInfo*, std::type_index type) {
+        if (type != skip && seen.insert(path + '\n' + type.name()).second)
+            out.push_back({std::move(path), type});
+    }).Walk(recipe, nullptr, -1);
     return out;
 }
 

@@ -1,5 +1,5 @@
 // Scene resources: the resources a compiled scene names, found in its recipe before it is built
-// (a scene loaded in the background can have its images ready before it arrives).
+// (a scene loaded in the background can have its images and files ready before it arrives).
 #pragma once
 
 #include "engine/scene/scene_recipe.h"
@@ -26,5 +26,19 @@ struct SceneResourceUse {
 std::vector<SceneResourceUse> CollectStartingResources(const SceneRecipe& recipe,
                                                        const TemplateLibrary* templates,
                                                        std::type_index type);
+
+/// One resource the build of a scene reads: its path and type.
+struct SceneFileUse {
+    std::string path;
+    std::type_index type;
+};
+
+/// Every resource building `recipe` reads, each (path, type) once, in file order: the resource
+/// fields (single or lists) of every component of every object, active or not, and of the
+/// templates built in place with their overrides; those of type `skip` left out. Templates
+/// only instantiated later (TemplateRef fields) are not followed.
+std::vector<SceneFileUse> CollectBuiltResources(const SceneRecipe& recipe,
+                                                const TemplateLibrary* templates,
+                                                std::type_index skip = typeid(void));
 
 } // namespace engine

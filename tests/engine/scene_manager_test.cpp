@@ -1,7 +1,9 @@
 // Scene manager: plain loads swap at the end of the frame, kept objects survive, bad or
-// missing scenes change nothing, background loads are held until allowed.
+// missing scenes change nothing, background loads are held until allowed, and a scene swapped
+// in is first drawn after its Starts ran.
 #include "engine/scene/scene_manager.h"
 
+#include "engine/render/renderer.h"
 #include "tests/engine/scene_test_types.h"
 
 #include <fmt/format.h>
@@ -28,6 +30,12 @@ public:
         if (onUpdate)
             onUpdate();
     }
+};
+
+// Hides its object at Start, as content does with what only some screens show.
+class HideAtStart : public Behaviour {
+public:
+    void Start() override { gameObject().SetActive(false); }
 };
 
 class SceneManagerTest : public SceneFixture {
@@ -229,6 +237,34 @@ TEST_F(SceneAsyncTest, WorldTornDownWhileALoadRuns) {
     auto load = manager.LoadSceneAsync("C");
     world2.reset();
     EXPECT_FALSE(load->isDone);
+}
+
+TEST_F(SceneAsyncTest, ASwappedInSceneIsFirstDrawnAsItsStartsLeaveIt) {
+    RegisterEngineTypes();
+    if (TypeRegistry::Instance().BeginModule("scene_manager_tests"))
+        TypeRegistry::Instance().Component<HideAtStart>("HideAtStart");
+    scenes.RegisterSceneText("Flash", R"({"scene": "Flash", "objects": [
+      {"name": "Camera", "components": [{"type": "Camera"}]},
+      {"name": "Shown", "components": [{"type": "MeshRenderer"}]},
+      {"name": "Flash", "components": [{"type": "MeshRenderer"}, {"type": "HideAtStart"}]}]})");
+    auto& renderer = world.AddSystemAs<Renderer, HeadlessRenderer>();
+    scenes.SetWaitForAllowedLoads(true);
+    const std::function<void()> loads[] = {
+        [&] { EXPECT_TRUE(scenes.LoadScene("Flash")); },
+        [&] { scenes.LoadSceneAsync("Flash"); },
+    };
+    for (const auto& load : loads) {
+        ASSERT_TRUE(scenes.LoadFromText("A", kSceneA));
+        load();
+        world.Step(kDt);
+        ASSERT_EQ(scenes.activeSceneName(), "Flash");
+        // The swap frame's draw: the object its Start hid is not in it, the other one is.
+        EXPECT_EQ(renderer.frame().opaque.size(), 1u);
+        EXPECT_FALSE(world.Find("Flash"));
+        world.Step(kDt);
+        EXPECT_EQ(renderer.frame().opaque.size(), 1u);
+    }
+    EXPECT_TRUE(Errors().empty());
 }
 
 } // namespace
