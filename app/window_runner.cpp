@@ -78,6 +78,8 @@ int RunWindow(const Options& options, const std::string& executablePath) {
     windowOptions.preferGles = options.gles;
     if (!window.Open(windowOptions))
         return kExitStartFailed;
+    // The driver's probe runs beside the first frames, which play on the silent device.
+    engine::PendingAudioDevice audioDevice = engine::sdl::SdlMixerDevice::OpenInBackground();
     const std::string assetsDir = FindAssetsDir(options.assetsDir, executablePath);
     if (!assetsDir.empty())
         engine::sdl::SetWindowIconFromPng(window.handle(), assetsDir + "/Icon/Gunstand64.png");
@@ -118,7 +120,7 @@ int RunWindow(const Options& options, const std::string& executablePath) {
         platform.SetPersistentDataPath(prefsDir);
         platform.SimulateSafeArea(options.safeArea);
     };
-    setup.audioDevice = engine::sdl::SdlMixerDevice::Open();
+    setup.pendingAudioDevice = std::move(audioDevice);
     setup.waitForAllowedLoads = false;
     engine::AddStandardSystems(world, std::move(setup));
     sdk::ConsentModule::AddTo(world, contentDir + "/config/consent.json");

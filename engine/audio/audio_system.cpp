@@ -2,14 +2,34 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/headless_audio_device.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
+
+#include <exception>
 
 namespace engine {
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioDevice> device)
     : device_(device ? std::move(device) : std::make_unique<HeadlessAudioDevice>()) {}
 
-AudioSystem::~AudioSystem() = default;
+AudioSystem::~AudioSystem() {
+    if (!pending_.valid())
+        return;
+    // An open cannot be called off (SDL's probe runs to its end): the device it yields is
+    // closed here, on this thread, before the rest of the world goes.
+    if (pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        Log::Info("audio: waiting for the sound device to finish opening, to close it");
+    try {
+        pending_.get().reset();
+    } catch (const std::exception&) {
+        // Nothing opened, so nothing to close.
+    }
+}
+
+void AudioSystem::AwaitDevice(PendingAudioDevice pending) {
+    pending_ = std::move(pending);
+    awaitedSince_ = std::chrono::steady_clock::now();
+}
 
 void AudioSystem::Play(AudioSource& source) {
     if (source.voice_ == AudioSource::kNoVoice || source.voice_ >= voices_.size() ||
@@ -24,9 +44,11 @@ void AudioSystem::Play(AudioSource& source) {
         voices_[source.voice_].source = source.handle();
     }
     Voice& v = voices_[source.voice_];
+    v.clip = source.clip;
     v.volume = source.effectiveVolume();
+    v.pitch = source.effectivePitch();
     v.loop = source.loop;
-    device_->Play(source.voice_, source.clip, v.loop, v.volume, source.effectivePitch());
+    device_->Play(source.voice_, v.clip, v.loop, v.volume, v.pitch, 0.0);
 }
 
 void AudioSystem::Release(AudioSource& source) {
@@ -67,6 +89,45 @@ void AudioSystem::OnPresent(World& world) {
 
 void AudioSystem::OnInput(World& world) {
     device_->Update(world.time());
+    if (!pending_.valid() ||
+        pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    std::unique_ptr<AudioDevice> next;
+    try {
+        next = pending_.get();
+    } catch (const std::exception& e) {
+        Log::Error("audio: the sound device was not opened ({}); playing silently", e.what());
+    }
+    // A device that did not open has said so; the world plays on where it is.
+    if (next)
+        TakeDevice(std::move(next), world);
+}
+
+// Called after the current device's Update, so a one-shot that has just ended stays ended.
+void AudioSystem::TakeDevice(std::unique_ptr<AudioDevice> next, const World& world) {
+    const double waitedMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - awaitedSince_)
+            .count();
+    next->Update(world.time());
+    int carried = 0;
+    for (VoiceId id = 0; id < voices_.size(); ++id) {
+        const Voice& v = voices_[id];
+        if (v.source.IsNull() || !v.clip)
+            continue;
+        const bool paused = device_->IsPaused(id);
+        if (!paused && !device_->IsPlaying(id))
+            continue;
+        next->Play(id, v.clip, v.loop, v.volume, v.pitch, device_->Position(id));
+        if (paused)
+            next->SetPaused(id, true);
+        ++carried;
+    }
+    if (device_->allPaused())
+        next->SetAllPaused(true);
+    device_ = std::move(next);
+    Log::Info("audio: the sound device came in {:.0f} ms after it was asked for, at frame {}; "
+              "{} {} carried over",
+              waitedMs, world.time().frameCount, carried, carried == 1 ? "voice" : "voices");
 }
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/time.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -22,17 +23,20 @@ const HeadlessAudioDevice::Voice* HeadlessAudioDevice::Find(VoiceId voice) const
 }
 
 void HeadlessAudioDevice::Play(VoiceId voice, const std::shared_ptr<const AudioClip>& clip,
-                               bool loop, float volume, float pitch) {
+                               bool loop, float volume, float pitch, double from) {
     if (voice >= voices_.size())
         voices_.resize(voice + 1);
     Voice& v = voices_[voice];
     v.clip = clip;
-    v.start = now_;
     v.volume = volume;
     v.pitch = pitch > 0.0f ? pitch : 1.0f;
+    // Started part-way: as if it had begun that much playing time ago (Update wraps a loop).
+    v.start = now_ - std::max(from, 0.0) / static_cast<double>(v.pitch);
     v.loop = loop;
     v.paused = false;
     ++v.plays;
+    if (!loop && clip && from >= static_cast<double>(clip->length()))
+        v.clip.reset(); // nothing of it left to play
 }
 
 void HeadlessAudioDevice::Stop(VoiceId voice) {
@@ -85,9 +89,14 @@ void HeadlessAudioDevice::Update(const Time& time) {
     }
 }
 
+bool HeadlessAudioDevice::IsPaused(VoiceId voice) const {
+    const Voice* v = Find(voice);
+    return v && v->clip && v->paused;
+}
+
 double HeadlessAudioDevice::Position(VoiceId voice) const {
     const Voice* v = Find(voice);
-    return v && v->clip ? now_ - v->start : 0.0;
+    return v && v->clip ? (now_ - v->start) * static_cast<double>(v->pitch) : 0.0;
 }
 
 float HeadlessAudioDevice::Volume(VoiceId voice) const {

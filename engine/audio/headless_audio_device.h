@@ -13,19 +13,20 @@ namespace engine {
 class HeadlessAudioDevice final : public AudioDevice {
 public:
     void Play(VoiceId voice, const std::shared_ptr<const AudioClip>& clip, bool loop, float volume,
-              float pitch) override;
+              float pitch, double from) override;
     void Stop(VoiceId voice) override;
     void SetPaused(VoiceId voice, bool paused) override;
     void SetVolume(VoiceId voice, float volume) override;
     void SetLoop(VoiceId voice, bool loop) override;
     bool IsPlaying(VoiceId voice) const override;
+    bool IsPaused(VoiceId voice) const override;
+    /// Seconds of the clip into the current pass: scaled seconds of playing × the pitch.
+    double Position(VoiceId voice) const override;
     void Update(const Time& time) override;
     /// Records the state only: the headless clock is the game's, which stops with the world.
     void SetAllPaused(bool paused) override { allPaused_ = paused; }
     bool allPaused() const override { return allPaused_; }
 
-    /// Scaled seconds into the current pass of the voice's clip (0 when silent).
-    double Position(VoiceId voice) const;
     /// The volume last given to the voice.
     float Volume(VoiceId voice) const;
     /// The pitch the voice was last started with (1 when it never played).

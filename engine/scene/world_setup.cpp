@@ -102,7 +102,9 @@ void AddStandardSystems(World& world, WorldSetup setup) {
     world.AddSystem<PhysicsWorld>();
     world.AddSystem<SequenceScheduler>();
     world.AddSystem<AnimationSystem>();
-    world.AddSystem<AudioSystem>(std::move(setup.audioDevice));
+    auto& audio = world.AddSystem<AudioSystem>(std::move(setup.audioDevice));
+    if (setup.pendingAudioDevice.valid())
+        audio.AwaitDevice(std::move(setup.pendingAudioDevice));
     // Just before the manager, so it reads a scene's file in the frame that swaps it in.
     world.AddSystem<ScenePreloader>().SetFinishBeforeSwap(setup.waitForAllowedLoads);
     // Last: scene swaps happen at the end of the frame, after everything else has run.

@@ -2,7 +2,7 @@
 // and window) and the test harness all start their worlds through here, so they run alike.
 #pragma once
 
-#include "engine/audio/audio_device.h"
+#include "engine/audio/audio_system.h"
 
 #include <functional>
 #include <memory>
@@ -36,6 +36,9 @@ struct WorldSetup {
     std::function<void(World&)> addPlatform;
     /// The sound device (default: the silent headless device).
     std::unique_ptr<AudioDevice> audioDevice;
+    /// A sound device still opening (a worker thread): the world plays on `audioDevice` until it
+    /// comes in (AudioSystem::AwaitDevice).
+    PendingAudioDevice pendingAudioDevice;
     /// Fixed-step runs (headless, tests) wait for a background load's read once its activation
     /// is allowed, so the swap frame does not depend on the machine's speed. The window leaves
     /// it off: its frames follow the clock and the read has long finished by then.

@@ -118,7 +118,7 @@ TEST_F(AppLifecycleTest, BackgroundPausesTheClockAndTheMixerAndSavesUntilTheFore
     // A looping voice, so that the mixer has a channel to hold.
     auto clip = world().GetSystem<Resources>()->Load<AudioClip>("Sound/Minigun_SpinLoop");
     ASSERT_NE(clip, nullptr);
-    mixer_->Play(0, clip, true, 0.5f, 1.0f);
+    mixer_->Play(0, clip, true, 0.5f, 1.0f, 0.0);
     Push(Of(SDL_APP_WILLENTERBACKGROUND));
     const double before = world().time().time;
     for (int i = 0; i < 3; ++i)

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/sdl/leak_check_libraries.h"
+#include "engine/platform/sdl/sdl_subsystem.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
+#include <system_error>
 
 namespace engine::sdl {
 
@@ -25,19 +28,25 @@ int MixVolume(float volume) {
 
 } // namespace
 
+std::int64_t SdlMixerDevice::ClockMs() const {
+    return allPaused_ ? pausedAtMs_ : static_cast<std::int64_t>(SDL_GetTicks64());
+}
+
 void SdlMixerDevice::SetAllPaused(bool paused) {
     if (paused == allPaused_)
         return;
-    allPaused_ = paused;
     if (paused) {
-        pausedAtMs_ = SDL_GetTicks64();
+        pausedAtMs_ = ClockMs();
+        allPaused_ = true;
         Mix_Pause(-1);
         return;
     }
-    // The voices' pass clocks skip the pause, so loops and ends stay where the sound is.
-    const std::uint64_t away = SDL_GetTicks64() - pausedAtMs_;
+    allPaused_ = false;
+    // The voices' pass clocks skip the pause, so loops and ends stay where the sound is; a voice
+    // paused on its own skips it when it resumes.
+    const std::int64_t away = ClockMs() - pausedAtMs_;
     for (Voice& v : voices_)
-        if (v.active)
+        if (v.active && !v.paused)
             v.startMs += away;
     Mix_Resume(-1);
     // Voices paused one by one stay paused.
@@ -48,8 +57,10 @@ void SdlMixerDevice::SetAllPaused(bool paused) {
 
 bool SdlMixerDevice::Reopen() {
     Mix_HaltChannel(-1);
-    for (Voice& v : voices_)
+    for (Voice& v : voices_) {
+        FreeTail(v);
         v = Voice{};
+    }
     Mix_CloseAudio();
     if (Mix_OpenAudio(frequency_, format_, channels_, kChunkFrames) != 0) {
         Log::Error("audio: the sound output did not reopen ({}); playing silently", Mix_GetError());
@@ -77,13 +88,13 @@ bool SdlMixerDevice::Reopen() {
 }
 
 std::unique_ptr<SdlMixerDevice> SdlMixerDevice::Open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Info("audio: no sound device ({}); playing silently", SDL_GetError());
         return nullptr;
     }
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kChunkFrames) != 0) {
         Log::Info("audio: the mixer did not open ({}); playing silently", Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     KeepLibrariesForLeakCheck(); // the sound driver's libraries are loaded now
@@ -95,6 +106,18 @@ std::unique_ptr<SdlMixerDevice> SdlMixerDevice::Open() {
     return std::unique_ptr<SdlMixerDevice>(new SdlMixerDevice(frequency, format, channels));
 }
 
+PendingAudioDevice SdlMixerDevice::OpenInBackground() {
+    try {
+        return std::async(std::launch::async,
+                          []() -> std::unique_ptr<AudioDevice> { return Open(); });
+    } catch (const std::system_error& e) {
+        Log::Info("audio: no thread to open the sound device on ({}); opening it now", e.what());
+        std::promise<std::unique_ptr<AudioDevice>> opened;
+        opened.set_value(Open());
+        return opened.get_future();
+    }
+}
+
 SdlMixerDevice::SdlMixerDevice(int frequency, std::uint16_t format, int channels)
     : frequency_(frequency), format_(format), channels_(channels) {
     allocated_ = Mix_AllocateChannels(kInitialChannels);
@@ -103,11 +126,13 @@ SdlMixerDevice::SdlMixerDevice(int frequency, std::uint16_t format, int channels
 
 SdlMixerDevice::~SdlMixerDevice() {
     Mix_HaltChannel(-1);
+    for (Voice& v : voices_)
+        FreeTail(v);
     for (auto& [clip, c] : chunks_)
         if (c.chunk)
             Mix_FreeChunk(c.chunk);
     Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 SdlMixerDevice::Chunk* SdlMixerDevice::ChunkFor(const std::shared_ptr<const AudioClip>& clip,
@@ -161,19 +186,33 @@ void SdlMixerDevice::EnsureChannels(VoiceId voice) {
     }
 }
 
-void SdlMixerDevice::Start(VoiceId voice) {
+void SdlMixerDevice::FreeTail(Voice& voice) {
+    if (!voice.tail)
+        return;
+    // Frees the chunk only (the bytes are the clip's chunk's), halting a channel still on it.
+    Mix_FreeChunk(voice.tail);
+    voice.tail = nullptr;
+    --tails_;
+}
+
+void SdlMixerDevice::Start(VoiceId voice, double passSeconds) {
     Voice& v = voices_[voice];
     const int channel = static_cast<int>(voice);
-    if (Mix_PlayChannel(channel, v.chunk->chunk, v.loop ? -1 : 0) < 0) {
+    // A tail plays once; a loop then goes on over the whole chunk (Update starts it).
+    const int started = v.tail ? Mix_PlayChannel(channel, v.tail, 0)
+                               : Mix_PlayChannel(channel, v.chunk->chunk, v.loop ? -1 : 0);
+    if (started < 0) {
         Log::Error("audio: clip {} did not start: {}", v.chunk->clip->name(), Mix_GetError());
+        FreeTail(v);
         v.active = false;
         return;
     }
-    v.startMs = SDL_GetTicks64();
+    // Part-way, the pass began before now (maybe before SDL's clock did: hence signed).
+    v.startMs = ClockMs() - std::llround(passSeconds * 1000.0);
 }
 
 void SdlMixerDevice::Play(VoiceId voice, const std::shared_ptr<const AudioClip>& clip, bool loop,
-                          float volume, float pitch) {
+                          float volume, float pitch, double from) {
     if (!clip)
         return;
     EnsureChannels(voice);
@@ -186,15 +225,48 @@ void SdlMixerDevice::Play(VoiceId voice, const std::shared_ptr<const AudioClip>&
     if (!chunk)
         return;
     Voice& v = voices_[voice];
-    v = Voice{chunk, loop, false, true, 0};
+    v = Voice{};
+    v.chunk = chunk;
+    v.loop = loop;
+    v.active = true;
     Mix_Volume(static_cast<int>(voice), MixVolume(volume));
-    Start(voice);
+    const double length = static_cast<double>(clip->length());
+    double into = std::isfinite(from) ? std::max(from, 0.0) : 0.0;
+    if (loop && length > 0.0)
+        into = std::fmod(into, length);
+    if (into <= 0.0) {
+        Start(voice, 0.0);
+        return;
+    }
+    const auto frameBytes =
+        static_cast<std::size_t>(SDL_AUDIO_BITSIZE(format_) / 8 * std::max(channels_, 1));
+    const std::size_t frames = chunk->bytes.size() / frameBytes;
+    const auto skip =
+        static_cast<std::size_t>(std::llround(into / length * static_cast<double>(frames)));
+    if (length <= 0.0 || skip >= frames) {
+        v.active = false; // a one-shot with nothing left
+        return;
+    }
+    if (skip > 0) {
+        // The mixer only reads the bytes it is given.
+        auto* bytes = const_cast<std::uint8_t*>(chunk->bytes.data()) + skip * frameBytes;
+        v.tail = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>((frames - skip) * frameBytes));
+        if (!v.tail) {
+            Log::Error("audio: clip {} could not start part-way: {}; it plays from its start",
+                       clip->name(), Mix_GetError());
+            Start(voice, 0.0);
+            return;
+        }
+        ++tails_;
+    }
+    Start(voice, into / length * chunk->seconds);
 }
 
 void SdlMixerDevice::Stop(VoiceId voice) {
     if (static_cast<int>(voice) >= allocated_)
         return;
     Mix_HaltChannel(static_cast<int>(voice));
+    FreeTail(voices_[voice]);
     voices_[voice].active = false;
     voices_[voice].paused = false;
 }
@@ -202,10 +274,18 @@ void SdlMixerDevice::Stop(VoiceId voice) {
 void SdlMixerDevice::SetPaused(VoiceId voice, bool paused) {
     if (static_cast<int>(voice) >= allocated_ || !voices_[voice].active)
         return;
-    voices_[voice].paused = paused;
-    if (paused)
+    Voice& v = voices_[voice];
+    if (v.paused == paused)
+        return;
+    v.paused = paused;
+    if (paused) {
+        v.pausedAtMs = ClockMs();
         Mix_Pause(static_cast<int>(voice));
-    else
+        return;
+    }
+    v.startMs += ClockMs() - v.pausedAtMs;
+    // While the whole output holds, the voice resumes with it.
+    if (!allPaused_)
         Mix_Resume(static_cast<int>(voice));
 }
 
@@ -227,7 +307,9 @@ void SdlMixerDevice::SetLoop(VoiceId voice, bool loop) {
         // The mixer cannot change a playing channel's loops: end it at the end of this pass.
         const auto lengthMs = static_cast<std::uint64_t>(v.chunk->seconds * 1000.0);
         if (lengthMs > 0) {
-            const std::uint64_t into = (SDL_GetTicks64() - v.startMs) % lengthMs;
+            const std::int64_t at = v.paused ? v.pausedAtMs : ClockMs();
+            const auto into =
+                static_cast<std::uint64_t>(std::max<std::int64_t>(at - v.startMs, 0)) % lengthMs;
             Mix_ExpireChannel(static_cast<int>(voice),
                               static_cast<int>(std::max<std::uint64_t>(lengthMs - into, 1)));
         }
@@ -242,14 +324,31 @@ bool SdlMixerDevice::IsPlaying(VoiceId voice) const {
     return v.active && !v.paused && Mix_Playing(static_cast<int>(voice)) != 0;
 }
 
+bool SdlMixerDevice::IsPaused(VoiceId voice) const {
+    return static_cast<int>(voice) < allocated_ && voices_[voice].active && voices_[voice].paused;
+}
+
+double SdlMixerDevice::Position(VoiceId voice) const {
+    if (static_cast<int>(voice) >= allocated_)
+        return 0.0;
+    const Voice& v = voices_[voice];
+    if (!v.active || !v.chunk || v.chunk->seconds <= 0.0)
+        return 0.0;
+    const std::int64_t at = v.paused ? v.pausedAtMs : ClockMs();
+    double played = static_cast<double>(std::max<std::int64_t>(at - v.startMs, 0)) / 1000.0;
+    played = v.loop ? std::fmod(played, v.chunk->seconds) : std::min(played, v.chunk->seconds);
+    return played / v.chunk->seconds * static_cast<double>(v.chunk->clip->length());
+}
+
 void SdlMixerDevice::Update(const Time&) {
     for (std::size_t i = 0; i < voices_.size(); ++i) {
         Voice& v = voices_[i];
         if (!v.active || v.paused)
             continue;
         if (!Mix_Playing(static_cast<int>(i))) {
+            FreeTail(v);
             if (v.loop && v.chunk)
-                Start(static_cast<VoiceId>(i));
+                Start(static_cast<VoiceId>(i), 0.0);
             else
                 v.active = false;
         }

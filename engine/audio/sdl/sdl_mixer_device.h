@@ -1,9 +1,11 @@
 // SdlMixerDevice: the AudioDevice on SDL2_mixer. Each voice is a mixer channel; clips are
 // converted once to the device's format and kept as chunks while any voice may play them. The
-// mixer has no pitch control, so a pitch is a resampled chunk, one per clip and 1 % step.
+// mixer has no pitch control, so a pitch is a resampled chunk, one per clip and 1 % step. A clip
+// started part-way plays a chunk over the tail of those bytes, freed once it has played.
 #pragma once
 
 #include "engine/audio/audio_device.h"
+#include "engine/audio/audio_system.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,17 +23,24 @@ public:
     /// Opens the default sound device; null (one log line) when there is none, so the caller
     /// falls back to the silent device and the game runs on.
     static std::unique_ptr<SdlMixerDevice> Open();
+    /// Open() on a worker thread, so the driver's probe (about 0.1 s where there is no sound
+    /// card) does not hold up the first frames; hand the result to AudioSystem::AwaitDevice.
+    /// Call it once the main thread's own SDL subsystems are started.
+    static PendingAudioDevice OpenInBackground();
     ~SdlMixerDevice() override;
     SdlMixerDevice(const SdlMixerDevice&) = delete;
     SdlMixerDevice& operator=(const SdlMixerDevice&) = delete;
 
     void Play(VoiceId voice, const std::shared_ptr<const AudioClip>& clip, bool loop, float volume,
-              float pitch) override;
+              float pitch, double from) override;
     void Stop(VoiceId voice) override;
     void SetPaused(VoiceId voice, bool paused) override;
     void SetVolume(VoiceId voice, float volume) override;
     void SetLoop(VoiceId voice, bool loop) override;
     bool IsPlaying(VoiceId voice) const override;
+    bool IsPaused(VoiceId voice) const override;
+    /// From the pass's start on the SDL clock (the mixer's own position is not exposed).
+    double Position(VoiceId voice) const override;
     void Update(const Time& time) override;
     void SetAllPaused(bool paused) override;
     bool allPaused() const override { return allPaused_; }
@@ -45,6 +54,8 @@ public:
 
     /// Chunks converted so far (one per distinct clip and pitch step).
     std::size_t chunkCount() const { return chunks_.size(); }
+    /// Chunks over the tail of a clip, held while a voice started part-way plays them.
+    int tailCount() const { return tails_; }
 
 private:
     SdlMixerDevice(int frequency, std::uint16_t format, int channels);
@@ -57,10 +68,12 @@ private:
     };
     struct Voice {
         const Chunk* chunk = nullptr;
+        Mix_Chunk* tail = nullptr; // the first pass of a part-way start (over chunk's bytes)
         bool loop = false;
         bool paused = false;
-        bool active = false;       // between Play and Stop / end
-        std::uint64_t startMs = 0; // when the current pass started
+        bool active = false;         // between Play and Stop / end
+        std::int64_t startMs = 0;    // when the current pass started (or would have, part-way)
+        std::int64_t pausedAtMs = 0; // the clock it stopped at, while paused
     };
 
     struct ChunkKey {
@@ -76,15 +89,20 @@ private:
 
     Chunk* ChunkFor(const std::shared_ptr<const AudioClip>& clip, int pitchStep);
     void EnsureChannels(VoiceId voice);
-    void Start(VoiceId voice);
+    // Plays the voice's chunk (or tail) as `passSeconds` into its pass.
+    void Start(VoiceId voice, double passSeconds);
+    void FreeTail(Voice& voice);
+    // SDL's clock, held still while the whole output is paused.
+    std::int64_t ClockMs() const;
 
     bool allPaused_ = false;
-    std::uint64_t pausedAtMs_ = 0;
+    std::int64_t pausedAtMs_ = 0;
     int reopens_ = 0;
     int frequency_;
     std::uint16_t format_;
     int channels_;
     int allocated_ = 0;
+    int tails_ = 0;
     std::unordered_map<ChunkKey, Chunk, ChunkKeyHash> chunks_;
     std::vector<Voice> voices_;
 };

@@ -1,12 +1,14 @@
 // SDL haptic backend: see sdl_haptic_backend.h.
 #include "engine/platform/sdl/sdl_haptic_backend.h"
 
+#include "engine/platform/sdl/sdl_subsystem.h"
+
 #include <algorithm>
 
 namespace engine::sdl {
 
 bool SdlHapticBackend::Start(std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) {
+    if (InitSubSystem(SDL_INIT_HAPTIC) != 0) {
         error = SDL_GetError();
         return false;
     }
@@ -14,7 +16,7 @@ bool SdlHapticBackend::Start(std::string& error) {
 }
 
 void SdlHapticBackend::Stop() {
-    SDL_QuitSubSystem(SDL_INIT_HAPTIC);
+    QuitSubSystem(SDL_INIT_HAPTIC);
 }
 
 int SdlHapticBackend::DeviceCount() {

@@ -5,6 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/sdl/leak_check_libraries.h"
 #include "engine/platform/sdl/sdl_key_map.h"
+#include "engine/platform/sdl/sdl_subsystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,7 +117,7 @@ SdlWindow::~SdlWindow() {
     if (window_)
         SDL_DestroyWindow(window_);
     if (videoStarted_)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+        QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
 }
 
 bool SdlWindow::Open(const WindowOptions& options) {
@@ -124,13 +125,13 @@ bool SdlWindow::Open(const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error("window: SDL video did not start: {} (is there a display? set SDL_VIDEODRIVER)",
                    SDL_GetError());
         return false;
     }
     videoStarted_ = true;
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    if (InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         Log::Info("window: no game controller support: {}", SDL_GetError());
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
