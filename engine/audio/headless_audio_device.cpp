@@ -31,7 +31,8 @@ void HeadlessAudioDevice::Play(VoiceId voice, const std::shared_ptr<const AudioC
     v.volume = volume;
     v.pitch = pitch > 0.0f ? pitch : 1.0f;
     // Started part-way: as if it had begun that much playing time ago (Update wraps a loop).
-    v.start = now_ - std::max(from, 0.0) / static_cast<double>(v.pitch);
+    from = std::isfinite(from) ? std::max(from, 0.0) : 0.0;
+    v.start = now_ - from / static_cast<double>(v.pitch);
     v.loop = loop;
     v.paused = false;
     ++v.plays;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <future>
 #include <memory>
@@ -216,8 +217,9 @@ TEST(HeadlessAudioDevicePartWay, StartsThatFarInAndEndsThatMuchSooner) {
         bool loop;
         int framesPlaying; // of a 0.5 s clip; -1: plays on
     };
-    const Case cases[] = {{0.0, false, 30}, {0.25, false, 15}, {0.5, false, 0},
-                          {2.0, false, 0},  {0.25, true, -1},  {-1.0, false, 30}};
+    const Case cases[] = {{0.0, false, 30},         {0.25, false, 15}, {0.5, false, 0},
+                          {2.0, false, 0},          {0.25, true, -1},  {-1.0, false, 30},
+                          {std::nan(""), false, 30}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << (c.loop ? " looping" : ""));
         HeadlessAudioDevice device;

@@ -241,10 +241,14 @@ void SdlMixerDevice::Play(VoiceId voice, const std::shared_ptr<const AudioClip>&
     const auto frameBytes =
         static_cast<std::size_t>(SDL_AUDIO_BITSIZE(format_) / 8 * std::max(channels_, 1));
     const std::size_t frames = chunk->bytes.size() / frameBytes;
+    if (into >= length) {
+        v.active = false; // a one-shot with nothing left
+        return;
+    }
     const auto skip =
         static_cast<std::size_t>(std::llround(into / length * static_cast<double>(frames)));
-    if (length <= 0.0 || skip >= frames) {
-        v.active = false; // a one-shot with nothing left
+    if (skip >= frames) {
+        v.active = false;
         return;
     }
     if (skip > 0) {
