@@ -143,7 +143,8 @@ TEST_F(AudioMixerTest, NoDriverLeavesTheWorldOnTheSilentDevice) {
     auto& audio = h.world().AddSystem<AudioSystem>();
     audio.AwaitDevice(sdl::SdlMixerDevice::OpenInBackground());
     auto& logo = h.world().CreateObject("Logo").AddComponent<AudioSource>();
-    logo.clip = AudioClip::Silent("Splash", 60.0f);
+    logo.clip = AudioClip::Silent("Splash", 1.0f);
+    logo.loop = true; // however many frames the failed open takes
     logo.Play();
     ASSERT_TRUE(h.StepUntil([&] { return !audio.awaitingDevice(); }));
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -108,8 +108,13 @@ std::unique_ptr<SdlMixerDevice> SdlMixerDevice::Open() {
 
 PendingAudioDevice SdlMixerDevice::OpenInBackground() {
     try {
-        return std::async(std::launch::async,
-                          []() -> std::unique_ptr<AudioDevice> { return Open(); });
+        return std::async(std::launch::async, []() -> std::unique_ptr<AudioDevice> {
+            // SDL frees what it keeps per thread (its error text) only for threads it made.
+            struct TlsCleanup {
+                ~TlsCleanup() { SDL_TLSCleanup(); }
+            } cleanup;
+            return Open();
+        });
     } catch (const std::system_error& e) {
         Log::Info("audio: no thread to open the sound device on ({}); opening it now", e.what());
         std::promise<std::unique_ptr<AudioDevice>> opened;
