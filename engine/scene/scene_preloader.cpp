@@ -46,9 +46,9 @@ void ScenePreloader::OnEndOfFrame(World& world) {
     const SceneRecipe* recipe = nullptr;
     std::shared_ptr<const AsyncSceneLoad> load =
         scenes ? scenes->ReadyBackgroundLoad(recipe) : nullptr;
-    const bool idle =
-        !worker_.valid() || worker_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    if (load && load != prepared && idle) {
+    if (load && load != prepared &&
+        (!worker_.valid() ||
+         worker_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
         Prepare(world, *recipe, load, textures);
         prepared = load;
     }

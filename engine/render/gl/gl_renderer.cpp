@@ -87,7 +87,7 @@ bool GlRenderer::Init() {
         return false;
     uiScreen_ = glGetUniformLocation(uiProgram_, "uScreen");
     uiTexture_ = glGetUniformLocation(uiProgram_, "uTexture");
-    sceneProgramsTried_ = false;
+    meshProgramTried_ = shadowProgramTried_ = false;
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
@@ -136,11 +136,18 @@ bool GlRenderer::Init() {
 }
 
 bool GlRenderer::EnsureScenePrograms() {
-    if (sceneProgramsTried_)
+    if (!BuildMeshProgram())
+        return false;
+    BuildShadowProgram();
+    return true;
+}
+
+bool GlRenderer::BuildMeshProgram() {
+    if (meshProgramTried_)
         return meshProgram_ != 0;
     // Once per context, at the first frame that draws meshes or sprites or while a loading
     // screen prepares the next scene: a splash of UI alone starts without them.
-    sceneProgramsTried_ = true;
+    meshProgramTried_ = true;
     meshProgram_ = BuildProgram(dialect_, kMeshVertexShader, kMeshFragmentShader, "mesh");
     if (!meshProgram_) {
         Log::Error("render: meshes and sprites are not drawn (their program did not build)");
@@ -156,6 +163,13 @@ bool GlRenderer::EnsureScenePrograms() {
         glGetUniformLocation(p, "uShininess"),      glGetUniformLocation(p, "uEye"),
         glGetUniformLocation(p, "uTexture"),        glGetUniformLocation(p, "uLightViewProjection"),
         glGetUniformLocation(p, "uShadowMap"),      glGetUniformLocation(p, "uShadowTexel")};
+    return true;
+}
+
+void GlRenderer::BuildShadowProgram() {
+    if (shadowProgramTried_)
+        return;
+    shadowProgramTried_ = true;
     // Shadows are a nicety: without them (a GL that refuses the depth texture) the rest draws.
     shadowProgram_ = BuildProgram(dialect_, kShadowVertexShader, kShadowFragmentShader, "shadow");
     if (shadowProgram_) {
@@ -185,7 +199,6 @@ bool GlRenderer::EnsureScenePrograms() {
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return true;
 }
 
 bool GlRenderer::ReloadGpuObjects() {
@@ -339,7 +352,15 @@ bool GlRenderer::WarmUpStep(int step) {
     // screen drew: the shadow pass, and opaque meshes plain (the 1x1 white) or with a mip chain.
     // A driver keys its compiled code on these. Blended, additive and sprite draws compile when
     // first used, as the UI's did: each state prepared and never drawn keeps llvmpipe's code for
-    // it (twelve states raised the demo's peak by about 2 MB).
+    // it (twelve states raised the demo's peak by about 2 MB). One piece a frame: the mesh
+    // program, the shadow program and map, then each state's draw (a few ms each in llvmpipe).
+    if (step == 0)
+        return BuildMeshProgram();
+    if (step == 1) {
+        BuildShadowProgram();
+        return true;
+    }
+    step -= 2;
     if (step > 2 || !EnsureScenePrograms())
         return false;
     if (!warmTexture_) {

@@ -107,6 +107,10 @@ private:
     /// The mesh and shadow programs, the shadow map and the uniforms' places, made the first
     /// time; false (one error line, once) when the mesh program does not build.
     bool EnsureScenePrograms();
+    /// EnsureScenePrograms in two parts (a loading screen makes one a frame): the mesh program
+    /// and its uniforms' places (false when it does not build), then the shadow program and map.
+    bool BuildMeshProgram();
+    void BuildShadowProgram();
     /// One draw of nothing (every vertex at one point) in warm-up state `step`; false past the
     /// last.
     bool WarmUpStep(int step);
@@ -123,7 +127,8 @@ private:
     int samples_;
     int drawableWidth_ = 0, drawableHeight_ = 0;
     GLuint meshProgram_ = 0, uiProgram_ = 0;
-    bool sceneProgramsTried_ = false;
+    bool meshProgramTried_ = false;
+    bool shadowProgramTried_ = false;
     MeshUniforms mu_{};
     GLint uiScreen_ = -1, uiTexture_ = -1;
     GLuint white_ = 0;
