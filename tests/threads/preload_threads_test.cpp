@@ -1,6 +1,9 @@
 // A scene's images decoded on the preloader's worker while the main thread runs frames, decodes
-// and frees the same sprites itself, and tears the world down mid-way (also run under
+// and frees the same sprites itself, and tears the world down mid-way; its clips and sounds read
+// on the file worker while the main thread loads some of them itself (also run under
 // ThreadSanitizer, the tsan preset).
+#include "engine/anim/animation_clip.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/core/world.h"
 #include "engine/image/sprite.h"
 #include "engine/platform/resources.h"
@@ -67,6 +70,30 @@ TEST_F(PreloadThreadsTest, ImagesDecodedOffThreadWhileTheMainThreadUsesTheSameSp
     load->allowSceneActivation = true;
     ASSERT_TRUE(h().StepUntil([&] { return load->isDone; }));
     EXPECT_EQ(h().scenes()->activeSceneName(), "GamePlay");
+}
+
+TEST_F(PreloadThreadsTest, ClipsReadOffThreadWhileTheMainThreadLoadsSomeOfThemItself) {
+    auto* resources = world().GetSystem<engine::Resources>();
+    auto* preloader = world().GetSystem<engine::ScenePreloader>();
+    auto load = h().scenes()->LoadSceneAsync("GamePlay");
+    load->allowSceneActivation = false;
+    // Whichever thread reads a file first, one object is cached for it and the scene uses it.
+    std::shared_ptr<const engine::AudioClip> crack;
+    std::shared_ptr<const engine::AnimationClip> idle;
+    ASSERT_TRUE(h().StepUntil([&] {
+        if (!crack)
+            crack = resources->Load<engine::AudioClip>("Sound/ScreenCrack");
+        if (!idle)
+            idle = resources->Load<engine::AnimationClip>("clips/Gun08_Idle");
+        return preloader->Prepared(*load) && preloader->pending() == 0;
+    }));
+    EXPECT_GT(preloader->filesPreloaded(), 20);
+    EXPECT_EQ(resources->Load<engine::AudioClip>("Sound/ScreenCrack"), crack);
+    EXPECT_EQ(resources->Load<engine::AnimationClip>("clips/Gun08_Idle"), idle);
+    load->allowSceneActivation = true;
+    ASSERT_TRUE(h().StepUntil([&] { return load->isDone; }));
+    EXPECT_EQ(h().scenes()->activeSceneName(), "GamePlay");
+    EXPECT_EQ(h().ErrorCount(), 0);
 }
 
 TEST_F(PreloadThreadsTest, WorldsTornDownWhileTheirImagesAreDecoded) {
