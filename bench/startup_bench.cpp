@@ -1,14 +1,17 @@
 // The start of a run on the shipped scenes, headless (no render): a loading-screen frame while
-// "GamePlay" is read in the background, the hand-over frame that builds it and drops the
-// splash, and the slowest frame of the whole road from the splash to the main menu.
+// "GamePlay" is read in the background, listing the files its build reads, the hand-over frame
+// that builds it and drops the splash, and the slowest frame of the whole road from the splash
+// to the main menu.
 //
 // Counters: "allocs/frame" on the loading screen (each frame starts one check sequence, as the
-// loading rule asks), "maxFrameMs" over the road.
+// loading rule asks), "files" listed, "filesPreloaded" before the hand-over, "maxFrameMs" over
+// the road.
 #include "bench/alloc_counter.h"
 #include "engine/core/world.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_preloader.h"
+#include "engine/scene/scene_resources.h"
 #include "engine/scene/world_setup.h"
 #include "game/game_types.h"
 #include "game/state/dynamic_button_click.h"
@@ -21,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -131,6 +135,7 @@ void BM_HandOverFrame(benchmark::State& state) {
         s->world.Step(kDt);
         state.PauseTiming();
         const bool handedOver = s->InGamePlay();
+        state.counters["filesPreloaded"] = preloader->filesPreloaded();
         s.reset();
         if (!handedOver) {
             state.SkipWithError("no hand-over in that frame");
@@ -140,6 +145,34 @@ void BM_HandOverFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HandOverFrame)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// Listing every file GamePlay's build reads (the loading-screen frame that starts the file
+// worker pays it once); "files" is how many.
+void BM_ListBuiltResources(benchmark::State& state) {
+    StartupWorld s;
+    game::DynamicButtonClick* loader = s.ok ? s.ToLoadingScreen() : nullptr;
+    const SceneManager* scenes = s.world.GetSystem<SceneManager>();
+    const SceneRecipe* recipe = nullptr;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (loader && !scenes->ReadyBackgroundLoad(recipe) &&
+           std::chrono::steady_clock::now() < until) {
+        loader->percentage = 20.0f;
+        s.world.Step(kDt);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!recipe) {
+        state.SkipWithError("GamePlay was not read");
+        return;
+    }
+    std::size_t files = 0;
+    for (auto _ : state) {
+        std::vector<SceneFileUse> uses = CollectBuiltResources(*recipe, &scenes->templates());
+        files = uses.size();
+        benchmark::DoNotOptimize(uses.data());
+    }
+    state.counters["files"] = static_cast<double>(files);
+}
+BENCHMARK(BM_ListBuiltResources)->Unit(benchmark::kMicrosecond);
 
 // The whole road, splash to main menu; the slowest frame is the counter.
 void BM_StartupRoad(benchmark::State& state) {
