@@ -16,6 +16,10 @@ std::string FirstSceneName(const std::string& /*contentDir*/) {
     return "Splash";
 }
 
+std::string StartSceneName(const Options& options, const std::string& contentDir) {
+    return options.scene.empty() ? FirstSceneName(contentDir) : options.scene;
+}
+
 bool LoadStartScene(engine::World& world, const std::string& /*contentDir*/,
                     const std::string& name) {
     auto* scenes = world.GetSystem<engine::SceneManager>();
@@ -31,7 +35,7 @@ bool LoadStartScene(engine::World& world, const std::string& /*contentDir*/,
 
 int StartSceneAndScript(engine::World& world, const Options& options, const std::string& contentDir,
                         std::string& scene, std::optional<engine::ScriptPlayer>& player) {
-    scene = options.scene.empty() ? FirstSceneName(contentDir) : options.scene;
+    scene = StartSceneName(options, contentDir);
 #if defined(GUNSTAND_DEVELOPER_KEYS)
     // Kept across loads, so the keys work in every scene of the run.
     game::AddDeveloperKeys(world);

@@ -21,6 +21,9 @@ bool LoadStartScene(engine::World& world, const std::string& contentDir, const s
 
 struct Options;
 
+/// The scene the run starts at: --scene, else the build's first scene.
+std::string StartSceneName(const Options& options, const std::string& contentDir);
+
 /// Loads the run's start scene (its name goes to `scene`) and its script, when one is given, into
 /// `player`. 0 when both are ready, else the exit status (one error was logged).
 int StartSceneAndScript(engine::World& world, const Options& options, const std::string& contentDir,

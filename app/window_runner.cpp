@@ -23,6 +23,8 @@
 #include "engine/reflect/field_codec.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/gl/gl_renderer.h"
+#include "engine/render/gl/glyph_atlas.h"
+#include "engine/scene/startup_load.h"
 #include "engine/scene/state_dump.h"
 #include "engine/scene/world_setup.h"
 #include "game/game_types.h"
@@ -33,8 +35,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <system_error>
 
@@ -69,21 +73,9 @@ int RunWindow(const Options& options, const std::string& executablePath) {
     const std::string contentDir = PrepareRun(options, executablePath);
     if (contentDir.empty())
         return kExitStartFailed;
-
-    engine::sdl::SdlWindow window;
-    engine::sdl::WindowOptions windowOptions;
-    windowOptions.width = options.width;
-    windowOptions.height = options.height;
-    windowOptions.fullscreen = options.fullscreen;
-    windowOptions.preferGles = options.gles;
-    if (!window.Open(windowOptions))
-        return kExitStartFailed;
-    // The driver's probe runs beside the first frames, which play on the silent device.
-    engine::PendingAudioDevice audioDevice = engine::sdl::SdlMixerDevice::OpenInBackground();
     const std::string assetsDir = FindAssetsDir(options.assetsDir, executablePath);
-    if (!assetsDir.empty())
-        engine::sdl::SetWindowIconFromPng(window.handle(), assetsDir + "/Icon/Gunstand64.png");
-
+    const std::string fontPath = assetsDir.empty() ? "" : assetsDir + "/Font/DejaVuSans.ttf";
+    // The log file first, so that every line of the start reaches it.
     const std::string company = CompanyName(contentDir);
     const UserFiles userFiles = StartUserFiles(UserFolder(options, company));
     std::string prefsDir = userFiles.folder;
@@ -103,6 +95,31 @@ int RunWindow(const Options& options, const std::string& executablePath) {
         scriptedPrefs.path = prefsDir;
     }
 
+    // While the window opens (libGL and the driver load, ~50 ms) other threads do the first
+    // frame's work that needs no window: the templates, the first scene's images and sounds,
+    // and the font's glyphs (docs/start-up.md). The types are registered (PrepareRun) before.
+    engine::WorldSetup setup =
+        engine::WorldSetup::ForContent(contentDir, AssetFolders(contentDir, assetsDir), prefsDir);
+    engine::StartupLoad startup(setup, StartSceneName(options, contentDir));
+    std::future<engine::gl::GlyphAtlas> font = std::async(std::launch::async, [fontPath] {
+        engine::gl::GlyphAtlas atlas;
+        atlas.Open(fontPath);
+        return atlas;
+    });
+
+    engine::sdl::SdlWindow window;
+    engine::sdl::WindowOptions windowOptions;
+    windowOptions.width = options.width;
+    windowOptions.height = options.height;
+    windowOptions.fullscreen = options.fullscreen;
+    windowOptions.preferGles = options.gles;
+    if (!window.Open(windowOptions))
+        return kExitStartFailed;
+    // The driver's probe runs beside the first frames, which play on the silent device.
+    engine::PendingAudioDevice audioDevice = engine::sdl::SdlMixerDevice::OpenInBackground();
+    if (!assetsDir.empty())
+        engine::sdl::SetWindowIconFromPng(window.handle(), assetsDir + "/Icon/Gunstand64.png");
+
     engine::World world;
     engine::CurrentWorldScope current(world);
     world.screen().width = window.drawableWidth();
@@ -110,8 +127,6 @@ int RunWindow(const Options& options, const std::string& executablePath) {
     if (options.seed)
         world.random().Seed(*options.seed);
 
-    engine::WorldSetup setup =
-        engine::WorldSetup::ForContent(contentDir, AssetFolders(contentDir, assetsDir), prefsDir);
     setup.addPlatform = [&](engine::World& w) {
         auto& platform =
             w.AddSystemAs<engine::PlatformServices, engine::sdl::SdlPlatform>(w, &window);
@@ -122,14 +137,20 @@ int RunWindow(const Options& options, const std::string& executablePath) {
     };
     setup.pendingAudioDevice = std::move(audioDevice);
     setup.waitForAllowedLoads = false;
+    startup.TakeInto(setup);
     engine::AddStandardSystems(world, std::move(setup));
     sdk::ConsentModule::AddTo(world, contentDir + "/config/consent.json");
     AddAdNetworks(world, options, contentDir);
     // Last, so it draws after audio and everything else of the frame.
     auto& renderer = world.AddSystemAs<engine::Renderer, engine::gl::GlRenderer>(
         window.isGles() ? engine::gl::GlDialect::Es30 : engine::gl::GlDialect::Core33, 4);
-    if (!assetsDir.empty())
-        renderer.SetFontPath(assetsDir + "/Font/DejaVuSans.ttf");
+    renderer.SetFontPath(fontPath);
+    try {
+        renderer.SetFontAtlas(font.get());
+    } catch (const std::exception& e) {
+        engine::Log::Warning("gunstand: the font was not read ahead ({}); reading it now",
+                             e.what());
+    }
     if (!renderer.Init())
         return kExitStartFailed;
 

@@ -165,6 +165,22 @@ void Resources::Add(std::string path, std::shared_ptr<Resource> resource) {
     entries.push_back({type, std::move(resource), true});
 }
 
+void Resources::Adopt(Resources&& other) {
+    if (&other == this)
+        return;
+    std::scoped_lock lock(mutex_, other.mutex_);
+    for (auto& [path, taken] : other.cache_) {
+        auto& entries = cache_[path];
+        for (Entry& e : taken) {
+            const bool cached = std::any_of(entries.begin(), entries.end(),
+                                            [&](const Entry& mine) { return mine.type == e.type; });
+            if (!cached)
+                entries.push_back(std::move(e));
+        }
+    }
+    other.cache_.clear();
+}
+
 std::string Resources::FindFile(std::string_view relativePath) const {
     std::lock_guard lock(mutex_);
     for (const std::string& folder : searchPaths_) {

@@ -64,6 +64,10 @@ public:
     /// Makes `resource` the one at `path` for its own dynamic type (tests, generated content);
     /// replaces any cached one.
     void Add(std::string path, std::shared_ptr<Resource> resource);
+    /// Takes what `other` loaded (resources made on another thread before this one existed, as
+    /// if loaded here), paths it found missing included, so they are not reported twice; a path
+    /// and type already cached here keeps this one's. `other` is left empty.
+    void Adopt(Resources&& other);
     /// "<folder>/<relativePath>" for the first folder that holds it, or "" when none does.
     std::string FindFile(std::string_view relativePath) const;
     /// Forgets every cached and added resource (and which paths were missing).

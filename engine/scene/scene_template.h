@@ -28,6 +28,8 @@ public:
     const SceneRecipe& recipe() const { return recipe_; }
 
 private:
+    friend class TemplateLibrary; // moves templates between libraries (Adopt)
+
     SceneRecipe recipe_;
     const TemplateLibrary* library_;
 };

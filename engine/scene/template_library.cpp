@@ -50,18 +50,29 @@ bool TemplateLibrary::AddFromText(std::string_view name, std::string_view text,
         Log::Error(error);
         return false;
     }
-    return Add(std::move(recipe));
+    return Add(std::make_unique<SceneTemplate>(std::move(recipe), this));
 }
 
-bool TemplateLibrary::Add(SceneRecipe recipe) {
-    if (const SceneTemplate* old = Find(recipe.name)) {
+int TemplateLibrary::Adopt(TemplateLibrary&& other) {
+    int added = 0;
+    for (std::unique_ptr<SceneTemplate>& moved : other.templates_) {
+        moved->library_ = this; // its template names now resolve here
+        if (Add(std::move(moved)))
+            ++added;
+    }
+    other.templates_.clear();
+    other.byName_.clear();
+    return added;
+}
+
+bool TemplateLibrary::Add(std::unique_ptr<SceneTemplate> added) {
+    if (const SceneTemplate* old = Find(added->name())) {
         Log::Error("{}: a template named \"{}\" is already loaded from {}; the first is kept",
-                   recipe.file, recipe.name, old->recipe().file);
+                   added->recipe().file, added->name(), old->recipe().file);
         return false;
     }
-    templates_.push_back(std::make_unique<SceneTemplate>(std::move(recipe), this));
-    const SceneTemplate* added = templates_.back().get();
-    byName_.emplace(added->name(), added);
+    byName_.emplace(added->name(), added.get());
+    templates_.push_back(std::move(added));
     return true;
 }
 

@@ -30,13 +30,17 @@ public:
     /// Adds the template `name` from `text` (reported as `file`, default "<name>.json"); false
     /// with one error line when the text is bad or the name is taken.
     bool AddFromText(std::string_view name, std::string_view text, std::string_view file = {});
+    /// Moves every template of `other` in, in its order (a library filled on another thread,
+    /// handed over once it is done); a name already here is logged and skipped as AddFromText
+    /// does. `other` is left empty; returns how many were added.
+    int Adopt(TemplateLibrary&& other);
     /// The template named `name`, or null.
     const SceneTemplate* Find(std::string_view name) const;
     /// Number of templates.
     std::size_t size() const { return templates_.size(); }
 
 private:
-    bool Add(SceneRecipe recipe);
+    bool Add(std::unique_ptr<SceneTemplate> added);
 
     std::vector<std::unique_ptr<SceneTemplate>> templates_;
     std::unordered_map<std::string, const SceneTemplate*, StringHash, std::equal_to<>> byName_;

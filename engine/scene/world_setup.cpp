@@ -15,6 +15,7 @@
 #include "engine/reflect/json_reader.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_preloader.h"
+#include "engine/scene/template_library.h"
 #include "engine/sequence/sequence_scheduler.h"
 #include "engine/ui/ui_system.h"
 
@@ -71,6 +72,11 @@ bool ReadContentLayout(const std::string& contentDir, WorldSetup& setup) {
 
 } // namespace
 
+WorldSetup::WorldSetup() = default;
+WorldSetup::~WorldSetup() = default;
+WorldSetup::WorldSetup(WorldSetup&&) noexcept = default;
+WorldSetup& WorldSetup::operator=(WorldSetup&&) noexcept = default;
+
 WorldSetup WorldSetup::ForContent(const std::string& contentDir,
                                   std::vector<std::string> assetFolders, std::string prefsDir) {
     WorldSetup setup;
@@ -99,6 +105,8 @@ void AddStandardSystems(World& world, WorldSetup setup) {
     auto& resources = world.AddSystem<Resources>();
     for (const std::string& folder : setup.assetFolders)
         resources.AddSearchPath(folder);
+    if (setup.resources)
+        resources.Adopt(std::move(*setup.resources));
     world.AddSystem<PhysicsWorld>();
     world.AddSystem<SequenceScheduler>();
     world.AddSystem<AnimationSystem>();
@@ -112,22 +120,30 @@ void AddStandardSystems(World& world, WorldSetup setup) {
     scenes.SetWaitForAllowedLoads(setup.waitForAllowedLoads);
     for (std::string& folder : setup.sceneFolders)
         scenes.AddSceneFolder(std::move(folder));
+    if (setup.templates)
+        scenes.templates().Adopt(std::move(*setup.templates));
+    else
+        LoadTemplateFolders(scenes.templates(), setup.contentDir, setup.templateFolders);
+}
+
+void LoadTemplateFolders(TemplateLibrary& library, const std::string& contentDir,
+                         const std::vector<std::string>& folders) {
     // The content folder's index lists it where it cannot be listed (a phone's packaged assets).
     ContentIndex index;
-    if (!setup.contentDir.empty() && !index.Load(setup.contentDir)) {
+    if (!contentDir.empty() && !index.Load(contentDir)) {
         std::error_code ec;
-        if (!std::filesystem::is_directory(setup.contentDir, ec))
+        if (!std::filesystem::is_directory(contentDir, ec))
             Log::Error("content: \"{}\" has no {} and cannot be listed, so no templates are "
                        "loaded (the build writes the index; package it with the content)",
-                       setup.contentDir, ContentIndex::kFileName);
+                       contentDir, ContentIndex::kFileName);
     }
     // A build may ship no templates yet; only a folder that exists is read.
-    for (const std::string& folder : setup.templateFolders) {
+    for (const std::string& folder : folders) {
         std::error_code ec;
         const std::optional<std::string> relative = index.Relative(folder);
         if ((index.loaded() && relative && index.HasFolder(*relative)) ||
             std::filesystem::is_directory(folder, ec))
-            scenes.templates().LoadFolder(folder, &index);
+            library.LoadFolder(folder, &index);
     }
 }
 

@@ -11,10 +11,17 @@
 
 namespace engine {
 
+class Resources;
+class TemplateLibrary;
 class World;
 
 /// What differs between the app's runs and the tests.
 struct WorldSetup {
+    WorldSetup();
+    ~WorldSetup();
+    WorldSetup(WorldSetup&&) noexcept;
+    WorldSetup& operator=(WorldSetup&&) noexcept;
+
     /// The layout of a content folder as its config/content.json lists it (scene and template
     /// folders; without a readable file, one error line and scenes/ and templates/), searched
     /// after `assetFolders` for resources.
@@ -43,7 +50,20 @@ struct WorldSetup {
     /// is allowed, so the swap frame does not depend on the machine's speed. The window leaves
     /// it off: its frames follow the clock and the read has long finished by then.
     bool waitForAllowedLoads = true;
+    /// Templates read ahead from `templateFolders` (the window's start-up worker reads them
+    /// while the window opens); when set, the scene manager takes these and reads no folder.
+    std::unique_ptr<TemplateLibrary> templates;
+    /// Resources loaded ahead from `assetFolders` (the first scene's images, decoded on that
+    /// worker); their cache becomes the world's Resources' cache, found missing paths included.
+    std::unique_ptr<Resources> resources;
 };
+
+/// Reads every template file of `folders` into `library`, listing the folders from
+/// `contentDir`'s content index where it has one (empty: listed as real folders); a folder
+/// that does not exist is skipped. Touches nothing but `library` and the log, so it may run on
+/// any thread once the types are registered.
+void LoadTemplateFolders(TemplateLibrary& library, const std::string& contentDir,
+                         const std::vector<std::string>& folders);
 
 /// Adds Input, UiSystem, PlatformServices, Preferences, Resources, PhysicsWorld,
 /// SequenceScheduler, AnimationSystem, AudioSystem, ScenePreloader and SceneManager to `world`,

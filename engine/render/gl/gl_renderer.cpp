@@ -129,7 +129,13 @@ bool GlRenderer::Init() {
     meshes_.reserve(64);
     textures_.reserve(256);
     quad_ = builder_.meshes().Get(PrimitiveKind::Quad, 0);
-    font_.Load(fontPath_); // without a font the rest still draws; Load logged why
+    // Without a font the rest still draws; Load (or the atlas's Open) logged why.
+    if (fontAhead_) {
+        font_.Load(std::move(*fontAhead_));
+        fontAhead_.reset();
+    } else {
+        font_.Load(fontPath_);
+    }
     if (const GLenum err = glGetError(); err != GL_NO_ERROR)
         Log::Error("render: GL error 0x{:x} while setting up the renderer", err);
     return true;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +32,10 @@ public:
 
     /// The font file shipped with the game, tried before the system's; call before Init.
     void SetFontPath(std::string path) { fontPath_ = std::move(path); }
+    /// A font opened and rendered ahead (on the start-up worker, while the window opened), which
+    /// Init uploads instead of opening the font file; call before Init. An atlas without a font
+    /// (its Open logged why) means no text, as a failed load does.
+    void SetFontAtlas(GlyphAtlas atlas) { fontAhead_ = std::move(atlas); }
     /// The font file text is drawn with; empty when none could be opened.
     const std::string& fontInUse() const { return font_.path(); }
     /// Compiles the UI's program and loads the font; false (one error line) when the GL cannot
@@ -142,6 +147,7 @@ private:
     std::size_t uiCapacity_ = 0;
     GlFont font_;
     std::string fontPath_;
+    std::optional<GlyphAtlas> fontAhead_;
     int gpuReloads_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Sprite*, Texture> textures_;
