@@ -18,7 +18,8 @@ namespace engine {
 /// An RGBA8 image. Rows run top to bottom, as in the file. Shared and immutable once loaded,
 /// but for its CPU copy: a sprite read by the Resources loader keeps its PNG bytes and decodes
 /// them when first needed (the renderer's upload, PixelAt), and the renderer frees the decoded
-/// copy once it sits in a texture. Decoding and freeing happen on the main thread only.
+/// copy once it sits in a texture. Decoding and freeing happen on the main thread only, or on
+/// the one thread that holds a sprite nothing else has seen yet (the start-up read-ahead).
 class Sprite : public Resource {
 public:
     /// Width in pixels.

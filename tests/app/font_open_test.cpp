@@ -2,7 +2,7 @@
 // never reported as not found; the next readable file is used.
 #include "engine/core/log.h"
 #include "engine/render/gl/font_open.h"
-#include "engine/render/gl/gl_font.h"
+#include "engine/render/gl/glyph_atlas.h"
 #include "tests/support/read_text.h"
 
 #include <SDL_ttf.h>
@@ -27,7 +27,7 @@ protected:
         dir_ = fs::temp_directory_path() / ("gunstand-fonts-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        for (const std::string& c : GlFont::CandidatePaths())
+        for (const std::string& c : GlyphAtlas::CandidatePaths())
             if (fs::is_regular_file(c)) {
                 real_ = c;
                 break;

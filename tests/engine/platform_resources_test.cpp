@@ -144,6 +144,34 @@ TEST_F(ResourcesTest, AddedResourcesAreFoundByTheirOwnType) {
     EXPECT_EQ(log->ErrorCount(), 1);
 }
 
+// What another Resources loaded (on another thread, before this one existed) is taken as if
+// loaded here: found without a load, a missing path not reported again, and what this one
+// already holds kept; the loaded ones can still be dropped when unused, as loaded ones are.
+TEST_F(ResourcesTest, AdoptedResourcesCountAsLoadedHere) {
+    Write("content/Texture/Fire.txt", "fire");
+    Write("content/Texture/Mine.txt", "mine");
+    auto mine = resources.Load<TextAsset>("Texture/Mine");
+    ASSERT_TRUE(mine);
+    Resources other;
+    other.AddSearchPath((root / "content").string());
+    auto fire = other.Load<TextAsset>("Texture/Fire");
+    ASSERT_TRUE(fire);
+    EXPECT_TRUE(other.Load<TextAsset>("Texture/Mine"));
+    EXPECT_EQ(other.Load<TextAsset>("Texture/Missing"), nullptr);
+    EXPECT_EQ(log->ErrorCount(), 1);
+    const int loads = gLoads;
+
+    resources.Adopt(std::move(other));
+    EXPECT_EQ(other.cachedCount(), 0u);
+    EXPECT_EQ(resources.Load<TextAsset>("Texture/Fire"), fire);
+    EXPECT_EQ(resources.Load<TextAsset>("Texture/Mine"), mine);
+    EXPECT_EQ(resources.Load<TextAsset>("Texture/Missing"), nullptr);
+    EXPECT_EQ(gLoads, loads);
+    EXPECT_EQ(log->ErrorCount(), 1);
+    fire.reset();
+    EXPECT_EQ(resources.DropUnused(), 1u);
+}
+
 TEST_F(ResourcesTest, FindFileSearchesTheFoldersInOrder) {
     fs::create_directories(root / "content/config");
     Write("content/config/build.json", "{}");

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace engine::scene_test {
 namespace {
@@ -333,6 +334,36 @@ TEST_F(SceneFileTest, TemplatesThatMultiplyPastTheCapBuildNothing) {
               nullptr);
     EXPECT_EQ(world.objectCount(), 1u + 2047u);
     EXPECT_TRUE(Errors().empty());
+}
+
+// A library filled elsewhere and moved in: its templates build the ones they name from the
+// library they now belong to (the first one is gone), and a name taken here keeps this one's.
+TEST_F(SceneFileTest, TemplatesMovedToAnotherLibraryResolveTheirNamesThere) {
+    ASSERT_TRUE(scenes.templates().AddFromText("Shell", R"({"template": "Shell", "object": {
+      "name": "KeptShell"}})"));
+    {
+        auto other = std::make_unique<TemplateLibrary>();
+        ASSERT_TRUE(other->AddFromText("Gun", R"({"template": "Gun", "object": {"name": "Gun",
+          "children": [{"template": "Mag"}]}})"));
+        ASSERT_TRUE(other->AddFromText("Mag", R"({"template": "Mag", "object": {"name": "Mag"}})"));
+        ASSERT_TRUE(other->AddFromText("Shell", R"({"template": "Shell", "object": {
+          "name": "OtherShell"}})"));
+        EXPECT_EQ(scenes.templates().Adopt(std::move(*other)), 2);
+        EXPECT_EQ(other->size(), 0u);
+        EXPECT_EQ(other->Find("Gun"), nullptr);
+    }
+    EXPECT_EQ(scenes.templates().size(), 3u);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("a template named \"Shell\" is already loaded"), std::string::npos)
+        << Errors()[0];
+    SceneObject* gun =
+        world.Instantiate(*scenes.templates().Find("Gun"), {}, glm::quat(1, 0, 0, 0));
+    ASSERT_NE(gun, nullptr);
+    EXPECT_NE(world.Find("Mag"), nullptr) << "the Gun holds its Mag";
+    EXPECT_NE(world.Instantiate(*scenes.templates().Find("Shell"), {}, glm::quat(1, 0, 0, 0)),
+              nullptr);
+    EXPECT_NE(world.Find("KeptShell"), nullptr);
+    EXPECT_EQ(Errors().size(), 1u);
 }
 
 TEST_F(SceneFileTest, LibraryLoadsAFolderAndSkipsBadOrDuplicateFiles) {

@@ -3,6 +3,7 @@
 #include "tests/support/harness.h"
 
 #include "engine/core/world.h"
+#include "engine/scene/startup_load.h"
 #include "engine/scene/world_setup.h"
 
 #include "engine/reflect/type_registry.h"
@@ -74,6 +75,10 @@ Harness::Harness(Systems systems)
     // types (the engine tests) would report each of them as an unknown type.
     if (!TypeRegistry::Instance().Find("Player"))
         setup.templateFolders.clear();
+    if (systems == Systems::StandardReadAhead) {
+        StartupLoad ahead(setup, "Splash");
+        ahead.TakeInto(setup);
+    }
     AddStandardSystems(*world_, std::move(setup));
     // The game's worlds run with the shipped ad networks, as the app's do.
     if (TypeRegistry::Instance().Find("AdmobController"))

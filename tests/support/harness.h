@@ -37,6 +37,9 @@ public:
         /// generated assets/), PhysicsWorld,
         /// SequenceScheduler.
         Standard,
+        /// As Standard, with the templates and the resources the scene "Splash" starts with
+        /// read by a StartupLoad on its worker thread, as the window's start reads them.
+        StandardReadAhead,
         /// None: the test adds its own.
         None,
     };

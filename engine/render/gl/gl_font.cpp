@@ -1,9 +1,5 @@
 #include "engine/render/gl/gl_font.h"
 
-#include "engine/core/log.h"
-
-#include <algorithm>
-
 namespace engine::gl {
 
 namespace {
@@ -26,15 +22,6 @@ std::uint32_t NextCodepoint(std::string_view s, std::size_t& i) {
 }
 
 } // namespace
-
-std::vector<std::string> GlFont::CandidatePaths() {
-    return {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-            "/usr/share/fonts/TTF/DejaVuSans.ttf",
-            "/usr/share/fonts/dejavu/DejaVuSans.ttf",
-            "/usr/share/fonts/dejavu-sans-fonts/DejaVuSans.ttf",
-            "/usr/local/share/fonts/DejaVuSans.ttf",
-            "/usr/X11R6/lib/X11/fonts/TTF/DejaVuSans.ttf"};
-}
 
 GlFont::~GlFont() {
     if (texture_)

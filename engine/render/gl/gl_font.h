@@ -51,9 +51,6 @@ public:
     void Layout(std::string_view text, const Rect& rect, float pixelSize, TextAnchor alignment,
                 std::vector<GlyphQuad>& out);
 
-    /// Standard places of DejaVu Sans, in the order they are tried.
-    static std::vector<std::string> CandidatePaths();
-
 private:
     /// The glyph, uploaded to the texture when it was rendered just now.
     const GlyphAtlas::Glyph& GlyphFor(std::uint32_t codepoint);

@@ -2,7 +2,6 @@
 
 #include "engine/core/log.h"
 #include "engine/render/gl/font_open.h"
-#include "engine/render/gl/gl_font.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -21,12 +20,21 @@ GlyphAtlas::~GlyphAtlas() = default;
 GlyphAtlas::GlyphAtlas(GlyphAtlas&&) noexcept = default;
 GlyphAtlas& GlyphAtlas::operator=(GlyphAtlas&&) noexcept = default;
 
-bool GlyphAtlas::Open(const std::string& shipped) {
+std::vector<std::string> GlyphAtlas::CandidatePaths() {
+    return {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+            "/usr/share/fonts/TTF/DejaVuSans.ttf",
+            "/usr/share/fonts/dejavu/DejaVuSans.ttf",
+            "/usr/share/fonts/dejavu-sans-fonts/DejaVuSans.ttf",
+            "/usr/local/share/fonts/DejaVuSans.ttf",
+            "/usr/X11R6/lib/X11/fonts/TTF/DejaVuSans.ttf"};
+}
+
+bool GlyphAtlas::Open(const std::string& shipped, const std::vector<std::string>& system) {
     if (!TTF_WasInit() && TTF_Init() != 0) {
         Log::Error("render: SDL_ttf did not start ({}); text is not drawn", TTF_GetError());
         return false;
     }
-    font_.reset(OpenUiFont(shipped, GlFont::CandidatePaths(), kPixelSize, path_));
+    font_.reset(OpenUiFont(shipped, system, kPixelSize, path_));
     if (!font_)
         return false; // OpenUiFont logged why
     lineSkip_ = static_cast<float>(TTF_FontLineSkip(font_.get()));

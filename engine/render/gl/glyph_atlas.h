@@ -47,10 +47,14 @@ public:
     GlyphAtlas(GlyphAtlas&&) noexcept;
     GlyphAtlas& operator=(GlyphAtlas&&) noexcept;
 
+    /// Standard places of DejaVu Sans, in the order they are tried.
+    static std::vector<std::string> CandidatePaths();
+
     /// Starts SDL_ttf when needed and opens the font, `shipped` first (read through SDL_RWops,
-    /// so that a phone's packaged assets work), then the system's, and renders the start's
-    /// glyphs into the image; false (one error line) when no font was found.
-    bool Open(const std::string& shipped);
+    /// so that a phone's packaged assets work), then the first of `system` that opens, and
+    /// renders the start's glyphs into the image; false (one error line) when no font was found.
+    bool Open(const std::string& shipped,
+              const std::vector<std::string>& system = CandidatePaths());
     /// True once a font is open.
     bool loaded() const { return font_ != nullptr; }
     /// The path of the font file in use (empty when none).
