@@ -104,6 +104,9 @@ int RunWindow(const Options& options, const std::string& executablePath) {
     std::future<engine::gl::GlyphAtlas> font = std::async(std::launch::async, [fontPath] {
         engine::gl::GlyphAtlas atlas;
         atlas.Open(fontPath);
+        // SDL_ttf reports an empty glyph (a space) through SDL's error, kept per thread; a
+        // thread SDL did not start frees it only when told.
+        SDL_TLSCleanup();
         return atlas;
     });
 
