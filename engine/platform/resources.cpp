@@ -168,17 +168,14 @@ void Resources::Add(std::string path, std::shared_ptr<Resource> resource) {
 void Resources::Adopt(Resources&& other) {
     if (&other == this)
         return;
-    std::scoped_lock lock(mutex_, other.mutex_);
-    for (auto& [path, taken] : other.cache_) {
-        auto& entries = cache_[path];
-        for (Entry& e : taken) {
-            const bool cached = std::any_of(entries.begin(), entries.end(),
-                                            [&](const Entry& mine) { return mine.type == e.type; });
-            if (!cached)
-                entries.push_back(std::move(e));
-        }
+    Cache taken;
+    {
+        std::lock_guard lock(other.mutex_);
+        taken.swap(other.cache_);
     }
-    other.cache_.clear();
+    for (auto& [path, entries] : taken)
+        for (Entry& e : entries)
+            Adopt(path, e.type, std::move(e.resource));
 }
 
 std::string Resources::FindFile(std::string_view relativePath) const {

@@ -61,13 +61,13 @@ public:
     /// Caches what Prepare made for `path` (null: known missing, so a later load logs nothing
     /// again). A resource of that type already there stays; false then.
     bool Adopt(std::string path, std::type_index type, std::shared_ptr<Resource> resource);
+    /// Adopts everything `other` cached (a Resources of a thread's own, filled before this one
+    /// existed), paths it found missing included, so they are not reported twice. `other` is
+    /// left empty.
+    void Adopt(Resources&& other);
     /// Makes `resource` the one at `path` for its own dynamic type (tests, generated content);
     /// replaces any cached one.
     void Add(std::string path, std::shared_ptr<Resource> resource);
-    /// Takes what `other` loaded (resources made on another thread before this one existed, as
-    /// if loaded here), paths it found missing included, so they are not reported twice; a path
-    /// and type already cached here keeps this one's. `other` is left empty.
-    void Adopt(Resources&& other);
     /// "<folder>/<relativePath>" for the first folder that holds it, or "" when none does.
     std::string FindFile(std::string_view relativePath) const;
     /// Forgets every cached and added resource (and which paths were missing).

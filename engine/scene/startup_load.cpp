@@ -3,8 +3,6 @@
 // the scene by name afterwards and reports a missing or bad file itself, once.
 #include "engine/scene/startup_load.h"
 
-#include "engine/anim/animation_clip.h"
-#include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
 #include "engine/image/sprite.h"
 #include "engine/platform/file_reader.h"
@@ -16,7 +14,6 @@
 
 #include <exception>
 #include <optional>
-#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -64,19 +61,14 @@ std::unique_ptr<StartupLoad::Result> Run(const Request& request) {
         auto resources = std::make_unique<Resources>();
         for (const std::string& folder : request.assetFolders)
             resources->AddSearchPath(folder);
-        const std::type_index sprites(typeid(Sprite));
-        for (const std::type_index type : {sprites, std::type_index(typeid(AudioClip)),
-                                           std::type_index(typeid(AnimationClip))}) {
-            if (!Resources::HasLoader(type))
-                continue;
-            for (const SceneResourceUse& use :
-                 CollectStartingResources(*scene, templates.get(), type)) {
-                const std::shared_ptr<const Resource> loaded = resources->LoadAny(use.path, type);
-                // Nothing else holds the sprite yet, so this thread may give it its pixels.
-                if (loaded && type == sprites)
-                    static_cast<const Sprite&>(*loaded).Decode();
-            }
-        }
+        // Every file the scene's build reads, and the pixels of the images its first frame
+        // draws (nothing else holds these sprites yet, so this thread may decode them).
+        for (const SceneFileUse& use : CollectBuiltResources(*scene, templates.get()))
+            resources->LoadAny(use.path, use.type);
+        for (const SceneResourceUse& use :
+             CollectStartingResources(*scene, templates.get(), typeid(Sprite)))
+            if (auto sprite = resources->Load<Sprite>(use.path))
+                sprite->Decode();
         result->resources = std::move(resources);
     }
     result->templates = std::move(templates);

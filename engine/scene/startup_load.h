@@ -16,9 +16,10 @@ struct WorldSetup;
 class StartupLoad {
 public:
     /// Starts the worker: the templates of `setup`'s template folders (listed through its
-    /// content folder's index), then scene `scene` from its scene folders and the sprites,
-    /// sounds and clips that scene starts with, from its asset folders. Every component type
-    /// and resource loader must be registered before: the worker reads those tables.
+    /// content folder's index), then scene `scene` from its scene folders and every resource
+    /// its build reads (CollectBuiltResources), from its asset folders, the images its first
+    /// frame draws decoded. Every component type and resource loader must be registered
+    /// before: the worker reads those tables.
     StartupLoad(const WorldSetup& setup, std::string scene);
     /// Waits for the worker when its work was not taken.
     ~StartupLoad();
