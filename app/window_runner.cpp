@@ -95,6 +95,14 @@ int RunWindow(const Options& options, const std::string& executablePath) {
         scriptedPrefs.path = prefsDir;
     }
 
+    // A fork in a process while another of its threads holds the allocator's lock can hang the
+    // child before it runs its program: SDL's video start may fork (the session bus's
+    // launcher), and so may the sound device's open (a sound server started on demand). So the
+    // threads below start after the first and have ended before the second begins.
+    engine::sdl::SdlWindow window;
+    if (!window.StartVideo())
+        return kExitStartFailed;
+
     // While the window opens (libGL and the driver load, ~50 ms) other threads do the first
     // frame's work that needs no window: the templates, the first scene's images and sounds,
     // and the font's glyphs (docs/start-up.md). The types are registered (PrepareRun) before.
@@ -110,7 +118,6 @@ int RunWindow(const Options& options, const std::string& executablePath) {
         return atlas;
     });
 
-    engine::sdl::SdlWindow window;
     engine::sdl::WindowOptions windowOptions;
     windowOptions.width = options.width;
     windowOptions.height = options.height;
@@ -118,6 +125,14 @@ int RunWindow(const Options& options, const std::string& executablePath) {
     windowOptions.preferGles = options.gles;
     if (!window.Open(windowOptions))
         return kExitStartFailed;
+    startup.TakeInto(setup);
+    std::optional<engine::gl::GlyphAtlas> fontAhead;
+    try {
+        fontAhead = font.get();
+    } catch (const std::exception& e) {
+        engine::Log::Warning("gunstand: the font was not read ahead ({}); reading it now",
+                             e.what());
+    }
     // The driver's probe runs beside the first frames, which play on the silent device.
     engine::PendingAudioDevice audioDevice = engine::sdl::SdlMixerDevice::OpenInBackground();
     if (!assetsDir.empty())
@@ -140,7 +155,6 @@ int RunWindow(const Options& options, const std::string& executablePath) {
     };
     setup.pendingAudioDevice = std::move(audioDevice);
     setup.waitForAllowedLoads = false;
-    startup.TakeInto(setup);
     engine::AddStandardSystems(world, std::move(setup));
     sdk::ConsentModule::AddTo(world, contentDir + "/config/consent.json");
     AddAdNetworks(world, options, contentDir);
@@ -148,12 +162,8 @@ int RunWindow(const Options& options, const std::string& executablePath) {
     auto& renderer = world.AddSystemAs<engine::Renderer, engine::gl::GlRenderer>(
         window.isGles() ? engine::gl::GlDialect::Es30 : engine::gl::GlDialect::Core33, 4);
     renderer.SetFontPath(fontPath);
-    try {
-        renderer.SetFontAtlas(font.get());
-    } catch (const std::exception& e) {
-        engine::Log::Warning("gunstand: the font was not read ahead ({}); reading it now",
-                             e.what());
-    }
+    if (fontAhead)
+        renderer.SetFontAtlas(std::move(*fontAhead));
     if (!renderer.Init())
         return kExitStartFailed;
 

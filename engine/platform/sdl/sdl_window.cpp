@@ -120,7 +120,9 @@ SdlWindow::~SdlWindow() {
         QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
 }
 
-bool SdlWindow::Open(const WindowOptions& options) {
+bool SdlWindow::StartVideo() {
+    if (videoStarted_)
+        return true;
     // Touches stay touches and the mouse stays the mouse: no synthesised copies either way.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -133,6 +135,12 @@ bool SdlWindow::Open(const WindowOptions& options) {
     videoStarted_ = true;
     if (InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         Log::Info("window: no game controller support: {}", SDL_GetError());
+    return true;
+}
+
+bool SdlWindow::Open(const WindowOptions& options) {
+    if (!StartVideo())
+        return false;
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen)

@@ -46,8 +46,12 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    /// Starts SDL's video, opens the window and makes its GL context current; false (one error
-    /// line) when no window or context can be had.
+    /// Starts SDL's video, events and game controllers (once; Open does it when not done):
+    /// false (one error line) when video cannot start. The video start may fork a helper (the
+    /// session bus's launcher), so a caller starts its own threads after it.
+    bool StartVideo();
+    /// Starts SDL's video (StartVideo), opens the window and makes its GL context current;
+    /// false (one error line) when no window or context can be had.
     bool Open(const WindowOptions& options);
     /// True while open.
     bool isOpen() const { return window_ != nullptr; }
