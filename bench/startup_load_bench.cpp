@@ -14,7 +14,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <system_error>
 
@@ -43,22 +42,31 @@ void Register() {
     TypeRegistry::Instance().ResetStatics();
 }
 
+// The timed part both starts share: systems added from `setup` and the splash built; the
+// world's teardown is left out of the time.
+void StartAndBuildSplash(benchmark::State& state, WorldSetup setup) {
+    World world;
+    CurrentWorldScope scope(world);
+    AddStandardSystems(world, std::move(setup));
+    if (!world.GetSystem<SceneManager>()->LoadSceneNow("Splash"))
+        state.SkipWithError("the splash did not load");
+    state.PauseTiming();
+    world.Clear();
+    state.ResumeTiming();
+}
+
+void RemovePrefs(const std::string& prefs) {
+    std::error_code ec;
+    std::filesystem::remove_all(prefs, ec);
+}
+
 // Systems added and the splash built, all on this thread.
 void BM_WorldStartPlain(benchmark::State& state) {
     Register();
     const std::string prefs = PrefsDir();
-    for (auto _ : state) {
-        World world;
-        CurrentWorldScope scope(world);
-        AddStandardSystems(world, ShippedSetup(prefs));
-        if (!world.GetSystem<SceneManager>()->LoadSceneNow("Splash"))
-            state.SkipWithError("the splash did not load");
-        state.PauseTiming();
-        world.Clear();
-        state.ResumeTiming();
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(prefs, ec);
+    for (auto _ : state)
+        StartAndBuildSplash(state, ShippedSetup(prefs));
+    RemovePrefs(prefs);
 }
 BENCHMARK(BM_WorldStartPlain)->Unit(benchmark::kMillisecond);
 
@@ -84,20 +92,11 @@ void BM_WorldStartReadAhead(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         WorldSetup setup = ShippedSetup(prefs);
-        std::optional<StartupLoad> load(std::in_place, setup, "Splash");
-        load->TakeInto(setup);
+        StartupLoad(setup, "Splash").TakeInto(setup);
         state.ResumeTiming();
-        World world;
-        CurrentWorldScope scope(world);
-        AddStandardSystems(world, std::move(setup));
-        if (!world.GetSystem<SceneManager>()->LoadSceneNow("Splash"))
-            state.SkipWithError("the splash did not load");
-        state.PauseTiming();
-        world.Clear();
-        state.ResumeTiming();
+        StartAndBuildSplash(state, std::move(setup));
     }
-    std::error_code ec;
-    std::filesystem::remove_all(prefs, ec);
+    RemovePrefs(prefs);
 }
 BENCHMARK(BM_WorldStartReadAhead)->Unit(benchmark::kMillisecond);
 
