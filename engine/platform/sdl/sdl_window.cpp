@@ -6,6 +6,7 @@
 #include "engine/platform/sdl/leak_check_libraries.h"
 #include "engine/platform/sdl/sdl_key_map.h"
 #include "engine/platform/sdl/sdl_subsystem.h"
+#include "engine/render/gl/software_gl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,13 +26,7 @@ bool IsSoftwareGl() {
     constexpr unsigned int kGlRenderer = 0x1F01;
     auto getString = reinterpret_cast<GetStringFn>(SDL_GL_GetProcAddress("glGetString"));
     const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
-    if (!name)
-        return false;
-    const std::string renderer(reinterpret_cast<const char*>(name));
-    for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader"})
-        if (renderer.find(soft) != std::string::npos)
-            return true;
-    return false;
+    return name && gl::IsSoftwareGl(reinterpret_cast<const char*>(name));
 }
 
 void SetContextAttributes(bool gles, int samples) {

@@ -6,6 +6,7 @@
 #include "engine/image/mip_chain.h"
 #include "engine/image/sprite.h"
 #include "engine/render/camera.h"
+#include "engine/render/gl/software_gl.h"
 #include "engine/render/material.h"
 #include "engine/ui/text.h"
 
@@ -154,7 +155,13 @@ bool GlRenderer::BuildMeshProgram() {
     // Once per context, at the first frame that draws meshes or sprites or while a loading
     // screen prepares the next scene: a splash of UI alone starts without them.
     meshProgramTried_ = true;
-    meshProgram_ = BuildProgram(dialect_, kMeshVertexShader, kMeshFragmentShader, "mesh");
+    // On a CPU rasteriser the three extra shadow taps cost a fifth of a range frame.
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool software = name && IsSoftwareGl(name);
+    meshProgram_ = BuildProgram(dialect_, kMeshVertexShader, kMeshFragmentShader, "mesh",
+                                software ? "#define ONE_SHADOW_TAP\n" : "");
+    if (software && meshProgram_)
+        Log::Info("render: software GL; shadows are filtered with one tap instead of four");
     if (!meshProgram_) {
         Log::Error("render: meshes and sprites are not drawn (their program did not build)");
         return false;

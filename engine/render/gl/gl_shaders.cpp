@@ -49,7 +49,8 @@ uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 out vec4 fragColor;
 // The share of the light reaching this point: four filtered taps of the shadow map round it
-// (each a 2×2 comparison), so shadow edges are soft; outside the map, fully lit.
+// (each a 2×2 comparison), so shadow edges are soft; outside the map, fully lit. A software GL
+// takes one tap (ONE_SHADOW_TAP): the other three cost it a fifth of a frame.
 float Lit(vec3 n, vec3 toLight) {
     if (uShadowTexel <= 0.0)
         return 1.0;
@@ -59,6 +60,9 @@ float Lit(vec3 n, vec3 toLight) {
     float bias = 0.0015 * (1.0 - max(dot(n, toLight), 0.0)) + 0.0005;
     float d = p.z - bias;
     float s = 0.0;
+#ifdef ONE_SHADOW_TAP
+    return texture(uShadowMap, vec3(p.xy, d));
+#endif
     s += texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * uShadowTexel * 1.5, d));
     s += texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * uShadowTexel * 1.5, d));
     s += texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * uShadowTexel * 1.5, d));
@@ -138,10 +142,12 @@ const char* VersionLine(GlDialect dialect) {
                                       : "#version 330 core\n";
 }
 
-GLuint Compile(GLenum stage, GlDialect dialect, const char* source, std::string_view what) {
+GLuint Compile(GLenum stage, GlDialect dialect, std::string_view defines, const char* source,
+               std::string_view what) {
     const GLuint shader = glCreateShader(stage);
-    const char* parts[] = {VersionLine(dialect), source};
-    glShaderSource(shader, 2, parts, nullptr);
+    const char* parts[] = {VersionLine(dialect), defines.empty() ? "" : defines.data(), source};
+    const GLint lengths[] = {-1, static_cast<GLint>(defines.size()), -1};
+    glShaderSource(shader, 3, parts, lengths);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -159,9 +165,9 @@ GLuint Compile(GLenum stage, GlDialect dialect, const char* source, std::string_
 } // namespace
 
 GLuint BuildProgram(GlDialect dialect, const char* vertexSource, const char* fragmentSource,
-                    std::string_view what) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, dialect, vertexSource, what);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, dialect, fragmentSource, what);
+                    std::string_view what, std::string_view defines) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, dialect, defines, vertexSource, what);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, dialect, defines, fragmentSource, what);
     if (!vs || !fs) {
         if (vs)
             glDeleteShader(vs);

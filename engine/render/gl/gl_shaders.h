@@ -21,9 +21,10 @@ extern const char* const kShadowFragmentShader;
 extern const char* const kUiVertexShader;
 extern const char* const kUiFragmentShader;
 
-/// Compiles and links a program from the two sources (without their version line); 0 with one
-/// error line naming `what` when the GL refuses.
+/// Compiles and links a program from the two sources (without their version line), each after
+/// `defines` (whole lines, e.g. "#define ONE_SHADOW_TAP\n"); 0 with one error line naming `what`
+/// when the GL refuses.
 GLuint BuildProgram(GlDialect dialect, const char* vertexSource, const char* fragmentSource,
-                    std::string_view what);
+                    std::string_view what, std::string_view defines = {});
 
 } // namespace engine::gl
