@@ -155,7 +155,7 @@ bool GlRenderer::BuildMeshProgram() {
     // Once per context, at the first frame that draws meshes or sprites or while a loading
     // screen prepares the next scene: a splash of UI alone starts without them.
     meshProgramTried_ = true;
-    // On a CPU rasteriser the three extra shadow taps cost a fifth of a range frame.
+    // On a CPU rasteriser the three extra shadow taps cost a tenth of a range frame.
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const bool software = name && IsSoftwareGl(name);
     meshProgram_ = BuildProgram(dialect_, kMeshVertexShader, kMeshFragmentShader, "mesh",

@@ -50,7 +50,7 @@ uniform float uShadowTexel;
 out vec4 fragColor;
 // The share of the light reaching this point: four filtered taps of the shadow map round it
 // (each a 2×2 comparison), so shadow edges are soft; outside the map, fully lit. A software GL
-// takes one tap (ONE_SHADOW_TAP): the other three cost it a fifth of a frame.
+// takes one tap (ONE_SHADOW_TAP): the other three cost it a tenth of a range frame.
 float Lit(vec3 n, vec3 toLight) {
     if (uShadowTexel <= 0.0)
         return 1.0;
@@ -59,15 +59,16 @@ float Lit(vec3 n, vec3 toLight) {
         return 1.0;
     float bias = 0.0015 * (1.0 - max(dot(n, toLight), 0.0)) + 0.0005;
     float d = p.z - bias;
-    float s = 0.0;
 #ifdef ONE_SHADOW_TAP
     return texture(uShadowMap, vec3(p.xy, d));
-#endif
+#else
+    float s = 0.0;
     s += texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * uShadowTexel * 1.5, d));
     s += texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * uShadowTexel * 1.5, d));
     s += texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * uShadowTexel * 1.5, d));
     s += texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * uShadowTexel * 1.5, d));
     return s * 0.25;
+#endif
 }
 vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 vec3 ToSrgb(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
