@@ -23,6 +23,8 @@
 #include "game/state/game_status.h"
 #include "game/weapons/ammo.h"
 #include "game/weapons/bullet.h"
+#include "game/weapons/button_handler.h"
+#include "game/weapons/fire_mode_selector.h"
 #include "game/weapons/gun_handler.h"
 #include "game/weapons/minigun_barrel.h"
 #include "game/weapons/player.h"
@@ -105,7 +107,8 @@ void BM_MinigunSemiFrame(benchmark::State& state) {
     world.AddSystem<AudioSystem>(std::make_unique<HeadlessAudioDevice>());
 
     // The camera rig, so that the fire-mode flags' first use finds it.
-    world.CreateObject("ButtonHandler");
+    // The fire control's handler, the trigger's owner, on the dispatcher's object.
+    auto& trigger = world.CreateObject("ButtonHandler").AddComponent<game::ButtonHandler>();
     world.CreateObject("GunHolder");
     SceneObject& gorlin = world.CreateObject("Gorlin");
     auto& rack = gorlin.AddComponent<game::GunHandler>();
@@ -153,9 +156,9 @@ void BM_MinigunSemiFrame(benchmark::State& state) {
     game::GameStatus::Vibration = false;
     world.Step(kDt);
     rack.ShowGun(game::kMinigunIndex);
-    game::Variable::SetMode(false, true, false);
+    game::FireModeSelector::SetMode(game::FireMode::Semi);
     world.Step(kDt);
-    player.OnPointerDown();
+    trigger.OnPointerDown();
     // Reach the steady state: the shots' own casings and effects come and go.
     for (int i = 0; i < 120; ++i)
         world.Step(kDt);
@@ -176,7 +179,7 @@ void BM_MinigunSemiFrame(benchmark::State& state) {
             quietAllocs += used;
         }
     }
-    player.OnPointerUp();
+    trigger.OnPointerUp();
     state.counters["shots"] = static_cast<double>(shots) / static_cast<double>(frames);
     state.counters["allocs/quiet frame"] =
         quietFrames ? static_cast<double>(quietAllocs) / static_cast<double>(quietFrames) : 0.0;

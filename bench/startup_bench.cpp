@@ -13,8 +13,8 @@
 #include "engine/scene/scene_preloader.h"
 #include "engine/scene/scene_resources.h"
 #include "engine/scene/world_setup.h"
+#include "game/controls/dynamic_button_click.h"
 #include "game/game_types.h"
-#include "game/state/dynamic_button_click.h"
 
 #include <benchmark/benchmark.h>
 

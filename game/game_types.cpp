@@ -7,16 +7,17 @@
 #include "game/ads/offline_switch.h"
 #include "game/ads/palo_ads_manager.h"
 #include "game/ads/privacy_options.h"
+#include "game/controls/back.h"
+#include "game/controls/desktop_controls.h"
+#include "game/controls/dynamic_button_click.h"
 #include "game/effects/effect_types.h"
+#include "game/hud/hud_panel.h"
 #include "game/menus/developer.h"
 #include "game/menus/link.h"
 #include "game/menus/main_menu.h"
 #include "game/menus/select_weapon.h"
 #include "game/state/audio_list.h"
-#include "game/state/back.h"
 #include "game/state/constant.h"
-#include "game/state/desktop_controls.h"
-#include "game/state/dynamic_button_click.h"
 #include "game/state/game_status.h"
 #include "game/state/loading_percentage.h"
 #include "game/state/loading_screen.h"
@@ -26,9 +27,9 @@
 #include "game/weapons/bullet.h"
 #include "game/weapons/button_handler.h"
 #include "game/weapons/camera_rotation.h"
+#include "game/weapons/fire_mode_selector.h"
 #include "game/weapons/game_play.h"
 #include "game/weapons/gun_handler.h"
-#include "game/weapons/hud/hud_panel.h"
 #include "game/weapons/minigun_barrel.h"
 #include "game/weapons/player.h"
 #include "game/weapons/position.h"
@@ -74,10 +75,8 @@ void RegisterStateRegistries(engine::TypeRegistry& r) {
         .Field("AudioIndex", &AudioList::AudioIndex)
         .Reset(&AudioList::ResetToDefaults);
     r.Static("GunHandler").Field("index", &GunHandler::index).Reset([] { GunHandler::index = 0; });
-    r.Static("ButtonHandler").Field("Firing", &ButtonHandler::Firing).Reset([] {
-        ButtonHandler::Firing = false;
-    });
     Variable::RegisterStatics(r);
+    FireModeSelector::RegisterStatics(r);
     r.Static("Link").Reset([] { Link::Instance.Reset(); });
     r.Static("MainMenu").Reset([] { MainMenu::Instance.Reset(); });
     r.Static("SelectWeapon").Reset([] { SelectWeapon::Instance.Reset(); });

@@ -238,6 +238,16 @@ public:
             {std::move(name), [variable] { return FieldCodec<F>::Write(*variable); }});
         return *this;
     }
+    /// A field shown in the dump but owned elsewhere: `read` returns its current value, so the
+    /// dump can never show a stale copy.
+    template <typename Read>
+    StaticBuilder& View(std::string name, Read read) {
+        info_.fields.push_back({std::move(name), [read] {
+                                    using F = std::decay_t<decltype(read())>;
+                                    return FieldCodec<F>::Write(read());
+                                }});
+        return *this;
+    }
     /// The reset to declared values.
     StaticBuilder& Reset(std::function<void()> reset) {
         info_.reset = std::move(reset);

@@ -8,7 +8,6 @@
 #include "engine/ui/overlay.h"
 #include "engine/ui/overlay_builder.h"
 #include "game/ads/palo_ads_manager.h"
-#include "game/menus/select_weapon.h"
 #include "game/weapons/button_handler.h"
 #include "game/weapons/reload.h"
 #include "sdk/ad_services.h"
@@ -287,11 +286,7 @@ void AdmobController::RegisterEventHandlers(const std::shared_ptr<sdk::Interstit
             AdmobController* controller = self.get();
             if (!controller)
                 return;
-            const bool resume = controller->pending_;
-            controller->pending_ = false;
-            if (resume && controller->IntcallBackIndex == 1)
-                if (SelectWeapon* selector = SelectWeapon::Instance.get())
-                    selector->panelAfterAd();
+            controller->Resume();
             engine::Log::Info("HandleInterstitialClosed event received");
             controller->RequestAndLoadInterstitialAd();
         });
@@ -317,9 +312,10 @@ void AdmobController::DestroyInterstitialAd() {
 
 // --- the request ---
 
-void AdmobController::ShowInterstitialAd(int index) {
+void AdmobController::ShowInterstitialAd(int index, std::function<void()> resume) {
     IntcallBackIndex = index;
     pending_ = true;
+    resume_ = std::move(resume);
     if (engine::SceneObject* veil = LoadingPanel.get())
         veil->SetActive(true);
     else
@@ -330,7 +326,7 @@ void AdmobController::ShowInterstitialAd(int index) {
 }
 
 bool AdmobController::PlayerBusy() {
-    if (ButtonHandler::Firing)
+    if (ButtonHandler::TriggerHeld(world()))
         return true;
     for (Reload* reload : world().FindObjectsOfType<Reload>())
         if (reload->running())
@@ -369,15 +365,22 @@ void AdmobController::LowerVeil() {
 void AdmobController::OnSecondaryShowStart() {
     LowerVeil();
     pending_ = false;
+    resume_ = nullptr;
 }
 
 void AdmobController::LowerVeilAndResume() {
     LowerVeil();
+    Resume();
+}
+
+void AdmobController::Resume() {
     const bool resume = pending_;
     pending_ = false;
-    if (resume && IntcallBackIndex == 1)
-        if (SelectWeapon* selector = SelectWeapon::Instance.get())
-            selector->panelAfterAd();
+    // Moved out first: the resume may request again.
+    std::function<void()> run = std::move(resume_);
+    resume_ = nullptr;
+    if (resume && IntcallBackIndex == 1 && run)
+        run();
 }
 
 void AdmobController::Register(engine::TypeRegistry& registry) {
@@ -388,7 +391,8 @@ void AdmobController::Register(engine::TypeRegistry& registry) {
         .Field("IntcallBackIndex", &AdmobController::IntcallBackIndex)
         .Field("LoadingPanel", &AdmobController::LoadingPanel)
         .Method("showAd", &AdmobController::showAd)
-        .Method("ShowInterstitialAd", &AdmobController::ShowInterstitialAd)
+        .Method("ShowInterstitialAd",
+                static_cast<void (AdmobController::*)(int)>(&AdmobController::ShowInterstitialAd))
         .Method("RequestAndLoadInterstitialAd", &AdmobController::RequestAndLoadInterstitialAd)
         .Method("DestroyInterstitialAd", &AdmobController::DestroyInterstitialAd)
         .Method("CreateBannerView", &AdmobController::CreateBannerView)

@@ -13,6 +13,7 @@
 #include "sdk/primary/banner.h"
 #include "sdk/primary/interstitial.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -56,9 +57,13 @@ public:
     static constexpr float kBusyRetry = 0.1f;
 
     // --- the one request ---
-    /// Raises the veil and shows an interstitial 1 s later (primary, else secondary);
-    /// `index` says what resumes when a primary interstitial closes.
-    void ShowInterstitialAd(int index);
+    /// Raises the veil and shows an interstitial 1 s later (primary, else secondary). With
+    /// `index` 1, `resume` runs when the request ends without a secondary ad (the primary ad
+    /// closed, or none could show): the menus pass the opening of the chosen category, since
+    /// the controller sits below them. Other indices, or no `resume`, resume nothing.
+    void ShowInterstitialAd(int index, std::function<void()> resume);
+    /// The form bound by name: resumes nothing.
+    void ShowInterstitialAd(int index) { ShowInterstitialAd(index, {}); }
     /// True when an interstitial is held and can be shown.
     bool IsIntLoaded() const;
     /// Lowers the veil and, when a category request is still pending, opens that category: the
@@ -105,7 +110,9 @@ private:
 
     std::thread::id mainThread_;
     bool duplicate_ = false;
-    bool pending_ = false; // a request whose veil is up and whose resume has not happened
+    bool pending_ = false;         // a request whose veil is up and whose resume has not happened
+    std::function<void()> resume_; // what the pending request resumes (callback index 1)
+    void Resume();
     engine::ReportOnce reportedNoNetwork_;
 };
 

@@ -4,6 +4,7 @@
 #include "game/ads/admob_controller.h"
 #include "game/ads/palo_ads_manager.h"
 #include "game/menus/main_menu.h"
+#include "game/menus/select_weapon.h"
 
 namespace game {
 
@@ -19,7 +20,15 @@ bool RequestInterstitial(int callbackIndex) {
     AdmobController* primary = AdmobController::Instance.get();
     if (!primary)
         return false;
-    primary->ShowInterstitialAd(callbackIndex);
+    if (callbackIndex != kCategoryCallback) {
+        primary->ShowInterstitialAd(callbackIndex);
+        return true;
+    }
+    // The newest category list when the ad closes, as the one asked for may be gone by then.
+    primary->ShowInterstitialAd(callbackIndex, [] {
+        if (SelectWeapon* selector = SelectWeapon::Instance.get())
+            selector->panelAfterAd();
+    });
     return true;
 }
 

@@ -6,8 +6,8 @@
 #include "engine/platform/platform_services.h"
 #include "game/state/ambient_world.h"
 #include "game/state/audio_list.h"
-#include "game/state/dynamic_button_click.h"
 #include "game/state/screen_list.h"
+#include "game/state/stage_rig.h"
 
 #include <utility>
 
@@ -275,14 +275,14 @@ void GameStatus::GoBackCanvas(engine::World& world, bool viaButton) {
         GoBackTo(world, ScreenList::MAIN_MENU, viaButton);
     if (CurrentScreen == ScreenList::HUD || CurrentScreen == ScreenList::GAMEPLAY) {
         GoBackTo(world, ScreenList::SELECT_WEAPON, viaButton);
-        auto* dispatcher = Get<DynamicButtonClick>(world, "ButtonHandler");
-        if (!dispatcher) {
+        StageRig* rig = StageRig::Find(world);
+        if (!rig) {
             engine::Log::Error(
                 "GoBackCanvas: no DynamicButtonClick on an active \"ButtonHandler\"; "
                 "the gun holder stays shown");
             return;
         }
-        if (engine::SceneObject* holder = dispatcher->GunHolder.get())
+        if (engine::SceneObject* holder = rig->GunHolder.get())
             holder->SetActive(false);
         else
             engine::Log::Error("GoBackCanvas: GunHolder is not set on \"ButtonHandler\"");

@@ -77,7 +77,18 @@ void ButtonHandler::PreviousGun() {
         rack->PreviousGun();
 }
 
+bool ButtonHandler::TriggerHeld(engine::World& world) {
+    engine::SceneObject* handler = world.Find("ButtonHandler");
+    const auto* owner = handler ? handler->GetComponent<ButtonHandler>() : nullptr;
+    return owner && owner->TriggerHeld();
+}
+
+void ButtonHandler::OnDisable() {
+    holds_ = 0;
+}
+
 void ButtonHandler::OnPointerDown() {
+    ++holds_;
     if (engine::Button* button = FireButtonControl(world()))
         button->interactable = false;
     if (Player* player = GunHandler::CurrentPlayer(world()))
@@ -86,6 +97,12 @@ void ButtonHandler::OnPointerDown() {
 }
 
 void ButtonHandler::OnPointerUp() {
+    // A release without its press still lets the controls go, as it always did.
+    if (holds_ > 0)
+        --holds_;
+    // Another hold (a pointer and a key together) keeps the trigger pulled.
+    if (holds_ > 0)
+        return;
     if (Player* player = GunHandler::CurrentPlayer(world()))
         player->OnPointerUp();
     SetFireSprite(world(), "Texture/FireButtonOff");

@@ -1,13 +1,15 @@
-// ButtonHandler: the HUD fire control's press and release (semi-automatic fire and the fire
-// button's pressed look), and plain fire, reload, next-gun and previous-gun actions on the rack's
-// current gun.
+// ButtonHandler: the HUD fire control's press and release, and plain fire, reload, next-gun and
+// previous-gun actions on the rack's current gun. It is the one owner of the trigger: whether the
+// fire control is held is known here, from its presses and releases, and everything else (the
+// gun's semi-automatic fire, the minigun's barrel, the ad guard) asks TriggerHeld().
 #pragma once
 
 #include "engine/core/component.h"
 
 namespace engine {
 class TypeRegistry;
-}
+class World;
+} // namespace engine
 
 namespace game {
 
@@ -16,9 +18,6 @@ class GunHandler;
 /// Handlers bound to HUD controls; each finds the current gun anew.
 class ButtonHandler : public engine::Behaviour {
 public:
-    /// Kept for the scenes that show it; nothing reads or writes it.
-    static inline bool Firing = false;
-
     /// Fire() on the current gun.
     void Fire();
     /// The simple reload on the current gun; the HUD controls are not touched.
@@ -33,11 +32,23 @@ public:
     /// Fire control released: trigger released on the current gun, sprite
     /// "Texture/FireButtonOff", button unlocked.
     void OnPointerUp();
+    /// True from a press of the fire control to its release. A pointer and a key may hold it
+    /// together; it is let go when the last of them lets go.
+    bool TriggerHeld() const { return holds_ > 0; }
+    /// The trigger of `world`: TriggerHeld() of the ButtonHandler on the active object
+    /// "ButtonHandler"; false when there is none.
+    static bool TriggerHeld(engine::World& world);
+    /// A hold whose release cannot come any more (the handler disabled or its scene gone) ends.
+    void OnDisable() override;
+
     /// The rack on "Gorlin" of the ambient world, found anew on every call (null and one error
     /// line when missing); the handlers themselves look it up in their own world.
     static GunHandler* GunHandle();
 
     static void Register(engine::TypeRegistry& registry);
+
+private:
+    int holds_ = 0; // presses not yet released
 };
 
 } // namespace game

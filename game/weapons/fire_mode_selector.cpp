@@ -3,35 +3,28 @@
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/reflect/type_registry.h"
 #include "engine/ui/text.h"
 #include "game/state/game_status.h"
+#include "game/weapons/button_handler.h"
 #include "game/weapons/gun_handler.h"
 #include "game/weapons/minigun_barrel.h"
 #include "game/weapons/player.h"
-#include "game/weapons/variable.h"
 #include "game/weapons/weapon_table.h"
 
 #include <string>
 
 namespace game {
 
-std::optional<FireMode> FireModeSelector::Mode() {
-    if (Variable::Single())
-        return FireMode::Single;
-    if (Variable::Semi())
-        return FireMode::Semi;
-    if (Variable::Burst())
-        return FireMode::Burst;
-    return std::nullopt;
-}
-
-void FireModeSelector::SetMode(FireMode mode) {
-    Variable::SetMode(mode == FireMode::Single, mode == FireMode::Semi, mode == FireMode::Burst);
-}
-
 void FireModeSelector::ShowMode(engine::Text& label, FireMode mode) {
     label.text = std::string(FireModeLabel(mode));
     SetMode(mode);
+}
+
+void FireModeSelector::RegisterStatics(engine::TypeRegistry& registry) {
+    registry.Static("FireModeSelector")
+        .View("Mode", [] { return std::string(FireModeLabel(mode_)); })
+        .Reset(&FireModeSelector::ResetToDefaults);
 }
 
 FireMode FireModeSelector::StartMode(const WeaponRow& row) {
@@ -58,19 +51,16 @@ void FireModeSelector::UpdateGunAttributes(engine::World& world, std::string_vie
     Player* gun = GunHandler::CurrentPlayer(world);
     if (!gun)
         return;
-    // The step starts from the label shown, so a label of another text changes nothing.
-    if (const std::optional<FireMode> shown = FireModeFromLabel(label->text))
-        if (const std::optional<FireMode> next = NextAllowed(*shown, *gun))
-            ShowMode(*label, *next);
+    if (const std::optional<FireMode> next = NextAllowed(mode_, *gun))
+        ShowMode(*label, *next);
 }
 
 void FireModeSelector::Fire1(engine::Behaviour& host) {
     engine::World& world = host.world();
-    const std::optional<FireMode> mode = Mode();
-    if (mode == FireMode::Single) {
+    if (mode_ == FireMode::Single) {
         if (Player* gun = GunHandler::CurrentPlayer(world))
             gun->Fire();
-    } else if (mode == FireMode::Burst) {
+    } else if (mode_ == FireMode::Burst) {
         if (Player* gun = GunHandler::CurrentPlayer(world))
             gun->Burst();
     }
@@ -92,6 +82,9 @@ void FireModeSelector::FireTagged(engine::World& world) {
 
 engine::Sequence FireModeSelector::Gatling(engine::World* world) {
     co_await engine::Wait(kGatlingSeconds);
+    // A trigger held in SEMI mode since the press wants the barrel turning: the release stops it.
+    if (mode_ == FireMode::Semi && ButtonHandler::TriggerHeld(*world))
+        co_return;
     MinigunBarrel::SetFirstSpinning(*world, false);
 }
 

@@ -1,7 +1,8 @@
-// FireModeSelector: the owner of the fire mode (FireMode) and the fire trigger that the
-// dispatcher on "ButtonHandler" runs for its mode control ("SingleSemiButton") and its fire
-// control. The selector is the mode's only writer: the mode control's label displays it and the
-// three Variable flags are the registry's view of it.
+// FireModeSelector: the owner of the fire mode (one FireMode for the whole run, like the
+// registries) and the fire trigger that the dispatcher on "ButtonHandler" runs for its mode
+// control ("SingleSemiButton") and its fire control. A step starts from the mode held here; the
+// mode control's label is written from it and never read back, and the three Variable flags are
+// the registry's view of it.
 #pragma once
 
 #include "engine/sequence/sequence.h"
@@ -13,6 +14,7 @@
 namespace engine {
 class Behaviour;
 class Text;
+class TypeRegistry;
 class World;
 } // namespace engine
 
@@ -21,17 +23,17 @@ namespace game {
 class Player;
 struct WeaponRow;
 
-/// The selector and trigger operations (the mode itself is kept in the registry's flags).
+/// The fire mode and the selector and trigger operations.
 class FireModeSelector {
 public:
     /// Seconds the minigun's barrel spins after a fire-trigger press.
     static constexpr float kGatlingSeconds = 0.7f;
 
-    /// The current mode; none when no flag is set (only a scene or test can leave it so).
-    static std::optional<FireMode> Mode();
-    /// Sets the mode (the three Variable flags together).
-    static void SetMode(FireMode mode);
-    /// Sets the mode and shows its label on `label`.
+    /// The current mode.
+    static FireMode Mode() { return mode_; }
+    /// Sets the mode (where no label is to be written: a HUD without its mode control).
+    static void SetMode(FireMode mode) { mode_ = mode; }
+    /// Sets the mode and writes its label on `label`.
     static void ShowMode(engine::Text& label, FireMode mode);
     /// The mode a gun starts in when its weapon button selects it.
     static FireMode StartMode(const WeaponRow& row);
@@ -39,18 +41,27 @@ public:
     /// none when it allows no other.
     static std::optional<FireMode> NextAllowed(FireMode mode, const Player& gun);
 
-    /// Steps the label of `control` (a child of "HudPanel", its text on the child "Text") to
-    /// the next mode the current gun allows and sets the mode to match. The step starts from
-    /// the label shown: any other text, or no other allowed mode, changes nothing.
+    /// Steps the mode to the next one the current gun allows and writes its label on `control`
+    /// (a child of "HudPanel", its text on the child "Text"); no other allowed mode changes
+    /// nothing. The step starts from the mode, whatever the label shows.
     static void UpdateGunAttributes(engine::World& world, std::string_view control);
     /// The fire trigger: Fire() in single mode, Burst() in burst mode, nothing in semi mode;
     /// with the minigun current, spins its barrel and starts Gatling() on `host`.
     static void Fire1(engine::Behaviour& host);
     /// Fire() on the Player of the active object tagged "Player", whatever the rack shows.
     static void FireTagged(engine::World& world);
-    /// Waits kGatlingSeconds, then stops the first MinigunBarrel of `world` (a pointer: the
-    /// parameters of a sequence are kept by value).
+    /// Waits kGatlingSeconds, then stops the first MinigunBarrel of `world` unless the trigger
+    /// is held in SEMI mode, which keeps it turning (a pointer: the parameters of a sequence are
+    /// kept by value).
     static engine::Sequence Gatling(engine::World* world);
+
+    /// Shows the mode in the state dump ("FireModeSelector.Mode", its label) with its reset.
+    static void RegisterStatics(engine::TypeRegistry& registry);
+    /// Back to SINGLE (app start, test fixtures).
+    static void ResetToDefaults() { mode_ = FireMode::Single; }
+
+private:
+    static inline FireMode mode_ = FireMode::Single;
 };
 
 } // namespace game

@@ -10,10 +10,11 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/ui_system.h"
 #include "game/state/constant.h"
-#include "game/state/dynamic_button_click.h"
 #include "game/state/game_status.h"
 #include "game/state/screen_list.h"
+#include "game/state/stage_rig.h"
 #include "game/weapons/player.h"
+#include "game/weapons/rotator.h"
 #include "game/weapons/variable.h"
 
 namespace game {
@@ -65,8 +66,7 @@ void GamePlay::FollowScreen() {
     engine::Camera* select = SelectCamara.get();
     if (select && select->gameObject().activeSelf() != menu)
         select->gameObject().SetActive(menu);
-    engine::SceneObject* handler = world().Find("ButtonHandler");
-    auto* dispatcher = handler ? handler->GetComponent<DynamicButtonClick>() : nullptr;
+    StageRig* dispatcher = StageRig::Find(world());
     if (!dispatcher)
         return;
     engine::SceneObject* rig[] = {dispatcher->CloseCamera.get(), dispatcher->MediumCamera.get(),
@@ -79,7 +79,7 @@ void GamePlay::FollowScreen() {
     }
     // In play one rig camera is on: the current gun's distance (a pick turns on MainCamera's).
     if (play && !anyOn)
-        Variable::GetCurrentGunName(world());
+        Variable::ShowCurrentGunCamera(world());
 }
 
 void GamePlay::Update() {
@@ -149,6 +149,12 @@ void GamePlay::PointerPick(const engine::Input& input) {
     if (!CastForGun(ray.origin, ray.direction, engine::Physics::kInfinity, gun) || !gun)
         return;
     selectedWeapon = engine::ObjectRef(gun);
+    // A gun chosen on the stand stops it, as its weapon button does: it comes up at rest,
+    // facing the board, instead of turning on under the HUD.
+    if (StageRig* rig = StageRig::Find(world()))
+        if (engine::SceneObject* stand = rig->GunHolder.get())
+            if (auto* turntable = stand->GetComponent<Rotator>())
+                turntable->SetEnabled(false);
     if (engine::Camera* play = MainCamera.get()) {
         play->gameObject().SetActive(true);
     } else {

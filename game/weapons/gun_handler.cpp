@@ -4,7 +4,9 @@
 #include "engine/core/world.h"
 #include "engine/reflect/type_registry.h"
 #include "game/state/ambient_world.h"
+#include "game/state/stage_rig.h"
 #include "game/weapons/player.h"
+#include "game/weapons/rotator.h"
 
 namespace game {
 
@@ -78,14 +80,21 @@ void GunHandler::Show(int gunIndex) {
         engine::Log::Error("GunHandler: no gun {} in a rack of {}", gunIndex, guns.size());
         return;
     }
-    if (engine::SceneObject* gun = guns[static_cast<std::size_t>(gunIndex)].get())
-        gun->SetActive(true);
+    engine::SceneObject* gun = guns[static_cast<std::size_t>(gunIndex)].get();
+    if (!gun)
+        return;
+    // The gun shown is the active object tagged "Player" that the dispatcher's Fire() looks for;
+    // a gun its author tagged otherwise keeps that tag.
+    if (gun->CompareTag("Untagged"))
+        gun->SetTag("Player");
+    gun->SetActive(true);
 }
 
 void GunHandler::ShowGun(int gunIndex) {
     HideAll();
     index = gunIndex;
     Show(index);
+    RestStand();
 }
 
 void GunHandler::NextGun() {
@@ -94,6 +103,7 @@ void GunHandler::NextGun() {
     if (index > static_cast<int>(guns.size()) - 1)
         index = 0;
     Show(index);
+    RestStand();
 }
 
 void GunHandler::PreviousGun() {
@@ -102,6 +112,16 @@ void GunHandler::PreviousGun() {
     if (index < 0)
         index = static_cast<int>(guns.size()) - 1;
     Show(index);
+    RestStand();
+}
+
+void GunHandler::RestStand() {
+    // The rotate controls' and the joystick's turn of the stand belonged to the gun they were
+    // given to: the next gun comes up aimed at the board, not into the camera.
+    StageRig* rig = StageRig::Find(world());
+    engine::SceneObject* stand = rig ? rig->GunHolder.get() : nullptr;
+    if (auto* turntable = stand ? stand->GetComponent<Rotator>() : nullptr)
+        turntable->ReturnToStopPose();
 }
 
 engine::SceneObject* GunHandler::CurrentGun() const {

@@ -42,7 +42,8 @@ public:
 
     /// Deactivates every gun, then activates gun 0; `index` is left as it is.
     void Start() override;
-    /// Deactivates every gun, sets `index` and activates that gun.
+    /// Deactivates every gun, sets `index` and activates that gun. Like NextGun and PreviousGun
+    /// it turns a stopped stand back to its stop pose, so the gun faces the board.
     void ShowGun(int gunIndex);
     /// The next gun, wrapping after the last.
     void NextGun();
@@ -68,6 +69,8 @@ public:
 private:
     void HideAll();
     void Show(int gunIndex);
+    // Puts a stopped stand back to the pose it stopped in.
+    void RestStand();
     // This rack's current gun's Player, or null after one error line (the rotate controls).
     Player* ShownPlayer() const;
 };

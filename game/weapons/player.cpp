@@ -11,9 +11,10 @@
 #include "game/effects/qfx_move_this.h"
 #include "game/state/game_status.h"
 #include "game/weapons/ammo.h"
+#include "game/weapons/button_handler.h"
 #include "game/weapons/fire_mode_selector.h"
 #include "game/weapons/gun_handler.h"
-#include "game/weapons/hud/hud_panel.h"
+#include "game/weapons/hud_state.h"
 #include "game/weapons/minigun_barrel.h"
 #include "game/weapons/reload.h"
 #include "game/weapons/shot_variation.h"
@@ -96,7 +97,7 @@ void Player::Update() {
         ReportMissing(kNoGunHolder, "no active \"GunHolder\" to turn");
     }
 
-    if (firing_) {
+    if (SemiFiring()) {
         timer_ += dt;
         if (timer_ > semiRate) {
             Fire();
@@ -118,13 +119,18 @@ void Player::Update() {
         ShowReloadState();
 }
 
+void Player::OnDisable() {
+    rotateLeft_ = false;
+    rotateRight_ = false;
+}
+
 void Player::ShowReloadState() {
     engine::SceneObject* hud = GameStatus::GetCanvasPanel(world(), "HudPanel");
     if (!hud) {
         ReportMissing(kNoHud, "no \"HudPanel\" under an active \"Canvas\" for the reload state");
         return;
     }
-    if (const char* missing = HudPanel::ShowState(*hud, HudState::Reload))
+    if (const char* missing = ShowHudState(*hud, HudState::Reload))
         ReportMissing(kNoHud, "the HUD lacks {}", missing);
     else
         Found(kNoHud);
@@ -348,17 +354,22 @@ engine::Sequence Player::AnimationLength(std::shared_ptr<const engine::Animation
     Idle();
 }
 
+bool Player::SemiFiring() {
+    // The mode first: it is a plain read, the trigger a lookup.
+    return semi && FireModeSelector::Mode() == FireMode::Semi &&
+           ButtonHandler::TriggerHeld(world());
+}
+
 void Player::OnPointerDown() {
     if (!semi || FireModeSelector::Mode() != FireMode::Semi)
         return;
-    firing_ = true;
     if (GunHandler::index == kMinigunIndex)
         MinigunBarrel::SetFirstSpinning(world(), true);
 }
 
 void Player::OnPointerUp() {
-    firing_ = false;
-    if (GunHandler::index == kMinigunIndex)
+    // Semi-automatic fire stops by itself: it lasts while the trigger is held.
+    if (GunHandler::index == kMinigunIndex && !ButtonHandler::TriggerHeld(world()))
         MinigunBarrel::SetFirstSpinning(world(), false);
 }
 

@@ -97,6 +97,8 @@ public:
     void Start() override;
     /// The per-frame step: stand turning, semi-automatic and burst timers, the empty-gun HUD.
     void Update() override;
+    /// Put away: a rotate control held on this gun stops turning the stand with it.
+    void OnDisable() override;
     /// One shot in the current fire mode, if the gun has cartridges and nothing blocks it.
     void Fire();
     /// Starts a burst: shots every `burstRate` seconds until the count is a multiple of 5.
@@ -105,10 +107,14 @@ public:
     void Reload();
     /// Plays `idleAnim`.
     void Idle();
-    /// Trigger pressed: starts semi-automatic fire when the gun and the mode allow it.
+    /// Trigger pressed: spins the minigun's barrel when the gun and the mode allow semi-automatic
+    /// fire (the fire itself follows the trigger, SemiFiring()).
     void OnPointerDown();
-    /// Trigger released: stops semi-automatic fire; stops the minigun's barrel.
+    /// Trigger released: stops the minigun's barrel once no hold is left.
     void OnPointerUp();
+    /// True while this gun fires semi-automatically: it allows it, the mode is SEMI and the
+    /// trigger (ButtonHandler::TriggerHeld) is held.
+    bool SemiFiring();
     /// Hides every cartridge indicator.
     void ClearChamber();
     /// Shows the first min(chamber, 15) indicators and sets the count to `chamber`.
@@ -209,7 +215,6 @@ private:
     // Waits for the length of the gun's own clip named like `clip`, then Idle().
     engine::Sequence AnimationLength(std::shared_ptr<const engine::AnimationClip> clip);
 
-    bool firing_ = false;
     float timer_ = 0.0f;
     bool burstFiring_ = false;
     float burstTimer_ = 0.0f;

@@ -9,7 +9,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/image.h"
 #include "game/state/game_status.h"
-#include "game/weapons/hud/hud_panel.h"
+#include "game/weapons/hud_state.h"
 #include "game/weapons/player.h"
 
 #include <optional>
@@ -125,7 +125,7 @@ void Reload::RestoreHud() {
         Report(kNoHud, "no \"HudPanel\" under an active \"Canvas\"; the fire controls stay hidden");
         return;
     }
-    if (const char* missing = HudPanel::ShowState(*hud, HudState::Firing))
+    if (const char* missing = ShowHudState(*hud, HudState::Firing))
         engine::Log::Error("Reload: the HUD lacks {}", missing);
 }
 

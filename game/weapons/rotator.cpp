@@ -11,8 +11,18 @@ void Rotator::Awake() {
 }
 
 void Rotator::OnDisable() {
+    // Hiding the stand (back to the menus) disables nothing: its own flag is still on.
+    if (enabled())
+        return;
     if (faceRestWhenStopped)
         transform().SetLocalRotation(rest_);
+    stopPose_ = transform().localRotation();
+    stopped_ = true;
+}
+
+void Rotator::ReturnToStopPose() {
+    if (stopped_ && !enabled())
+        transform().SetLocalRotation(stopPose_);
 }
 
 void Rotator::Update() {

@@ -26,8 +26,12 @@ public:
     void Awake() override;
     /// Every frame while enabled: advances the local Euler y angle by `yaw` × frame time.
     void Update() override;
-    /// With `faceRestWhenStopped`: back to the rest pose.
+    /// When stopped (disabled, not merely hidden): with `faceRestWhenStopped` back to the rest
+    /// pose; either way that pose is where each gun chosen later starts.
     void OnDisable() override;
+    /// Once stopped: back to the pose it stopped in, undoing what the rotate controls and the
+    /// joystick turned since (a newly chosen gun faces the board); nothing while it still turns.
+    void ReturnToStopPose();
 
     /// Registers "Rotator" with its field.
     static void Register(engine::TypeRegistry& registry);
@@ -35,6 +39,8 @@ public:
 private:
     [[maybe_unused]] float radius = 0.0f; // kept from the authored component; nothing uses it
     glm::quat rest_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat stopPose_{1.0f, 0.0f, 0.0f, 0.0f};
+    bool stopped_ = false;
 };
 
 } // namespace game

@@ -4,23 +4,34 @@
 #include "engine/core/world.h"
 #include "engine/reflect/type_registry.h"
 #include "game/state/ambient_world.h"
-#include "game/state/dynamic_button_click.h"
+#include "game/state/stage_rig.h"
+#include "game/weapons/fire_mode_selector.h"
 #include "game/weapons/gun_handler.h"
 #include "game/weapons/weapon_table.h"
 
 namespace game {
+
+bool Variable::Single() {
+    return FireModeSelector::Mode() == FireMode::Single;
+}
+
+bool Variable::Semi() {
+    return FireModeSelector::Mode() == FireMode::Semi;
+}
+
+bool Variable::Burst() {
+    return FireModeSelector::Mode() == FireMode::Burst;
+}
+
+int Variable::GunIndex() {
+    return GunHandler::index;
+}
 
 void Variable::Initialise(engine::World& world) {
     if (initialised_)
         return;
     initialised_ = true;
     gunInfo_ = GetCurrentGunName(world).value_or(std::string());
-}
-
-void Variable::SetMode(bool single, bool semi, bool burst) {
-    single_ = single;
-    semi_ = semi;
-    burst_ = burst;
 }
 
 std::optional<std::string> Variable::GetCurrentGunName() {
@@ -35,47 +46,48 @@ std::optional<std::string> Variable::GetCurrentGunName() {
 }
 
 std::optional<std::string> Variable::GetCurrentGunName(engine::World& world) {
-    engine::SceneObject* handler = world.Find("ButtonHandler");
-    auto* dispatcher = handler ? handler->GetComponent<DynamicButtonClick>() : nullptr;
+    if (!ShowCurrentGunCamera(world))
+        return std::nullopt;
+    return std::string(WeaponRowForIndex(GunHandler::index)->displayName);
+}
+
+bool Variable::ShowCurrentGunCamera(engine::World& world) {
+    StageRig* rig = StageRig::Find(world);
     const WeaponRow* row = WeaponRowForIndex(GunHandler::index);
     if (!row)
-        return std::nullopt;
-    if (!dispatcher) {
+        return false;
+    if (!rig) {
         engine::Log::Error("GetCurrentGunName: no DynamicButtonClick on an active "
                            "\"ButtonHandler\"; the camera rig stays");
-        return std::string(row->displayName);
+        return true;
     }
     // All three are read before any is switched.
-    engine::SceneObject* rig[3] = {dispatcher->CloseCamera.get(), dispatcher->MediumCamera.get(),
-                                   dispatcher->FarCamera.get()};
+    engine::SceneObject* cameras[3] = {rig->CloseCamera.get(), rig->MediumCamera.get(),
+                                       rig->FarCamera.get()};
     static constexpr const char* kRigNames[3] = {"CloseCamera", "MediumCamera", "FarCamera"};
     for (int i = 0; i < 3; ++i) {
-        if (!rig[i]) {
+        if (!cameras[i]) {
             engine::Log::Error("GetCurrentGunName: the dispatcher's {} is not set", kRigNames[i]);
             continue;
         }
-        rig[i]->SetActive(static_cast<int>(row->camera) == i);
+        cameras[i]->SetActive(static_cast<int>(row->camera) == i);
     }
-    return std::string(row->displayName);
+    return true;
 }
 
 void Variable::RegisterStatics(engine::TypeRegistry& registry) {
     registry.Static("Variable")
-        .Field("GunIndex", &gunIndex_)
+        .View("GunIndex", &Variable::GunIndex)
         .Field("GunInfo", &gunInfo_)
-        .Field("Single", &single_)
-        .Field("Semi", &semi_)
-        .Field("Burst", &burst_)
+        .View("Single", &Variable::Single)
+        .View("Semi", &Variable::Semi)
+        .View("Burst", &Variable::Burst)
         .Reset(&Variable::ResetToDefaults);
 }
 
 void Variable::ResetToDefaults() {
     initialised_ = false;
-    gunIndex_ = 0;
     gunInfo_.clear();
-    single_ = true;
-    semi_ = false;
-    burst_ = false;
 }
 
 } // namespace game

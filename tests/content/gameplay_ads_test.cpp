@@ -10,6 +10,9 @@
 #include "game/ads/admob_controller.h"
 #include "game/ads/palo_ads_manager.h"
 #include "game/state/game_status.h"
+#include "game/weapons/gun_handler.h"
+#include "game/weapons/player.h"
+#include "game/weapons/weapon_table.h"
 #include "tests/content/gameplay_content.h"
 #include "tests/game/game_fixture.h"
 
@@ -88,6 +91,35 @@ TEST_F(GamePlayAdsTest, TheThirdEventsInterstitialIsClosedByScript) {
     const int fired = h().log().Count("Fired");
     ASSERT_TRUE(h().Play("click FireButton\nwait 0.6\n"));
     EXPECT_EQ(h().log().Count("Fired"), fired + 1);
+    EXPECT_EQ(UnexpectedErrors(h().log()), "");
+}
+
+// The interstitial due at a gun selection waits while the player holds the fire control down
+// (through the UI, as a finger holds it) and opens once it is let go.
+TEST_F(GamePlayAdsTest, NoInterstitialOpensWhileTheFireControlIsHeld) {
+    Load(false);
+    h().Advance(7.0f);
+    ASSERT_TRUE(AdmobController::Instance && AdmobController::Instance->IsIntLoaded());
+    // Two categories, then the minigun: its selection is the counter's turn.
+    ASSERT_TRUE(h().Play("click WeaponaryButton\nwait 1.2\nclick PistolCategoryButton\nwait 0.5\n"
+                         "click CategoryBackButton\nwait 0.3\nclick HeavyCategoryButton\n"
+                         "wait 0.5\nclick Weapon11\nframes 2\n"));
+    const engine::SceneObject* fire = world().Find("FireButton");
+    ASSERT_NE(fire, nullptr);
+    // Held from the HUD's first frame, before the veil of the due request comes up.
+    const glm::vec2 at = h().ReferencePointOf(*fire);
+    ASSERT_TRUE(h().PointerDown(at.x, at.y));
+    Player* minigun = GunHandler::CurrentPlayer(world());
+    ASSERT_NE(minigun, nullptr);
+    ASSERT_EQ(GunHandler::index, kMinigunIndex);
+    const int full = minigun->GetAmmo();
+    h().Advance(3.0f);
+    EXPECT_FALSE(ads().runtime().presenter().FullScreenBusy()) << "never while fire is held";
+    EXPECT_LT(minigun->GetAmmo(), full) << "the minigun fired all along";
+    EXPECT_EQ(AdmobController::Instance->IntcallBackIndex, 2) << "the request waits";
+    ASSERT_TRUE(h().PointerUp(at.x, at.y)); // a lifted finger, whatever now covers the control
+    h().Advance(0.3f);
+    EXPECT_TRUE(ads().runtime().presenter().FullScreenBusy()) << "it opens after the release";
     EXPECT_EQ(UnexpectedErrors(h().log()), "");
 }
 

@@ -3,6 +3,7 @@
 // allowed). Every pair of neighbours in the rack, both ways.
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/text.h"
+#include "game/weapons/fire_mode_selector.h"
 #include "game/weapons/gun_handler.h"
 #include "game/weapons/player.h"
 #include "game/weapons/variable.h"
@@ -76,9 +77,9 @@ TEST_F(GamePlayNeighboursTest, NextAndPreviousBringTheCameraAndAnAllowedMode) {
             // Start as the weapon button leaves it: the row's start mode and camera.
             h().Find("Gorlin")->GetComponent<GunHandler>()->ShowGun(from);
             const std::string start = std::string(kWeaponTable[from].label);
-            Variable::SetMode(kWeaponTable[from].single, kWeaponTable[from].semi, false);
-            h().Find("Canvas/HudPanel/SingleSemiButton/Text")->GetComponent<engine::Text>()->text =
-                start;
+            FireModeSelector::ShowMode(
+                *h().Find("Canvas/HudPanel/SingleSemiButton/Text")->GetComponent<engine::Text>(),
+                FireModeFromLabel(start).value());
             if (from == 0 && next)
                 Tap("Weapon1"); // opens the HUD the first time
             Tap(next ? "NextGunButton" : "PreviousGunButton");

@@ -8,6 +8,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/template_library.h"
 #include "game/weapons/ammo.h"
+#include "game/weapons/fire_mode_selector.h"
 #include "game/weapons/minigun_barrel.h"
 #include "game/weapons/player.h"
 #include "game/weapons/reload.h"
@@ -338,7 +339,7 @@ TEST_F(GunsTest, AGunInASceneTakesItsIconsAndFires) {
     ASSERT_EQ(ammoList.size(), 10u);
     EXPECT_EQ(ammoList[9].get(), world().Find("Bullet10"));
     h().Step(1);
-    Variable::SetMode(true, false, false);
+    FireModeSelector::SetMode(FireMode::Single);
     auto* player = pistol->GetComponent<Player>();
     player->ReloadChamber();
     player->Fire();

@@ -6,7 +6,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/state/dynamic_button_click.h"
+#include "game/controls/dynamic_button_click.h"
 #include "game/state/game_status.h"
 #include "game/state/screen_manager.h"
 #include "tests/content/gameplay_content.h"

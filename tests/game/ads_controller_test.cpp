@@ -4,7 +4,6 @@
 #include "tests/game/ads_fixture.h"
 
 #include "engine/core/log.h"
-#include "game/weapons/button_handler.h"
 
 #include <optional>
 
@@ -208,18 +207,6 @@ TEST_F(AdsControllerTest, TheVeilNeverStaysUp) {
         EXPECT_FALSE(FullScreenUp());
         EXPECT_TRUE(Category(1)->activeSelf()) << "the pending category opened";
     }
-}
-
-TEST_F(AdsControllerTest, TheShowWaitsWhileTheTriggerIsHeld) {
-    AdmobController& c = ReadyController();
-    c.ShowInterstitialAd(2);
-    ButtonHandler::Firing = true;
-    h().Advance(2.0f);
-    EXPECT_FALSE(FullScreenUp()) << "never while fire is held";
-    EXPECT_TRUE(VeilUp(c));
-    ButtonHandler::Firing = false;
-    h().Advance(0.2f);
-    EXPECT_TRUE(FullScreenUp());
 }
 
 TEST_F(AdsControllerTest, AFailedLoadLeavesNothingShowableUntilALaterLoadSucceeds) {

@@ -1,4 +1,4 @@
-#include "game/state/back.h"
+#include "game/controls/back.h"
 #include "tests/game/dispatcher_scene.h"
 
 #include "engine/ui/overlay.h"

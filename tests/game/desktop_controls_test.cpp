@@ -1,8 +1,9 @@
 // The desktop keys work the HUD controls through the controls' own button events: a key acts as
 // a tap (press, release, click) on its control only while the control is shown and interactable,
 // and Space held holds the fire control down.
-#include "game/state/desktop_controls.h"
+#include "game/controls/desktop_controls.h"
 #include "game/weapons/button_handler.h"
+#include "game/weapons/fire_mode_selector.h"
 #include "tests/game/dispatcher_scene.h"
 #include "tests/game/player_scene.h"
 
@@ -202,7 +203,7 @@ TEST_F(DesktopFireTest, SpaceHeldFiresSemiAutomatically) {
                      "OnPointerDown");
     BindControlEvent(fireControl->onPointerUp, handler->gameObject(), "ButtonHandler",
                      "OnPointerUp");
-    Variable::SetMode(false, true, false);
+    FireModeSelector::SetMode(FireMode::Semi);
     h().Step();
     h().log().Clear();
 

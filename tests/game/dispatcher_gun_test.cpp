@@ -5,8 +5,9 @@
 // previous gun, and the per-frame callers' reports.
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "game/hud/hud_panel.h"
 #include "game/state/game_status.h"
-#include "game/weapons/hud/hud_panel.h"
+#include "game/weapons/fire_mode_selector.h"
 #include "game/weapons/rotator.h"
 #include "tests/game/control_parts.h"
 #include "tests/game/player_scene.h"
@@ -100,7 +101,7 @@ private:
 };
 
 TEST_F(DispatcherGunTest, FireControlActsInTheModeAfterBothWaits) {
-    enum class Mode { Single, Semi, Burst };
+    using Mode = FireMode;
     struct Case {
         Mode mode;
         float firstShot; // seconds after the tap; -1: none
@@ -115,7 +116,7 @@ TEST_F(DispatcherGunTest, FireControlActsInTheModeAfterBothWaits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         BuildPlayable({GunSpec{.chamber = 15, .semi = true, .burst = true, .burstRate = 0.05f}});
-        Variable::SetMode(c.mode == Mode::Single, c.mode == Mode::Semi, c.mode == Mode::Burst);
+        FireModeSelector::SetMode(c.mode);
 
         ASSERT_TRUE(h().Click("FireButton"));
         const double tap = Now();

@@ -1,4 +1,5 @@
 #include "game/menus/link.h"
+#include "game/weapons/fire_mode_selector.h"
 #include "game/weapons/variable.h"
 #include "tests/game/dispatcher_scene.h"
 
@@ -160,7 +161,7 @@ TEST_F(DispatcherTest, WeaponButtonsSelectTheGunAndOpenTheHud) {
         hud->FindDescendant("BulletHolder")->SetActive(false);
         hud->FindDescendant("SingleSemiButton")->SetActive(false);
         hud->FindDescendant("FireButton")->GetComponent<engine::Image>()->SetEnabled(false);
-        Variable::SetMode(false, false, true);
+        FireModeSelector::SetMode(FireMode::Burst);
 
         Press(c.control);
         ++visits;

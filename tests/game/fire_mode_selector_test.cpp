@@ -1,5 +1,5 @@
-// The fire-mode selector: the label on "SingleSemiButton" steps through the modes the current
-// gun allows, and the three flags follow it.
+// The fire-mode selector: the mode steps through the modes the current gun allows, and the label
+// on "SingleSemiButton" and the three flags show it.
 #include "game/weapons/fire_mode_selector.h"
 #include "tests/game/player_scene.h"
 
@@ -30,61 +30,53 @@ std::string FlagsFor(const std::string& label) {
 TEST_F(FireModeSelectorTest, CyclesThroughTheAllowedModes) {
     struct Case {
         bool single, semi, burst;
-        const char* start;
-        std::vector<std::string> labels; // after each press
+        FireMode start;
+        std::vector<std::string> labels; // after each press; "": the press switches nothing
     };
     const Case cases[] = {
-        {true, true, true, "SINGLE", {"SEMI", "BURST", "SINGLE", "SEMI"}},
-        {true, false, true, "SINGLE", {"BURST", "SINGLE", "BURST"}},
-        {true, true, false, "SINGLE", {"SEMI", "SINGLE", "SEMI"}},
-        {false, true, true, "SINGLE", {"SEMI", "BURST", "SEMI", "BURST"}},
-        {false, true, false, "SEMI", {"SEMI", "SEMI"}},
-        {false, false, true, "SINGLE", {"BURST", "BURST"}},
-        {true, false, false, "SINGLE", {"SINGLE"}},
-        {true, false, false, "BURST", {"SINGLE", "SINGLE"}},
-        {false, false, false, "SEMI", {"SEMI"}},
+        {true, true, true, FireMode::Single, {"SEMI", "BURST", "SINGLE", "SEMI"}},
+        {true, false, true, FireMode::Single, {"BURST", "SINGLE", "BURST"}},
+        {true, true, false, FireMode::Single, {"SEMI", "SINGLE", "SEMI"}},
+        {false, true, true, FireMode::Single, {"SEMI", "BURST", "SEMI", "BURST"}},
+        {false, true, false, FireMode::Semi, {"", ""}},
+        {false, false, true, FireMode::Single, {"BURST", "BURST"}},
+        {true, false, false, FireMode::Single, {""}},
+        {true, false, false, FireMode::Burst, {"SINGLE", "SINGLE"}},
+        {false, false, false, FireMode::Semi, {""}},
     };
     Build({GunSpec{}});
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.single << c.semi << c.burst << " from " << c.start);
+        SCOPED_TRACE(testing::Message()
+                     << c.single << c.semi << c.burst << " from " << FireModeLabel(c.start));
         player().single = c.single;
         player().semi = c.semi;
         player().burst = c.burst;
-        label->text = c.start;
-        Variable::SetMode(true, false, false);
+        label->text.clear(); // a step that switches nothing writes nothing
+        FireModeSelector::SetMode(c.start);
+        std::string shown;
+        std::string mode(FireModeLabel(c.start));
         for (const std::string& expected : c.labels) {
-            const std::string before = label->text;
-            const std::string flags = Flags();
             FireModeSelector::UpdateGunAttributes(world(), "SingleSemiButton");
-            EXPECT_EQ(label->text, expected);
-            // The flags follow a switch; a press that switches nothing leaves them be.
-            EXPECT_EQ(Flags(), label->text == before ? flags : FlagsFor(expected));
+            if (!expected.empty())
+                shown = mode = expected;
+            EXPECT_EQ(label->text, shown);
+            EXPECT_EQ(Flags(), FlagsFor(mode));
         }
     }
     EXPECT_EQ(h().ErrorCount(), 0);
 }
 
-TEST_F(FireModeSelectorTest, OtherLabelTextsChangeNothing) {
-    struct Case {
-        const char* label;
-        bool single, semi, burst;
-    };
-    const Case cases[] = {
-        {"single", true, true, true}, // another letter case
-        {"", true, true, true},
-        {"AUTO", true, true, true},
-    };
-    Build({GunSpec{}});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        player().single = c.single;
-        player().semi = c.semi;
-        player().burst = c.burst;
-        label->text = c.label;
-        Variable::SetMode(false, false, true);
+// The mode is the selector's own: whatever the label was left showing (a scene's text, another
+// letter case, nothing), a step goes on from the mode and the label is written from it.
+TEST_F(FireModeSelectorTest, TheStepStartsFromTheModeWhateverTheLabelShows) {
+    Build({GunSpec{.single = true, .semi = true, .burst = true}});
+    for (const char* shown : {"single", "", "AUTO", "BURST", "SEMI"}) {
+        SCOPED_TRACE(shown);
+        label->text = shown;
+        FireModeSelector::SetMode(FireMode::Single);
         FireModeSelector::UpdateGunAttributes(world(), "SingleSemiButton");
-        EXPECT_EQ(label->text, c.label);
-        EXPECT_EQ(Flags(), "001");
+        EXPECT_EQ(label->text, "SEMI");
+        EXPECT_EQ(Flags(), "010");
     }
 }
 

@@ -42,15 +42,14 @@ protected:
 TEST_F(FireModeTriggerTest, FireTriggerByMode) {
     struct Case {
         const char* name;
-        bool single, semi, burst;
+        FireMode mode;
         int ammoAtOnce; // right after the press
         int ammoLater;  // once a burst interval has passed
     };
     const Case cases[] = {
-        {"single fires once", true, false, false, 14, 14},
-        {"burst starts a burst", false, false, true, 15, 10},
-        {"semi fires nothing", false, true, false, 15, 15},
-        {"no mode fires nothing", false, false, false, 15, 15},
+        {"single fires once", FireMode::Single, 14, 14},
+        {"burst starts a burst", FireMode::Burst, 15, 10},
+        {"semi fires nothing", FireMode::Semi, 15, 15},
     };
     BuildWithMinigun(GunSpec{});
     for (const Case& c : cases) {
@@ -58,7 +57,7 @@ TEST_F(FireModeTriggerTest, FireTriggerByMode) {
         player().burstRate = 0.05f;
         player().ReloadChamber();
         LetClipsEnd();
-        Variable::SetMode(c.single, c.semi, c.burst);
+        FireModeSelector::SetMode(c.mode);
         FireModeSelector::Fire1(*handler);
         EXPECT_EQ(player().GetAmmo(), c.ammoAtOnce);
         h().Advance(1.0f);
@@ -74,7 +73,7 @@ TEST_F(FireModeTriggerTest, MinigunTriggerSpinsTheBarrelForAMoment) {
     h().Step();
     for (bool single : {true, false}) {
         SCOPED_TRACE(single ? "single" : "semi: fires nothing, still spins");
-        Variable::SetMode(single, !single, false);
+        FireModeSelector::SetMode(single ? FireMode::Single : FireMode::Semi);
         FireModeSelector::Fire1(*handler);
         EXPECT_TRUE(barrel->enabled());
         h().Advance(0.6f);
@@ -97,7 +96,7 @@ TEST_F(FireModeTriggerTest, MinigunPutAwayMidSpinStillStopsItsBarrel) {
     BuildWithMinigun(GunSpec{});
     rack->ShowGun(kMinigunIndex);
     h().Step();
-    Variable::SetMode(true, false, false);
+    FireModeSelector::SetMode(FireMode::Single);
     FireModeSelector::Fire1(*handler);
     ASSERT_TRUE(barrel->enabled());
     h().Advance(0.2f);
@@ -115,7 +114,7 @@ TEST_F(FireModeTriggerTest, MinigunPutAwayMidSpinStillStopsItsBarrel) {
 TEST_F(FireModeTriggerTest, HoldingTheFireControlSpinsTheMinigunWhileHeld) {
     BuildWithMinigun(GunSpec{.semi = true, .semiRate = 0.05f});
     rack->ShowGun(kMinigunIndex);
-    Variable::SetMode(false, true, false);
+    FireModeSelector::SetMode(FireMode::Semi);
     h().Step();
     handler->OnPointerDown();
     EXPECT_FALSE(fireControl->interactable);
@@ -139,7 +138,7 @@ TEST_F(FireModeTriggerTest, FireControlInSingleOrBurstOnlySwapsTheLook) {
     h().Step();
     for (bool single : {true, false}) {
         SCOPED_TRACE(single ? "single" : "burst");
-        Variable::SetMode(single, false, !single);
+        FireModeSelector::SetMode(single ? FireMode::Single : FireMode::Burst);
         handler->OnPointerDown();
         EXPECT_FALSE(fireControl->interactable);
         EXPECT_EQ(fireImage->sprite, on);
@@ -156,7 +155,7 @@ TEST_F(FireModeTriggerTest, FireControlInSingleOrBurstOnlySwapsTheLook) {
 
 TEST_F(FireModeTriggerTest, NextAndPreviousThroughButtonHandlerWrapAndKeepTheCount) {
     BuildWithMinigun(GunSpec{});
-    Variable::SetMode(false, true, false);
+    FireModeSelector::SetMode(FireMode::Semi);
     rack->ShowGun(10);
     h().Step();
     player(10).Fire();
@@ -170,18 +169,38 @@ TEST_F(FireModeTriggerTest, NextAndPreviousThroughButtonHandlerWrapAndKeepTheCou
     EXPECT_EQ(player(10).GetAmmo(), 15);
 }
 
-TEST_F(FireModeTriggerTest, TaggedPlayerFiresWhateverTheRackShows) {
+// The rack tags the gun it shows "Player", so the tagged fire follows every way of changing
+// guns; a gun its author tagged otherwise keeps its tag and is not fired by it.
+TEST_F(FireModeTriggerTest, TaggedFireFiresTheGunTheRackShows) {
     BuildWithMinigun(GunSpec{});
-    guns[3]->SetTag("Player");
-    guns[3]->SetActive(true); // shown beside the rack's gun 0
-    h().Step();
-    Variable::SetMode(false, true, false);
-    FireModeSelector::FireTagged(world());
-    EXPECT_EQ(player(3).GetAmmo(), 14);
-    EXPECT_EQ(player(0).GetAmmo(), 15);
-    guns[3]->SetActive(false);
-    FireModeSelector::FireTagged(world());
-    EXPECT_EQ(h().ErrorCount(), 1);
+    guns[5]->SetTag("Prop");
+    LetClipsEnd();
+    FireModeSelector::SetMode(FireMode::Semi); // any mode: Fire() is one shot
+    struct Step {
+        void (*change)(GunHandler&);
+        int fired; // the gun expected to fire; -1: none (one error line)
+    };
+    const Step steps[] = {
+        {[](GunHandler&) {}, 0},
+        {[](GunHandler& r) { r.ShowGun(3); }, 3},
+        {[](GunHandler& r) { r.NextGun(); }, 4},
+        {[](GunHandler& r) { r.PreviousGun(); }, 3},
+        {[](GunHandler& r) { r.ShowGun(5); }, -1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.fired);
+        step.change(*rack);
+        h().Step();
+        const int before = step.fired >= 0 ? player(step.fired).GetAmmo() : 0;
+        const int errors = h().ErrorCount();
+        FireModeSelector::FireTagged(world());
+        if (step.fired >= 0) {
+            EXPECT_EQ(player(step.fired).GetAmmo(), before - 1);
+        }
+        EXPECT_EQ(h().ErrorCount(), errors + (step.fired < 0 ? 1 : 0));
+    }
+    EXPECT_EQ(guns[5]->tag(), "Prop");
+    EXPECT_EQ(player(5).GetAmmo(), 15);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-#include "game/state/dynamic_button_click.h"
+#include "game/controls/dynamic_button_click.h"
+#include "game/weapons/fire_mode_selector.h"
 #include "game/weapons/gun_handler.h"
 #include "game/weapons/variable.h"
 #include "game/weapons/weapon_table.h"
@@ -123,7 +124,7 @@ TEST_F(GunRackTest, ReadsSwitchNothingTheStartSwitchesTheRigOnce) {
     Variable::Initialise(world());
     EXPECT_EQ(Variable::GunInfo(), "MG 42") << "once per run";
     EXPECT_TRUE(close->activeSelf() && far->activeSelf());
-    Variable::SetMode(false, true, false);
+    FireModeSelector::SetMode(FireMode::Semi);
     EXPECT_TRUE(Variable::Semi() && !Variable::Single() && !Variable::Burst());
 }
 

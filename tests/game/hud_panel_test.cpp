@@ -4,11 +4,11 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/controls/dynamic_button_click.h"
+#include "game/hud/hud_panel.h"
 #include "game/menus/main_menu.h"
-#include "game/state/dynamic_button_click.h"
 #include "game/weapons/ammo.h"
 #include "game/weapons/gun_handler.h"
-#include "game/weapons/hud/hud_panel.h"
 #include "game/weapons/player.h"
 #include "tests/game/game_fixture.h"
 
@@ -99,7 +99,7 @@ TEST_F(HudPanelTest, SelectionSwitchesTheCameraRigOnTheNextFrame) {
     int counter = menu->AdsCounter;
     for (const Case& c : cases) {
         rack->ShowGun(c.rackIndex);
-        hud->Reload();
+        hud->OnGunSelected();
         h().Step();
         EXPECT_EQ(OnlyActiveCamera(), this->*c.camera) << "rack index " << c.rackIndex;
         EXPECT_EQ(menu->AdsCounter, ++counter);
@@ -122,7 +122,7 @@ TEST_F(HudPanelTest, RaisedFlagWaitsWhileThePanelIsHidden) {
     h().Step();
     hudObject->SetActive(false);
     rack->ShowGun(10);
-    hud->Reload();
+    hud->OnGunSelected();
     h().Step(5);
     EXPECT_TRUE(hud->reloadPending());
     EXPECT_EQ(OnlyActiveCamera(), close);
@@ -236,7 +236,7 @@ TEST_F(HudPanelTest, NoMainMenuStillSwitchesTheRigWithOneErrorPerSelection) {
     EXPECT_FALSE(hud->reloadPending());
     h().Step(2);
     EXPECT_EQ(MainMenuErrors(), 1);
-    hud->Reload();
+    hud->OnGunSelected();
     h().Step();
     EXPECT_EQ(MainMenuErrors(), 2);
 }

@@ -6,7 +6,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/sequence/sequence_scheduler.h"
 #include "engine/ui/image.h"
-#include "game/state/dynamic_button_click.h"
+#include "game/controls/dynamic_button_click.h"
 #include "tests/game/game_fixture.h"
 
 #include <fmt/format.h>

@@ -1,4 +1,5 @@
 // Cartridges: indicators, bursts, the semi-automatic timer, the empty gun's HUD and refills.
+#include "game/weapons/fire_mode_selector.h"
 #include "tests/game/player_scene.h"
 
 namespace game::test {
@@ -28,7 +29,7 @@ TEST_F(PlayerAmmoTest, IndicatorsFollowTheCount) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "chamber " << c.chamber << ", shots " << c.shots);
         Rebuild({GunSpec{.chamber = c.chamber}});
-        Variable::SetMode(false, true, false); // only the reload clip blocks semi shots
+        FireModeSelector::SetMode(FireMode::Semi); // only the reload clip blocks semi shots
         for (int i = 0; i < c.shots; ++i)
             player().Fire();
         EXPECT_EQ(player().GetAmmo(), std::max(c.chamber - c.shots, 0));
@@ -42,7 +43,7 @@ TEST_F(PlayerAmmoTest, IndicatorsFollowTheCount) {
 
 TEST_F(PlayerAmmoTest, ShortAmmoListIsOneErrorAndTheRestWorks) {
     Build({GunSpec{.chamber = 6, .indicators = 4}});
-    Variable::SetMode(false, true, false);
+    FireModeSelector::SetMode(FireMode::Semi);
     player().UpdateChamber();
     EXPECT_EQ(Shown(0), "1111");
     player().Fire(); // would hide indicator 5
@@ -64,7 +65,7 @@ TEST_F(PlayerAmmoTest, BurstFiresDownToAMultipleOfFive) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "from " << c.start);
         Rebuild({GunSpec{.chamber = c.start, .burst = true, .burstRate = 0.1f}});
-        Variable::SetMode(false, false, true);
+        FireModeSelector::SetMode(FireMode::Burst);
         player().Burst();
         h().Advance(0.1f); // not more than burstRate yet: no shot
         EXPECT_EQ(Roots("Bullet"), 0);
@@ -79,7 +80,7 @@ TEST_F(PlayerAmmoTest, BurstFiresDownToAMultipleOfFive) {
 
 TEST_F(PlayerAmmoTest, BurstWaitsOutTheReloadClip) {
     Build({GunSpec{.chamber = 12, .burst = true, .burstRate = 0.1f}});
-    Variable::SetMode(false, false, true);
+    FireModeSelector::SetMode(FireMode::Burst);
     animation().clip = reloadClip; // 1 s
     animation().Play();
     player().Burst();
@@ -92,13 +93,13 @@ TEST_F(PlayerAmmoTest, BurstWaitsOutTheReloadClip) {
 TEST_F(PlayerAmmoTest, SemiTimerKeepsTimeAcrossReleases) {
     Build({GunSpec{.chamber = 15, .semi = true, .semiRate = 0.45f}});
     h().SetDt(0.1f);
-    Variable::SetMode(false, true, false);
-    player().OnPointerDown();
+    FireModeSelector::SetMode(FireMode::Semi);
+    handler->OnPointerDown();
     h().Step(2); // 0.2 s gathered
-    player().OnPointerUp();
+    handler->OnPointerUp();
     h().Step(5); // released: nothing gathers
     EXPECT_EQ(player().GetAmmo(), 15);
-    player().OnPointerDown();
+    handler->OnPointerDown();
     h().Step(2); // 0.4 s
     EXPECT_EQ(player().GetAmmo(), 15);
     h().Step(1); // 0.5 s > 0.45: a shot, timer back to 0
@@ -107,7 +108,7 @@ TEST_F(PlayerAmmoTest, SemiTimerKeepsTimeAcrossReleases) {
     EXPECT_EQ(player().GetAmmo(), 14);
     h().Step(1);
     EXPECT_EQ(player().GetAmmo(), 13);
-    player().OnPointerUp();
+    handler->OnPointerUp();
 }
 
 TEST_F(PlayerAmmoTest, TriggerHoldNeedsSemiGunAndSemiMode) {
@@ -122,17 +123,17 @@ TEST_F(PlayerAmmoTest, TriggerHoldNeedsSemiGunAndSemiMode) {
         SCOPED_TRACE(testing::Message() << c.gunSemi << c.modeSemi);
         player().ReloadChamber();
         player().semi = c.gunSemi;
-        Variable::SetMode(!c.modeSemi, c.modeSemi, false);
-        player().OnPointerDown();
+        FireModeSelector::SetMode(c.modeSemi ? FireMode::Semi : FireMode::Single);
+        handler->OnPointerDown();
         h().Advance(0.2f);
-        player().OnPointerUp();
+        handler->OnPointerUp();
         EXPECT_EQ(player().GetAmmo() < 15, c.fires);
     }
 }
 
 TEST_F(PlayerAmmoTest, EmptyGunHoldsTheHudInItsReloadStateEveryFrame) {
     Build({GunSpec{.chamber = 2}});
-    Variable::SetMode(false, true, false);
+    FireModeSelector::SetMode(FireMode::Semi);
     player().Fire();
     h().Step();
     EXPECT_FALSE(ReloadState()) << "not empty yet";
@@ -160,7 +161,7 @@ TEST_F(PlayerAmmoTest, EmptyGunHoldsTheHudInItsReloadStateEveryFrame) {
 
 TEST_F(PlayerAmmoTest, EmptyGunUnderAHudWithoutItsReloadControlSaysSoOnce) {
     Build({GunSpec{.chamber = 1}});
-    Variable::SetMode(false, true, false);
+    FireModeSelector::SetMode(FireMode::Semi);
     reloadButton->SetName("SomethingElse");
     player().Fire();
     for (int frame = 0; frame < 3; ++frame)
@@ -172,7 +173,7 @@ TEST_F(PlayerAmmoTest, EmptyGunUnderAHudWithoutItsReloadControlSaysSoOnce) {
 
 TEST_F(PlayerAmmoTest, SimpleReloadPlaysItsClipAndRefills) {
     Build({GunSpec{.chamber = 6}});
-    Variable::SetMode(false, true, false);
+    FireModeSelector::SetMode(FireMode::Semi);
     for (int i = 0; i < 6; ++i)
         player().Fire();
     EXPECT_EQ(Shown(0), "000000");

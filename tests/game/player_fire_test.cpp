@@ -5,6 +5,7 @@
 #include "engine/platform/headless_platform.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/state/game_status.h"
+#include "game/weapons/fire_mode_selector.h"
 #include "tests/game/player_scene.h"
 
 #include <glm/gtc/epsilon.hpp>
@@ -14,10 +15,10 @@ namespace {
 
 class PlayerFireTest : public PlayerFixture {};
 
-enum class Mode { Single, Semi, Burst, None };
+using Mode = FireMode;
 
 void SetMode(Mode m) {
-    Variable::SetMode(m == Mode::Single, m == Mode::Semi, m == Mode::Burst);
+    FireModeSelector::SetMode(m);
 }
 
 TEST_F(PlayerFireTest, RefusalsByModeAndPlayingClip) {
@@ -37,7 +38,6 @@ TEST_F(PlayerFireTest, RefusalsByModeAndPlayingClip) {
         {"semi, reload clip", Mode::Semi, "Reload", false},
         {"burst, fire clip", Mode::Burst, "Fire", true},
         {"burst, reload clip", Mode::Burst, "Reload", false},
-        {"no mode", Mode::None, nullptr, false},
     };
     Build({GunSpec{}});
     for (const Case& c : cases) {
@@ -127,7 +127,7 @@ TEST_F(PlayerFireTest, WhatTheRayMeetsDecidesHoleAndScreenHit) {
         {"nothing ahead", {0, 1, -10}, "MainCamera", 0, 0},
     };
     Build({GunSpec{}});
-    Variable::SetMode(false, true, false);
+    FireModeSelector::SetMode(FireMode::Semi);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         camera->SetTag(c.tag);
@@ -149,9 +149,9 @@ TEST_F(PlayerFireTest, WhatTheRayMeetsDecidesHoleAndScreenHit) {
 TEST_F(PlayerFireTest, FiredIsLoggedForSingleShotsOnly) {
     Build({GunSpec{}});
     player().Fire();
-    Variable::SetMode(false, true, false);
+    FireModeSelector::SetMode(FireMode::Semi);
     player().Fire();
-    Variable::SetMode(false, false, true);
+    FireModeSelector::SetMode(FireMode::Burst);
     player().Fire();
     EXPECT_EQ(h().log().Count("Fired"), 1);
     EXPECT_EQ(player().GetAmmo(), 12);
@@ -159,7 +159,7 @@ TEST_F(PlayerFireTest, FiredIsLoggedForSingleShotsOnly) {
 
 TEST_F(PlayerFireTest, VibratesOnlyWhenVibrationIsOn) {
     Build({GunSpec{}});
-    Variable::SetMode(false, true, false);
+    FireModeSelector::SetMode(FireMode::Semi);
     for (bool on : {true, false}) {
         SCOPED_TRACE(on);
         h().platform()->ClearCalls();
@@ -194,7 +194,7 @@ TEST_F(PlayerFireTest, MissingPiecesAreReportedOnceAndSkipped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Rebuild({GunSpec{}});
-        Variable::SetMode(false, true, false);
+        FireModeSelector::SetMode(FireMode::Semi);
         c.spoil(*this);
         player().Fire();
         player().Fire();
@@ -207,7 +207,7 @@ TEST_F(PlayerFireTest, MissingPiecesAreReportedOnceAndSkipped) {
 
 TEST_F(PlayerFireTest, EmptyGunFiresNothing) {
     Build({GunSpec{.chamber = 2}});
-    Variable::SetMode(false, true, false);
+    FireModeSelector::SetMode(FireMode::Semi);
     for (int i = 0; i < 4; ++i)
         player().Fire();
     EXPECT_EQ(player().GetAmmo(), 0);
@@ -224,7 +224,7 @@ TEST_F(PlayerFireTest, PutAwayGunNeitherFiresNorArmsABurst) {
     LetClipsEnd();
     guns[0]->SetActive(false);
     for (const bool burst : {false, true}) {
-        Variable::SetMode(!burst, false, burst);
+        FireModeSelector::SetMode(burst ? FireMode::Burst : FireMode::Single);
         if (burst)
             player().Burst();
         else

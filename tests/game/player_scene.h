@@ -16,9 +16,10 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/state/dynamic_button_click.h"
+#include "game/controls/dynamic_button_click.h"
 #include "game/weapons/ammo.h"
 #include "game/weapons/button_handler.h"
+#include "game/weapons/fire_mode_selector.h"
 #include "game/weapons/gun_handler.h"
 #include "game/weapons/player.h"
 #include "game/weapons/variable.h"
@@ -110,7 +111,7 @@ protected:
 
         h().Step();
         // The flags' lazy start reads the rig above; the tests set the mode they need.
-        Variable::SetMode(true, false, false);
+        FireModeSelector::SetMode(FireMode::Single);
         h().log().Clear();
     }
 

@@ -3,6 +3,7 @@
 // shots make a believable group (inside the cone, spread over it, none on top of another) and
 // the same seed makes the same group.
 #include "engine/core/world.h"
+#include "game/weapons/fire_mode_selector.h"
 #include "game/weapons/player.h"
 #include "game/weapons/variable.h"
 #include "tests/game/player_scene.h"
@@ -22,7 +23,7 @@ protected:
     void Arm(float spread, int pellets) {
         Rebuild({GunSpec{.chamber = 100, .semi = true}});
         camera->SetTag("Untagged");
-        Variable::SetMode(false, true, false);
+        FireModeSelector::SetMode(FireMode::Semi);
         player().spread = spread;
         player().pellets = pellets;
         world().random().Seed(1234);

@@ -1,4 +1,5 @@
 // Turning the stand "GunHolder": the rotate controls through the rack, and the joystick.
+#include "game/weapons/rotator.h"
 #include "tests/game/player_scene.h"
 
 namespace game::test {
@@ -41,7 +42,7 @@ TEST_F(PlayerStandTest, TurnRateFromFlagsAndJoystick) {
     EXPECT_EQ(h().ErrorCount(), 0);
 }
 
-TEST_F(PlayerStandTest, FlagBelongsToTheGunShownAtPress) {
+TEST_F(PlayerStandTest, TheTurnEndsWithTheGunItWasGivenTo) {
     Build({GunSpec{}, GunSpec{}});
     h().SetDt(0.1f);
     rack->OnPointerDownRotateRight(); // gun 0's flag
@@ -51,7 +52,44 @@ TEST_F(PlayerStandTest, FlagBelongsToTheGunShownAtPress) {
     EXPECT_NEAR(StandYaw(), 0.0f, 1e-3f) << "gun 1 does not turn the stand";
     rack->PreviousGun();
     h().Step(2);
-    EXPECT_NEAR(StandYaw(), 20.0f, 1e-3f) << "gun 0 still holds its flag";
+    EXPECT_NEAR(StandYaw(), 0.0f, 1e-3f) << "gun 0's turn ended when it was put away";
+}
+
+// A gun comes up facing where the stopped turntable left the stand, whatever the previous gun's
+// rotate controls turned: by a weapon button's ShowGun, next and previous alike.
+TEST_F(PlayerStandTest, EachGunStartsAtTheStandsStopPose) {
+    struct Case {
+        const char* name;
+        bool faceRest;
+        void (*change)(GunHandler&);
+    };
+    const Case cases[] = {
+        {"show, facing rest", true, [](GunHandler& r) { r.ShowGun(1); }},
+        {"next, facing rest", true, [](GunHandler& r) { r.NextGun(); }},
+        {"previous, where it stopped", false, [](GunHandler& r) { r.PreviousGun(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rebuild({GunSpec{}, GunSpec{}});
+        rack->ShowGun(0); // the rack's index outlives the scene
+        h().SetDt(0.1f);
+        world().Find("ButtonHandler")->GetComponent<DynamicButtonClick>()->GunHolder = stand;
+        auto& turntable = stand->AddComponent<Rotator>();
+        turntable.faceRestWhenStopped = c.faceRest;
+        h().Step(5); // the show turns it 20 degrees
+        turntable.SetEnabled(false);
+        const float stopYaw = StandYaw();
+        EXPECT_NEAR(stopYaw, c.faceRest ? 0.0f : 20.0f, 1e-3f);
+        rack->OnPointerDownRotateRight();
+        h().Step(3);
+        rack->OnPointerUpRotateRight();
+        EXPECT_NEAR(StandYaw(), stopYaw + 30.0f, 1e-3f);
+        c.change(*rack);
+        EXPECT_NEAR(StandYaw(), stopYaw, 1e-3f) << "the new gun faces the board";
+        h().Step(2);
+        EXPECT_NEAR(StandYaw(), stopYaw, 1e-3f);
+    }
+    EXPECT_EQ(h().ErrorCount(), 0);
 }
 
 TEST_F(PlayerStandTest, MissingStandIsOneErrorLine) {

@@ -4,6 +4,7 @@
 #include "engine/audio/headless_audio_device.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "game/weapons/fire_mode_selector.h"
 #include "game/weapons/shot_variation.h"
 #include "tests/game/player_scene.h"
 
@@ -25,7 +26,7 @@ protected:
         Build({GunSpec{.chamber = 30, .single = false, .semi = true}});
         variation = &guns[0]->AddComponent<ShotVariation>();
         variation->takes = {takeA, takeB, takeC};
-        Variable::SetMode(false, true, false);
+        FireModeSelector::SetMode(FireMode::Semi);
     }
     /// Fires `n` semi-automatic shots and records what the gun's source was given each time.
     std::vector<Heard> Shots(int n) {
@@ -73,7 +74,7 @@ TEST_F(ShotVariationTest, OneSeedReplaysTheSameShotsAnotherDoesNot) {
     Rebuild({GunSpec{.chamber = 30, .single = false, .semi = true}});
     variation = &guns[0]->AddComponent<ShotVariation>();
     variation->takes = {takeA, takeB, takeC};
-    Variable::SetMode(false, true, false);
+    FireModeSelector::SetMode(FireMode::Semi);
     world().random().Seed(5);
     EXPECT_EQ(Shots(6), first);
     world().random().Seed(6);

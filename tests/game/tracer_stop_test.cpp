@@ -2,6 +2,7 @@
 // flown the hit distance, never shows past the board, and one that hit nothing flies on.
 #include "engine/core/world.h"
 #include "game/effects/qfx_move_this.h"
+#include "game/weapons/fire_mode_selector.h"
 #include "game/weapons/player.h"
 #include "game/weapons/variable.h"
 #include "tests/game/player_scene.h"
@@ -50,7 +51,7 @@ TEST_F(TracerStopTest, ATracerStopsAtWhatTheShotHit) {
             camera->SetActive(false);
         const TracerTemplate tracer(c.speed);
         player().Bullet = {&tracer, "Bullet"};
-        Variable::SetMode(false, true, false);
+        FireModeSelector::SetMode(FireMode::Semi);
         player().Fire();
         engine::SceneObject* shot = world().Find("Bullet");
         ASSERT_NE(shot, nullptr);

@@ -1,4 +1,4 @@
-#include "game/state/desktop_controls.h"
+#include "game/controls/desktop_controls.h"
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"

@@ -1,9 +1,9 @@
-#include "game/state/back.h"
+#include "game/controls/back.h"
 
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/reflect/type_registry.h"
-#include "game/state/desktop_controls.h"
+#include "game/controls/desktop_controls.h"
 #include "game/state/game_status.h"
 
 namespace game {

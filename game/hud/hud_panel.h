@@ -19,23 +19,13 @@ class TypeRegistry;
 
 namespace game {
 
-/// The HUD's states while a gun is shown: Firing (the mode control, the fire control's image
-/// and the cartridge count shown, the reload control hidden) and Reload (the gun ran empty: the
-/// other way round).
-enum class HudState : std::uint8_t { Firing, Reload };
-
 /// The HUD ammo panel.
 class HudPanel : public engine::Behaviour {
 public:
-    /// Puts the panel `hud` ("HudPanel") in `state`: the parts found are set; returns what was
-    /// missing ("\"ReloadButton\"", "an Image on \"FireButton\"", ...), or null when whole.
-    /// The one place that knows which controls make up a state: the dispatcher, the gun and
-    /// the staged reload call it.
-    static const char* ShowState(engine::SceneObject& hud, HudState state);
-
-    /// Raises `reload`: the next frame the panel is shown switches the camera rig and counts
-    /// the selection for interstitial pacing. Called by the weapon buttons after a selection.
-    void Reload();
+    /// Raises `reload` (registered as "Reload"): the next frame the panel is shown switches the
+    /// camera rig and counts the selection for interstitial pacing. Called by the weapon buttons
+    /// after a selection.
+    void OnGunSelected();
     /// Every frame: the count text "x N", then the `reload` flag's handling when raised.
     void Update() override;
     /// Every frame, after the frame's sequences: the count again, so a shot fired this frame

@@ -1,4 +1,4 @@
-#include "game/weapons/hud/hud_panel.h"
+#include "game/hud/hud_panel.h"
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -31,31 +31,7 @@ std::optional<int> GunAmmo(engine::SceneObject& gun) {
 
 } // namespace
 
-const char* HudPanel::ShowState(engine::SceneObject& hud, HudState state) {
-    const bool firing = state == HudState::Firing;
-    const char* missing = nullptr;
-    auto child = [&](const char* name, const char* report) {
-        engine::SceneObject* c = hud.FindDescendant(name);
-        if (!c && !missing)
-            missing = report;
-        return c;
-    };
-    if (engine::SceneObject* mode = child("SingleSemiButton", "\"SingleSemiButton\""))
-        mode->SetActive(firing);
-    if (engine::SceneObject* fire = child("FireButton", "\"FireButton\"")) {
-        if (auto* image = fire->GetComponent<engine::Image>())
-            image->SetEnabled(firing);
-        else if (!missing)
-            missing = "an Image on \"FireButton\"";
-    }
-    if (engine::SceneObject* holder = child("BulletHolder", "\"BulletHolder\""))
-        holder->SetActive(firing);
-    if (engine::SceneObject* reload = child("ReloadButton", "\"ReloadButton\""))
-        reload->SetActive(!firing);
-    return missing;
-}
-
-void HudPanel::Reload() {
+void HudPanel::OnGunSelected() {
     reload = true;
 }
 
@@ -74,7 +50,7 @@ void HudPanel::Update() {
     WriteCount(*hud);
     if (!reload)
         return;
-    Variable::GetCurrentGunName(world());
+    Variable::ShowCurrentGunCamera(world());
     HudPacingStep();
     reload = false;
 }
@@ -183,7 +159,7 @@ void HudPanel::WriteCount(engine::SceneObject& hud) {
 }
 
 void HudPanel::Register(engine::TypeRegistry& registry) {
-    registry.Component<HudPanel>("HudPanel").Method("Reload", &HudPanel::Reload);
+    registry.Component<HudPanel>("HudPanel").Method("Reload", &HudPanel::OnGunSelected);
 }
 
 } // namespace game

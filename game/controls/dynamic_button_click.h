@@ -10,6 +10,7 @@
 #include "engine/core/ref.h"
 #include "engine/sequence/sequence.h"
 #include "game/state/loading_screen.h"
+#include "game/state/stage_rig.h"
 
 #include <memory>
 #include <string>
@@ -27,23 +28,9 @@ class GunHandler;
 struct WeaponRow;
 
 /// The control dispatcher, a loading screen, and the holder of the camera rig.
-class DynamicButtonClick : public LoadingScreen {
+class DynamicButtonClick : public LoadingScreen, public StageRig {
 public:
-    // --- fields ---
-    /// Unused.
-    float time = 0.0f;
-    /// Set while the fire control is held (OnPointerDown / OnPointerUp; no reader).
-    bool machine = false;
-    /// Stored by presses (their pair per control); no wait reads it: both waits are 0 s.
-    float delayAnimation = 0.5f;
-    /// Stored with `delayAnimation`; no wait reads it.
-    float delayAction = 0.5f;
-    /// The turntable object holding the guns (carries a Rotator).
-    engine::ObjectRef GunHolder;
-    /// Camera set-ups of the rig, switched by the gun's distance.
-    engine::ObjectRef CloseCamera;
-    engine::ObjectRef MediumCamera;
-    engine::ObjectRef FarCamera;
+    // --- fields: the stand and the camera rig come from StageRig ---
 
     /// The rack on "Gorlin", found anew on every call; null (one error line) when missing.
     static GunHandler* GunHandle();
@@ -61,14 +48,22 @@ public:
     void Fire1();
     /// Fire() on the active object tagged "Player" (FireModeSelector::FireTagged).
     void Fire();
-    /// Sets `machine`.
-    void OnPointerDown() { machine = true; }
-    /// Clears `machine`.
-    void OnPointerUp() { machine = false; }
+
+    // --- the design's no-op operations and never-read fields, kept for the scenes that name
+    // them: the trigger is ButtonHandler's, and both press waits are 0 s ---
+    /// No effect (the fire control's hold is ButtonHandler::TriggerHeld).
+    void OnPointerDown() {}
+    /// No effect.
+    void OnPointerUp() {}
     /// No effect.
     void Shoot() {}
     /// No effect.
     void WeaponSwitch() {}
+    /// Read by nothing.
+    float time = 0.0f;
+    /// Stored by each press (its control's pair); no wait reads them: both waits are 0 s.
+    float delayAnimation = 0.5f;
+    float delayAction = 0.5f;
 
     static void Register(engine::TypeRegistry& registry);
 

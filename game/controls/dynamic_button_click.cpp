@@ -1,4 +1,4 @@
-#include "game/state/dynamic_button_click.h"
+#include "game/controls/dynamic_button_click.h"
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -9,13 +9,14 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/hud/hud_panel.h"
 #include "game/menus/link.h"
 #include "game/state/audio_list.h"
 #include "game/state/game_status.h"
 #include "game/state/screen_list.h"
 #include "game/weapons/fire_mode_selector.h"
 #include "game/weapons/gun_handler.h"
-#include "game/weapons/hud/hud_panel.h"
+#include "game/weapons/hud_state.h"
 #include "game/weapons/player.h"
 #include "game/weapons/reload.h"
 #include "game/weapons/rotator.h"
@@ -119,7 +120,7 @@ void ShowFiring(engine::SceneObject* hud) {
         engine::Log::Error("DynamicButtonClick: no \"HudPanel\" on \"Canvas\"");
         return;
     }
-    HudPanel::ShowState(*hud, HudState::Firing);
+    ShowHudState(*hud, HudState::Firing);
 }
 
 // The row's start mode, shown on the HUD's mode label, or set alone when the label is missing.
@@ -306,8 +307,6 @@ void DynamicButtonClick::CloseExit(const Press&) {
 }
 
 void DynamicButtonClick::SelectShown(const Press&) {
-    if (GunHandler* rack = GunHandler::Find(world()))
-        Variable::GunIndex() = rack->GetCurrentGunIndex();
     GameStatus::SetCanvasScreen(world(), ScreenList::HUD);
     ShowBackdrop(world());
     if (engine::SceneObject* holder = Holder())
@@ -353,7 +352,7 @@ void DynamicButtonClick::SwitchGun(const Press& press) {
     // The new gun comes as its weapon button brings it: its camera distance, and a mode it
     // allows. The old gun's distance cut long guns off; its mode could be one the new gun
     // cannot fire (SEMI on the crossbow, SINGLE on the minigun).
-    Variable::GetCurrentGunName(world());
+    Variable::ShowCurrentGunCamera(world());
     KeepAllowedMode(hud);
 }
 
@@ -364,7 +363,7 @@ void DynamicButtonClick::KeepAllowedMode(engine::SceneObject* hud) {
     const WeaponRow* row = WeaponRowForIndex(GunHandler::index);
     if (!player || !row)
         return;
-    const std::optional<FireMode> mode = FireModeSelector::Mode();
+    const FireMode mode = FireModeSelector::Mode();
     const bool allowed = (mode == FireMode::Single && player->single) ||
                          (mode == FireMode::Semi && player->semi) ||
                          (mode == FireMode::Burst && player->burst);
@@ -383,10 +382,9 @@ void DynamicButtonClick::SelectWeapon(const Press& press) {
     // The registry's one-time start (it brings up the camera of the rack's gun) belongs to
     // the first gun selection, its first use in the game; its reads switch nothing.
     Variable::Initialise(world());
-    Variable::GunIndex() = GunHandler::index;
     engine::SceneObject* hud = GameStatus::SetCanvasScreen(world(), ScreenList::HUD);
     if (HudPanel* panel = hud ? hud->GetComponent<HudPanel>() : nullptr)
-        panel->Reload();
+        panel->OnGunSelected();
     else if (hud)
         engine::Log::Error("DynamicButtonClick: \"HudPanel\" has no HudPanel component");
     ShowBackdrop(world());
@@ -425,10 +423,10 @@ void DynamicButtonClick::Register(engine::TypeRegistry& registry) {
         .Field("time", &DynamicButtonClick::time)
         .Field("delayAnimation", &DynamicButtonClick::delayAnimation)
         .Field("delayAction", &DynamicButtonClick::delayAction)
-        .Field("GunHolder", &DynamicButtonClick::GunHolder)
-        .Field("CloseCamera", &DynamicButtonClick::CloseCamera)
-        .Field("MediumCamera", &DynamicButtonClick::MediumCamera)
-        .Field("FarCamera", &DynamicButtonClick::FarCamera)
+        .Field("GunHolder", static_cast<engine::ObjectRef Self::*>(&StageRig::GunHolder))
+        .Field("CloseCamera", static_cast<engine::ObjectRef Self::*>(&StageRig::CloseCamera))
+        .Field("MediumCamera", static_cast<engine::ObjectRef Self::*>(&StageRig::MediumCamera))
+        .Field("FarCamera", static_cast<engine::ObjectRef Self::*>(&StageRig::FarCamera))
         .Method("Click", &DynamicButtonClick::Click)
         .Method("SwitchScreen", &DynamicButtonClick::SwitchScreen)
         .Method("UpdateGunAttributes", &DynamicButtonClick::UpdateGunAttributes)
