@@ -13,6 +13,8 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_types.h"
+#include "game/weapons/gun_handler.h"
+#include "game/weapons/player.h"
 #include "tests/app/capture_shot.h"
 #include "tests/content/gameplay_content.h"
 #include "tests/support/harness.h"
@@ -184,11 +186,13 @@ TEST_P(GamePlayRoadTest, TheRoadShowsTheGunTheCountAndTheMuzzleFlash) {
     const engine::SceneObject* muzzle = world().FindWithTag("FiringPosition");
     ASSERT_NE(muzzle, nullptr);
     const glm::vec3 m = OnScreen(muzzle->transform().position());
-    const int fired = h().log().Count("Fired");
+    const game::Player* shown = game::GunHandler::CurrentPlayer(world());
+    ASSERT_NE(shown, nullptr);
+    const int loaded = shown->GetAmmo();
     ASSERT_TRUE(h().Click("FireButton"));
-    for (int frame = 0; frame < 60 && h().log().Count("Fired") == fired; ++frame)
+    for (int frame = 0; frame < 60 && shown->GetAmmo() == loaded; ++frame)
         h().Step(1);
-    ASSERT_EQ(h().log().Count("Fired"), fired + 1);
+    ASSERT_EQ(shown->GetAmmo(), loaded - 1);
     auto flash = Capture("gameplay-flash.png");
     ASSERT_NE(flash, nullptr);
     int warm = 0;

@@ -14,6 +14,7 @@
 #include "game/weapons/player.h"
 #include "game/weapons/weapon_table.h"
 #include "tests/content/gameplay_content.h"
+#include "tests/content/shot_tally.h"
 #include "tests/game/game_fixture.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,7 @@ TEST_F(GamePlayAdsTest, TheBannerCoversNoControlOfTheMenusOrTheHud) {
 
 TEST_F(GamePlayAdsTest, TheThirdEventsInterstitialIsClosedByScript) {
     Load(false);
+    const ShotTally& tally = ShotTally::AddTo(world());
     h().Advance(7.0f);
     ASSERT_TRUE(AdmobController::Instance && AdmobController::Instance->IsIntLoaded());
     // Two categories, then a gun: the gun selection is the third event (callback index 2).
@@ -88,9 +90,9 @@ TEST_F(GamePlayAdsTest, TheThirdEventsInterstitialIsClosedByScript) {
     h().log().Clear(); // the refused click's own error line
     ASSERT_TRUE(h().Play("click AdClose\nwait 0.5\n"));
     EXPECT_FALSE(ads().runtime().presenter().FullScreenBusy());
-    const int fired = h().log().Count("Fired");
+    const int fired = tally.shots();
     ASSERT_TRUE(h().Play("click FireButton\nwait 0.6\n"));
-    EXPECT_EQ(h().log().Count("Fired"), fired + 1);
+    EXPECT_EQ(tally.shots(), fired + 1);
     EXPECT_EQ(UnexpectedErrors(h().log()), "");
 }
 
@@ -125,12 +127,13 @@ TEST_F(GamePlayAdsTest, NoInterstitialOpensWhileTheFireControlIsHeld) {
 
 TEST_F(GamePlayAdsTest, OfflineTheRoadRunsWithoutAds) {
     Load(true);
+    const ShotTally& tally = ShotTally::AddTo(world());
     ASSERT_TRUE(h().Play("wait 7\nclick WeaponaryButton\nwait 1.2\nclick PistolCategoryButton\n"
                          "wait 0.5\nclick CategoryBackButton\nwait 0.3\nclick RifleCategoryButton\n"
                          "wait 0.5\nclick Weapon3\nwait 2.5\nclick FireButton\nwait 0.6\n"));
     EXPECT_FALSE(ads().runtime().presenter().BannerShown());
     EXPECT_FALSE(ads().runtime().presenter().FullScreenBusy());
-    EXPECT_EQ(h().log().Count("Fired"), 1);
+    EXPECT_EQ(tally.shots(), 1);
     for (const auto& line : h().log().Entries())
         if (line.level == engine::LogLevel::Error) {
             EXPECT_NE(line.text.find("NetworkError"), std::string::npos)

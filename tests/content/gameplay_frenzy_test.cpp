@@ -4,6 +4,7 @@
 // random pauses. Minutes of it must leave no error line, keep the HUD's count
 // readable and in step with the gun, and clean up the effects shots leave behind.
 #include "tests/content/random_play.h"
+#include "tests/content/shot_tally.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ TEST_F(GamePlayFrenzyTest, RandomPlayLeavesNoErrorAndNoPileUp) {
     };
     const char* keys[] = {"space", "r", "q", "e", "m", "escape"};
     int taps = 0, holds = 0, twoHanded = 0;
+    const ShotTally& tally = ShotTally::AddTo(world());
     for (int step = 0; step < 1800; ++step) {
         if (step % 600 == 0)
             pick.seed(20261222u + static_cast<unsigned>(step));
@@ -89,7 +91,7 @@ TEST_F(GamePlayFrenzyTest, RandomPlayLeavesNoErrorAndNoPileUp) {
     EXPECT_GT(taps, 600);
     EXPECT_GT(holds, 60);
     EXPECT_GT(twoHanded, 10);
-    EXPECT_GT(h().log().Count("Fired"), 60) << story_.str();
+    EXPECT_GT(tally.shots(), 60) << story_.str();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/ui/text.h"
 #include "game/weapons/gun_handler.h"
 #include "tests/content/gameplay_content.h"
+#include "tests/content/shot_tally.h"
 #include "tests/game/game_fixture.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ class GamePlayKeysTest : public GameFixture {};
 TEST_F(GamePlayKeysTest, KeysWorkTheHud) {
     ASSERT_EQ(MissingGameplayContent(world()), "");
     ASSERT_TRUE(world().GetSystem<engine::SceneManager>()->LoadSceneNow("GamePlay"));
+    const ShotTally& tally = ShotTally::AddTo(world());
     h().Step(2);
     for (const char* control : {"WeaponaryButton", "RifleCategoryButton", "Weapon3"}) {
         ASSERT_TRUE(h().Click(control)) << control;
@@ -27,10 +29,10 @@ TEST_F(GamePlayKeysTest, KeysWorkTheHud) {
     ASSERT_EQ(GunHandler::index, 2);
     h().log().Clear();
 
-    const int fired = h().log().Count("Fired");
+    const int fired = tally.shots();
     ASSERT_TRUE(h().Key("Space"));
     h().Advance(0.45f);
-    EXPECT_EQ(h().log().Count("Fired"), fired + 1) << "Space taps the fire control";
+    EXPECT_EQ(tally.shots(), fired + 1) << "Space taps the fire control";
     h().Advance(0.6f);
 
     ASSERT_TRUE(h().Key("E"));

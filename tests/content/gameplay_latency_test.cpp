@@ -7,6 +7,7 @@
 #include "game/weapons/gun_handler.h"
 #include "game/weapons/player.h"
 #include "tests/content/gameplay_content.h"
+#include "tests/content/shot_tally.h"
 #include "tests/game/game_fixture.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +24,10 @@ protected:
     void SetUp() override {
         ASSERT_EQ(MissingGameplayContent(world()), "");
         ASSERT_TRUE(world().GetSystem<engine::SceneManager>()->LoadSceneNow("GamePlay"));
+        tally_ = &ShotTally::AddTo(world());
         h().Step(2);
     }
+    ShotTally* tally_ = nullptr;
     // Frames after a tap (press and release) until `done` holds; kMaxFrames + 1 when it does not
     // within that.
     template <typename Pred>
@@ -75,21 +78,20 @@ TEST_F(GamePlayLatencyTest, ATapFiresWithinTwoFramesAndTenTapsASecondGiveTenShot
     const Player* player = GunHandler::Find()->CurrentGun()->GetComponent<Player>();
     ASSERT_TRUE(player && player->FireEffect) << "the rifle has a muzzle effect";
     const std::string flash = player->FireEffect.name;
-    const int before = h().log().Count("Fired");
-    const int frames = FramesUntil("FireButton", [&] {
-        return h().log().Count("Fired") > before && world().Find(flash) != nullptr;
-    });
+    const int before = tally_->shots();
+    const int frames = FramesUntil(
+        "FireButton", [&] { return tally_->shots() > before && world().Find(flash) != nullptr; });
     EXPECT_LE(frames, kMaxFrames) << "tap to muzzle flash";
 
     // Ten taps in one second: a tap every sixth frame (two frames pressed and released, four
     // waiting); the rifle holds thirty.
     h().Step(30);
-    const int start = h().log().Count("Fired");
+    const int start = tally_->shots();
     for (int tap = 0; tap < 10; ++tap) {
         ASSERT_TRUE(h().Click("FireButton"));
         h().Step(4);
     }
-    EXPECT_EQ(h().log().Count("Fired") - start, 10);
+    EXPECT_EQ(tally_->shots() - start, 10);
     EXPECT_EQ(UnexpectedErrors(h().log()), "");
 }
 

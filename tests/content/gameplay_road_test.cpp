@@ -6,6 +6,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
 #include "tests/content/gameplay_content.h"
+#include "tests/content/shot_tally.h"
 #include "tests/game/game_fixture.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +28,12 @@ protected:
     void SetUp() override {
         ASSERT_EQ(MissingGameplayContent(world()), "");
         ASSERT_TRUE(LoadGamePlayTimed(world(), loadMs_));
+        tally_ = &ShotTally::AddTo(world());
         h().Step(2);
         dump_ = h().Dump();
     }
 
+    ShotTally* tally_ = nullptr;
     // Error lines other than the known one.
     std::string Errors() { return UnexpectedErrors(h().log()); }
     // A tap on a control, then time for its press sequence (two waits) and the next frame.
@@ -167,10 +170,10 @@ TEST_F(GamePlayRoadTest, LeavingTheHudMidHoldLeavesTheFireControlWorking) {
         ASSERT_TRUE(fire->activeInHierarchy());
         EXPECT_TRUE(fire->GetComponent<engine::Button>()->interactable)
             << "the fire control stayed locked";
-        const int fired = h().log().Count("Fired");
+        const int fired = tally_->shots();
         ASSERT_TRUE(h().Click("FireButton"));
         h().Advance(0.6f);
-        EXPECT_EQ(h().log().Count("Fired"), fired + 1);
+        EXPECT_EQ(tally_->shots(), fired + 1);
         ASSERT_EQ(Errors(), "");
     }
 }
@@ -211,12 +214,12 @@ TEST_F(GamePlayRoadTest, SelectFireEmptyReloadNextGunAndMode) {
 
     // Fire until empty: each tap is one shot in single mode.
     for (int left = chamber - 1; left >= 0; --left) {
-        const int fired = h().log().Count("Fired");
+        const int fired = tally_->shots();
         ASSERT_TRUE(h().Click("FireButton"));
         h().Advance(0.45f);
         dump_ = h().Dump();
         ASSERT_EQ(Errors(), "");
-        ASSERT_EQ(h().log().Count("Fired"), fired + 1) << "shot " << chamber - left;
+        ASSERT_EQ(tally_->shots(), fired + 1) << "shot " << chamber - left;
         EXPECT_EQ(TextOf("Canvas/HudPanel/BulletHolder/Ammo"), "x " + std::to_string(left));
         if (left == chamber - 1) {
             // The first shot's effects are in the world.

@@ -16,6 +16,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
 #include "sdk/consent/consent_form_view.h"
+#include "tests/content/shot_tally.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,7 @@ protected:
 
 TEST_F(GamePlaySoakTest, RandomPlayHoldsEveryInvariantFrameAfterFrame) {
     const auto frames = EnvNumber("GUNSTAND_SOAK_FRAMES", 30000);
+    const ShotTally& tally = ShotTally::AddTo(world());
     const auto seed = static_cast<std::uint32_t>(EnvNumber("GUNSTAND_SOAK_SEED", 20261224));
     std::mt19937 pick(seed);
     const auto chance = [&](float p) { return std::uniform_real_distribution<float>()(pick) < p; };
@@ -313,7 +315,7 @@ TEST_F(GamePlaySoakTest, RandomPlayHoldsEveryInvariantFrameAfterFrame) {
               << " frames in " << seconds << " s, peak RSS " << PeakRssKb() / 1024
               << " MiB, objects over the run:" << trend.str() << ", quit "
               << (h().platform()->quitRequested() ? "reached" : "not reached") << ", "
-              << h().log().Count("Fired") << " shots\n[soak] met:";
+              << tally.shots() << " shots\n[soak] met:";
     for (const char* name :
          {"consent forms shown", "ConsentButton", "DoNotConsentButton", "back key on ConsentForm",
           "ads shown", "AdClose", "AdTap", "AdBanner", "back key on AdFullScreen", "PrivacyButton",
@@ -322,7 +324,7 @@ TEST_F(GamePlaySoakTest, RandomPlayHoldsEveryInvariantFrameAfterFrame) {
     std::cout << "\n";
     EXPECT_GT(met["consent forms shown"], 0) << "the run never met the consent form";
     EXPECT_GT(met["ads shown"], 0) << "the run never met an interstitial";
-    EXPECT_GT(h().log().Count("Fired"), 0) << "the run never reached a gun";
+    EXPECT_GT(tally.shots(), 0) << "the run never reached a gun";
     EXPECT_GT(met["focus lost"], 0);
     EXPECT_GT(met["live resizes"], 0);
     EXPECT_GT(met["two fingers"], 0);

@@ -10,6 +10,7 @@
 #include "game/state/game_status.h"
 #include "game/state/screen_manager.h"
 #include "tests/content/gameplay_content.h"
+#include "tests/content/shot_tally.h"
 #include "tests/game/game_fixture.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,9 @@ protected:
         ASSERT_EQ(MissingGameplayContent(world()), "");
         world().random().Seed(GetParam());
         ASSERT_TRUE(h().scenes()->LoadSceneNow("Splash"));
+        tally_ = &ShotTally::AddTo(world());
     }
+    ShotTally* tally_ = nullptr;
     bool Shown(std::string_view path) {
         engine::SceneObject* o = h().Find(path);
         return o && o->activeInHierarchy();
@@ -152,7 +155,7 @@ TEST_P(StartupRoadTest, SplashThenLoadingThenTheMainMenuThenAShot) {
     ASSERT_TRUE(Shown("Canvas/HudPanel/FireButton"));
     ASSERT_TRUE(h().Click("FireButton"));
     h().Advance(0.6f);
-    EXPECT_EQ(h().log().Count("Fired"), 1);
+    EXPECT_EQ(tally_->shots(), 1);
     EXPECT_NE(world().Find("BulletHole"), nullptr);
     EXPECT_EQ(Errors(), "");
 }

@@ -134,6 +134,7 @@ TEST_F(DispatcherGunTest, FireControlActsInTheModeAfterBothWaits) {
         EXPECT_TRUE(fireControl->interactable);
         h().Advance(1.0f);
         EXPECT_EQ(player().GetAmmo(), c.left);
+        // The log's shot word belongs to single shots only (the count above is the shots).
         EXPECT_EQ(h().log().Contains("Fired"), c.mode == Mode::Single);
         EXPECT_EQ(h().ErrorCount(), 0);
     }

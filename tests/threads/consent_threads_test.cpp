@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -63,13 +64,27 @@ TEST(ConsentThreadsTest, FlowAndReadersAcrossThreads) {
     }
 }
 
-// The world goes while an update is due on the module's thread: nothing runs after it.
+// The world goes while an update is due on the module's thread: nothing runs after it, the
+// flow's own update and a direct caller's alike.
 TEST(ConsentThreadsTest, TornDownWithCallbacksDue) {
     for (int round = 0; round < 20; ++round) {
-        PrefsFolder prefs;
-        ConsentRun run(prefs.path, InsideArea());
-        run.AddFlow();
-        run.h().Step(round % 7);
+        SCOPED_TRACE(round);
+        auto answered = std::make_shared<std::atomic<int>>(0);
+        int atTeardown = 0;
+        {
+            PrefsFolder prefs;
+            sdk::ConsentConfig config = InsideArea();
+            config.updateSeconds = 0.03;
+            ConsentRun run(prefs.path, config);
+            run.AddFlow();
+            run.module().UpdateConsentInfo(
+                {}, [answered](sdk::MaybeConsentError) { answered->fetch_add(1); });
+            run.h().Step(round % 7);
+            atTeardown = answered->load();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        EXPECT_EQ(answered->load(), atTeardown) << "a callback ran after its world went";
+        EXPECT_LE(atTeardown, 1);
     }
 }
 
