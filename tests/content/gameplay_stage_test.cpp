@@ -2,6 +2,8 @@
 // its stand, seen by the selection camera; a tap on it picks it, keeps it at the play position
 // and brings the HUD; with the HUD up, a tap on the board or on a control picks nothing.
 #include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/raycast_hit.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_manager.h"
 #include "game/state/constant.h"
@@ -71,6 +73,56 @@ TEST_F(GamePlayStageTest, ATapOnTheTurningGunPicksItAndATapOnTheBoardPicksNothin
     h().Step(30);
     EXPECT_EQ(stage->selectedWeapon.get(), gun);
     EXPECT_EQ(board->transform().position(), boardAt) << "the board stays where it stands";
+    EXPECT_EQ(UnexpectedErrors(h().log()), "");
+}
+
+// Whichever road brings a gun up — picked on the stand, next, previous, a weapon button after
+// going back — it faces the board, whatever the rotate controls turned the stand to before:
+// its line of fire meets the target.
+TEST_F(GamePlayStageTest, EveryRoadToAGunBringsItUpFacingTheBoard) {
+    auto* physics = world().GetSystem<engine::PhysicsWorld>();
+    engine::SceneObject* board = world().Find("Target");
+    ASSERT_TRUE(physics && board);
+    const auto aimsAtTheBoard = [&]() -> ::testing::AssertionResult {
+        h().Step(2); // physics sees the shown gun where it stands
+        engine::SceneObject* muzzle = world().FindWithTag("FiringPosition");
+        if (!muzzle)
+            return ::testing::AssertionFailure() << "no firing point shown";
+        engine::RaycastHit hit;
+        if (!physics->Raycast(muzzle->transform().position(), muzzle->transform().forward(),
+                              1000.0f, hit) ||
+            !hit.transform || &hit.transform->gameObject() != board)
+            return ::testing::AssertionFailure() << "the line of fire misses the board";
+        return ::testing::AssertionSuccess();
+    };
+    const auto turnTheStand = [&] {
+        ASSERT_TRUE(h().Down("RotateLeftButton"));
+        h().Advance(1.0f); // 100 degrees
+        ASSERT_TRUE(h().Up("RotateLeftButton"));
+        EXPECT_FALSE(aimsAtTheBoard()) << "the turn took the gun off the board";
+    };
+
+    // On the stand, from the menu: the pick stops the turntable with the gun at rest.
+    engine::SceneObject* gun = GunHandler::Find()->CurrentGun();
+    ASSERT_NE(gun, nullptr);
+    h().Step(30);
+    TapAt(gun->transform().position());
+    h().Advance(1.0f);
+    ASSERT_EQ(GameStatus::CurrentScreen, "HudPanel");
+    EXPECT_TRUE(aimsAtTheBoard()) << "picked on the stand";
+    const char* roads[][3] = {{"NextGunButton", nullptr, nullptr},
+                              {"PreviousGunButton", nullptr, nullptr},
+                              {"BackButton", "PistolCategoryButton", "Weapon8"}};
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road[0]);
+        turnTheStand();
+        for (const char* control : road)
+            if (control) {
+                ASSERT_TRUE(h().Click(control)) << control;
+                h().Advance(1.1f);
+            }
+        EXPECT_TRUE(aimsAtTheBoard());
+    }
     EXPECT_EQ(UnexpectedErrors(h().log()), "");
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 #include "engine/image/sprite.h"
 #include "engine/platform/resources.h"
+#include "game/weapons/button_handler.h"
 #include "game/weapons/fire_mode_selector.h"
 #include "game/weapons/minigun_barrel.h"
 #include "game/weapons/weapon_table.h"
@@ -130,6 +131,66 @@ TEST_F(FireModeTriggerTest, HoldingTheFireControlSpinsTheMinigunWhileHeld) {
     h().Advance(1.0f);
     EXPECT_EQ(player(kMinigunIndex).GetAmmo(), left) << "released: no more shots";
     EXPECT_EQ(h().ErrorCount(), 0);
+}
+
+// The trigger is one hold however many hands keep it: a key and a finger together, the release
+// of one keeps it pulled; the last lets go. A hold whose release can no longer come (the
+// handler gone with its scene) ends, so nothing waits on it for ever.
+TEST_F(FireModeTriggerTest, TheTriggerIsHeldUntilItsLastHoldLetsGo) {
+    BuildWithMinigun(GunSpec{.semi = true, .semiRate = 0.05f});
+    rack->ShowGun(kMinigunIndex);
+    FireModeSelector::SetMode(FireMode::Semi);
+    h().Step();
+    handler->OnPointerDown(); // the finger
+    handler->OnPointerDown(); // Space
+    handler->OnPointerUp();
+    EXPECT_TRUE(ButtonHandler::TriggerHeld(world()));
+    h().Advance(0.5f);
+    EXPECT_TRUE(barrel->enabled()) << "still held";
+    const int during = player(kMinigunIndex).GetAmmo();
+    EXPECT_LT(during, 15);
+    handler->OnPointerUp();
+    EXPECT_FALSE(ButtonHandler::TriggerHeld(world()));
+    EXPECT_FALSE(barrel->enabled());
+    handler->OnPointerUp(); // a release without its press lets nothing go below zero
+    handler->OnPointerDown();
+    EXPECT_TRUE(ButtonHandler::TriggerHeld(world()));
+    handler->SetEnabled(false);
+    EXPECT_FALSE(ButtonHandler::TriggerHeld(world()));
+    EXPECT_EQ(h().ErrorCount(), 0);
+}
+
+// A gun put away mid-hold and shown again after the release does not fire by itself.
+TEST_F(FireModeTriggerTest, AGunPutAwayMidHoldStaysQuietWhenShownAgain) {
+    Build({GunSpec{.semi = true, .semiRate = 0.05f}, GunSpec{.single = false, .semi = false}});
+    rack->ShowGun(0);
+    FireModeSelector::SetMode(FireMode::Semi);
+    h().Step();
+    handler->OnPointerDown();
+    h().Advance(0.3f);
+    ASSERT_LT(player(0).GetAmmo(), 15);
+    rack->NextGun();
+    handler->OnPointerUp(); // lands on the gun shown now
+    rack->PreviousGun();
+    const int left = player(0).GetAmmo();
+    h().Advance(1.0f);
+    EXPECT_EQ(player(0).GetAmmo(), left);
+}
+
+// A press of the fire trigger spins the barrel for 0.7 s; a hold in SEMI mode that began within
+// them keeps it turning past their end, until its release.
+TEST_F(FireModeTriggerTest, AHeldTriggerKeepsTheBarrelPastTheSpinsEnd) {
+    BuildWithMinigun(GunSpec{.semi = true, .semiRate = 0.05f});
+    rack->ShowGun(kMinigunIndex);
+    FireModeSelector::SetMode(FireMode::Semi);
+    h().Step();
+    FireModeSelector::Fire1(*handler);
+    h().Advance(0.3f);
+    handler->OnPointerDown();
+    h().Advance(0.6f);
+    EXPECT_TRUE(barrel->enabled()) << "the spin's end left the held barrel turning";
+    handler->OnPointerUp();
+    EXPECT_FALSE(barrel->enabled());
 }
 
 TEST_F(FireModeTriggerTest, FireControlInSingleOrBurstOnlySwapsTheLook) {
