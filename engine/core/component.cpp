@@ -2,7 +2,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
-#include "engine/reflect/type_registry.h"
+#include "engine/reflect/type_registry.h" // layers: allowed — components learn their type name
 
 namespace engine {
 

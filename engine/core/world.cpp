@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object_template.h"
-#include "engine/reflect/type_registry.h"
+#include "engine/reflect/type_registry.h" // layers: allowed — components learn their type name
 
 #include <algorithm>
 #include <atomic>

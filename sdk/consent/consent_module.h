@@ -9,10 +9,10 @@
 #pragma once
 
 #include "engine/core/world_system.h"
+#include "sdk/base/worker.h"
 #include "sdk/consent/consent_config.h"
 #include "sdk/consent/consent_form_view.h"
 #include "sdk/consent/consent_types.h"
-#include "sdk/runtime/worker.h"
 
 #include <cstdint>
 #include <functional>

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "engine/core/ref.h"
-#include "sdk/runtime/ads_config.h"
+#include "sdk/base/ads_config.h"
 
 #include <cstdint>
 #include <functional>

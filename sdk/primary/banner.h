@@ -2,8 +2,8 @@
 // position, loaded with a request, shown as the strip at the top of the screen once loaded.
 #pragma once
 
+#include "sdk/base/event.h"
 #include "sdk/primary/primary_types.h"
-#include "sdk/runtime/event.h"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,9 @@
 // Interstitial: one full-screen ad of the primary network, from its load to its close.
 #pragma once
 
+#include "sdk/base/ads_config.h"
+#include "sdk/base/event.h"
 #include "sdk/primary/primary_types.h"
-#include "sdk/runtime/ads_config.h"
-#include "sdk/runtime/event.h"
 
 #include <memory>
 #include <string>

@@ -2,10 +2,10 @@
 // thread, the main-thread queue, the screen presenter, the configuration and the consent.
 #pragma once
 
+#include "sdk/base/ads_config.h"
+#include "sdk/base/timed_calls.h"
+#include "sdk/base/worker.h"
 #include "sdk/presentation/ad_presenter.h"
-#include "sdk/runtime/ads_config.h"
-#include "sdk/runtime/timed_calls.h"
-#include "sdk/runtime/worker.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 // Fuzz target: the ad networks' configuration file (content/config/ads.json), read for the
 // file's own build and for a named one; what it accepts must be within the ranges it promises.
-#include "sdk/runtime/ads_config.h"
+#include "sdk/base/ads_config.h"
 
 #include <cmath>
 #include <cstddef>

@@ -4,7 +4,7 @@
 
 #include "engine/core/world.h"
 #include "engine/ui/ui_system.h"
-#include "sdk/runtime/ads_config.h"
+#include "sdk/base/ads_config.h"
 
 namespace game::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "sdk/runtime/worker.h"
+#include "sdk/base/worker.h"
 
 #include "engine/core/log.h"
 

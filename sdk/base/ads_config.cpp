@@ -1,4 +1,4 @@
-#include "sdk/runtime/ads_config.h"
+#include "sdk/base/ads_config.h"
 
 #include "engine/platform/file_reader.h"
 #include "engine/reflect/json_reader.h"
