@@ -108,6 +108,7 @@ void RegisterGameTypes() {
     Rotator::Register(r);
     GamePlay::Register(r);
     CameraRotation::Register(r);
+    ViewLimits::Register(r);
     arrow::Register(r);
     shell::Register(r);
     Bullet::Register(r);

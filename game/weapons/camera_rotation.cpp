@@ -10,9 +10,33 @@
 #include "game/weapons/gun_handler.h"
 
 #include <algorithm>
-#include <cmath>
+#include <utility>
 
 namespace game {
+
+namespace {
+
+glm::vec2 LowestFirst(glm::vec2 range) {
+    return {std::min(range.x, range.y), std::max(range.x, range.y)};
+}
+
+} // namespace
+
+std::pair<glm::vec2, glm::vec2> ViewLimits::Ordered() {
+    if (!reportedBackwards_ && (pitch.x > pitch.y || heading.x > heading.y)) {
+        reportedBackwards_ = true;
+        engine::Log::Error("ViewLimits on \"{}\": pitch [{}, {}], heading [{}, {}] — a range "
+                           "runs backwards; read lowest first",
+                           gameObject().name(), pitch.x, pitch.y, heading.x, heading.y);
+    }
+    return {LowestFirst(pitch), LowestFirst(heading)};
+}
+
+void ViewLimits::Register(engine::TypeRegistry& registry) {
+    registry.Component<ViewLimits>("ViewLimits")
+        .Field("pitch", &ViewLimits::pitch)
+        .Field("heading", &ViewLimits::heading);
+}
 
 CameraRotation::View* CameraRotation::ViewOf(engine::Camera& camera) {
     engine::Transform& t = camera.transform();
@@ -75,11 +99,15 @@ void CameraRotation::Update() {
     reportedMissing_.Found(0);
     const float dt = world().time().deltaTime;
     View& v = *ViewOf(*camera);
+    // Looked up each frame: the main camera changes with the gun's distance.
+    std::pair limits{ViewLimits::kDefaultPitch, ViewLimits::kDefaultHeading};
+    if (auto* own = camera->gameObject().GetComponent<ViewLimits>())
+        limits = own->Ordered();
+    const auto& [pitchRange, headingRange] = limits;
     const float pitch = v.offset.x + input->GetAxis("Vertical") * kTurnRate * dt;
-    float heading = v.offset.y + input->GetAxis("Horizontal") * kTurnRate * dt;
-    // The heading is free; kept in (-360, 360) so that a long turn loses no precision.
-    heading = std::fmod(heading, 360.0f);
-    v.offset = {std::clamp(pitch, -kPitchLimit, kPitchLimit), heading};
+    const float heading = v.offset.y + input->GetAxis("Horizontal") * kTurnRate * dt;
+    v.offset = {std::clamp(pitch, pitchRange.x, pitchRange.y),
+                std::clamp(heading, headingRange.x, headingRange.y)};
     engine::Transform& t = camera->transform();
     t.SetLocalEulerAngles(v.restEuler + glm::vec3(v.offset.x, v.offset.y, 0.0f));
     v.written = t.localRotation();

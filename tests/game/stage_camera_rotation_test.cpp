@@ -1,6 +1,7 @@
 // CameraRotation: the joystick's "Vertical" turns the main camera about its local x and
-// "Horizontal" about its vertical axis, 50 degrees per second at full deflection; the pitch stays
-// within 60 degrees of the rest pose, the heading is free, and a new gun or screen resets both.
+// "Horizontal" about its vertical axis, 50 degrees per second at full deflection; both stay within
+// the camera's ViewLimits about the rest pose (without one, 60 degrees of pitch and half a turn of
+// heading each way), and a new gun or screen resets both.
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -20,7 +21,10 @@ struct AxisCase {
     float vertical;
     float horizontal;
     float seconds;
-    glm::vec2 turn; // expected (x, y) angles reached, degrees
+    glm::vec2 turn;       // expected (x, y) angles reached, degrees
+    bool limited = false; // the camera carries a ViewLimits with these ranges
+    glm::vec2 pitch{0.0f}, heading{0.0f};
+    int errors = 0;
 };
 
 class CameraRotationTest : public GameFixture, public ::testing::WithParamInterface<AxisCase> {};
@@ -30,6 +34,11 @@ TEST_P(CameraRotationTest, TurnsByTheAxesAtFiftyDegreesPerSecond) {
     auto& cam = Make("Main Camera");
     cam.SetTag("MainCamera");
     cam.AddComponent<engine::Camera>();
+    if (c.limited) {
+        auto& limits = cam.AddComponent<ViewLimits>();
+        limits.pitch = c.pitch;
+        limits.heading = c.heading;
+    }
     Make("Rig").AddComponent<CameraRotation>();
     h().SetDt(0.02f);
     ASSERT_TRUE(h().Axis("Vertical", c.vertical));
@@ -40,7 +49,7 @@ TEST_P(CameraRotationTest, TurnsByTheAxesAtFiftyDegreesPerSecond) {
     const float match = std::abs(glm::dot(cam.transform().localRotation(), expected));
     EXPECT_NEAR(match, 1.0f, 1e-6f) << "angles now " << cam.transform().localEulerAngles().x << ", "
                                     << cam.transform().localEulerAngles().y;
-    EXPECT_EQ(h().ErrorCount(), 0);
+    EXPECT_EQ(h().ErrorCount(), c.errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,10 +59,25 @@ INSTANTIATE_TEST_SUITE_P(
                       AxisCase{"HalfLeft", 0.0f, -0.5f, 2.0f, {0, -50}},
                       AxisCase{"FullVertical", 1.0f, 0.0f, 0.6f, {30, 0}},
                       AxisCase{"Both", -0.5f, 1.0f, 1.0f, {-25, 50}},
-                      AxisCase{"PastAnyLimit", 0.0f, 1.0f, 5.0f, {0, -110}},
-                      // Three seconds of "up" stop at the limit instead of turning the range over.
-                      AxisCase{"PitchStopsAtTheLimit", 1.0f, 0.0f, 3.0f, {60, 0}},
-                      AxisCase{"PitchDownStopsHeadingTurnsOn", -1.0f, 0.5f, 8.0f, {-60, 200}}),
+                      // Without a ViewLimits: three seconds of "up" stop at 60 degrees instead of
+                      // turning the range over, and the heading stops half a turn round.
+                      AxisCase{"PitchStopsAtTheDefault", 1.0f, 0.0f, 3.0f, {60, 0}},
+                      AxisCase{"HeadingStopsAtTheDefault", 0.0f, 1.0f, 5.0f, {0, 180}},
+                      AxisCase{"BothStopAtTheDefaults", -1.0f, -0.5f, 8.0f, {-60, -180}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A rig camera's own ranges, uneven as the scene's are: each end holds, the two axes apart.
+INSTANTIATE_TEST_SUITE_P(
+    Limits, CameraRotationTest,
+    ::testing::Values(
+        AxisCase{"Inside", 0.5f, -0.5f, 0.02f, {0.5f, -0.5f}, true, {-10, 9}, {-1, 7}},
+        AxisCase{"PitchHigh", 1.0f, 0.0f, 1.0f, {9, 0}, true, {-10, 9}, {-1, 7}},
+        AxisCase{"PitchLow", -1.0f, 0.0f, 1.0f, {-10, 0}, true, {-10, 9}, {-1, 7}},
+        AxisCase{"HeadingHigh", 0.0f, 1.0f, 1.0f, {0, 7}, true, {-10, 9}, {-1, 7}},
+        AxisCase{"HeadingLow", 0.0f, -1.0f, 1.0f, {0, -1}, true, {-10, 9}, {-1, 7}},
+        AxisCase{"Corner", -1.0f, 1.0f, 1.0f, {-10, 7}, true, {-10, 9}, {-1, 7}},
+        // A range written backwards still holds, read lowest first, and says so once.
+        AxisCase{"Backwards", 1.0f, -1.0f, 1.0f, {9, -1}, true, {9, -10}, {-1, 7}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using CameraRotationRigTest = GameFixture;
@@ -72,19 +96,26 @@ TEST_F(CameraRotationRigTest, ATurnByOtherCodeIsTakenAsTheNewStart) {
     EXPECT_NEAR(std::abs(glm::dot(cam.transform().localRotation(), expected)), 1.0f, 1e-6f);
 }
 
-TEST_F(CameraRotationRigTest, ThePitchLimitIsAboutTheRestPoseAndLetsGoAtOnce) {
+TEST_F(CameraRotationRigTest, TheLimitsAreAboutTheRestPoseAndLetGoAtOnce) {
     auto& cam = Make("Main Camera");
     cam.SetTag("MainCamera");
     cam.AddComponent<engine::Camera>();
     cam.transform().SetLocalEulerAngles({12, 19, 0}); // the scene's rest pose
+    auto& limits = cam.AddComponent<ViewLimits>();
+    limits.pitch = {-10, 9};
+    limits.heading = {-1, 7};
     Make("Rig").AddComponent<CameraRotation>();
     h().SetDt(0.02f);
     ASSERT_TRUE(h().Axis("Vertical", 1.0f));
-    h().Step(200); // 4 s up: held at rest + 60
-    EXPECT_NEAR(cam.transform().localEulerAngles().x, 72.0f, 1e-3f);
+    ASSERT_TRUE(h().Axis("Horizontal", 1.0f));
+    h().Step(200); // 4 s up and right: held at rest + (9, 7)
+    EXPECT_NEAR(cam.transform().localEulerAngles().x, 21.0f, 1e-3f);
+    EXPECT_NEAR(cam.transform().localEulerAngles().y, 26.0f, 1e-3f);
     ASSERT_TRUE(h().Axis("Vertical", -1.0f));
-    h().Step(10); // coming back starts at once, not after unwinding what was pushed past
-    EXPECT_NEAR(cam.transform().localEulerAngles().x, 62.0f, 1e-3f);
+    ASSERT_TRUE(h().Axis("Horizontal", -1.0f));
+    h().Step(5); // coming back starts at once, not after unwinding what was pushed past
+    EXPECT_NEAR(cam.transform().localEulerAngles().x, 16.0f, 1e-3f);
+    EXPECT_NEAR(cam.transform().localEulerAngles().y, 21.0f, 1e-3f);
 }
 
 struct ResetCase {
