@@ -323,7 +323,10 @@ void World::DestroyRootsNow(const std::vector<SceneObject*>& doomed) {
 }
 
 void World::DetachMarkedRoots() {
+    // The spare list's capacity is reused: casings and effects expire nearly every frame. A
+    // destructor that destroys again while this runs finds the spare taken and uses its own.
     std::vector<std::unique_ptr<SceneObject>> gone;
+    gone.swap(detachedSpare_);
     std::size_t keep = 0;
     for (std::size_t i = 0; i < roots_.size(); ++i) {
         if (roots_[i]->detachPending_)
@@ -334,6 +337,7 @@ void World::DetachMarkedRoots() {
     roots_.resize(keep);
     // Freed after the list is whole again, so a destructor never sees it half compacted.
     gone.clear();
+    detachedSpare_.swap(gone);
 }
 
 void World::Clear() {

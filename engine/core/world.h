@@ -250,6 +250,7 @@ private:
 
     std::vector<Handle> pendingDestroy_;
     std::vector<Handle> destroying_;
+    std::vector<std::unique_ptr<SceneObject>> detachedSpare_; // DetachMarkedRoots' reused list
     std::vector<DelayedDestroy> delayedDestroy_;
 
     std::vector<std::unique_ptr<WorldSystem>> systems_;
