@@ -3,9 +3,10 @@
 // buttons and left stick), window size changes into the world's screen, and SDL_QUIT into a
 // quit request.
 //
-// Gamepad mapping: right trigger or A = Space (fire), B or Back = Escape, X = R (reload),
-// Y = M (fire mode), shoulders = Q / E (previous / next gun), d-pad = arrow keys, left stick =
-// the axes "Horizontal" and "Vertical" (source "gamepad").
+// Gamepads: the buttons and the right trigger arrive as keys of their own (Key::PadA ...
+// Key::PadRightTrigger) with no meaning here, since what they do is the game's binding
+// (game/controls/desktop_controls.h). The d-pad is the arrow keys; the left stick feeds the axes
+// "Horizontal" and "Vertical" (source "gamepad").
 #pragma once
 
 #include "engine/input/key.h"
