@@ -3,8 +3,11 @@
 // control, with the state dump and the log checked at every step.
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
+#include "game/controls/dynamic_button_click.h"
+#include "game/weapons/gun_handler.h"
 #include "tests/content/gameplay_content.h"
 #include "tests/content/shot_tally.h"
 #include "tests/game/game_fixture.h"
@@ -179,6 +182,27 @@ TEST_F(GamePlayRoadTest, LeavingTheHudMidHoldLeavesTheFireControlWorking) {
 }
 
 // The road of the Overview, step by step.
+// The dispatcher's Fire, called by name as a scene binding calls it, fires the gun the rack
+// shows (the rack tags it "Player"), whichever road brought it.
+TEST_F(GamePlayRoadTest, TheDispatchersTaggedFireFiresTheGunShown) {
+    for (const char* control : {"WeaponaryButton", "RifleCategoryButton", "Weapon3"})
+        Tap(control);
+    engine::SceneObject* handler = world().Find("ButtonHandler");
+    auto* dispatcher = handler ? handler->GetComponent<DynamicButtonClick>() : nullptr;
+    ASSERT_NE(dispatcher, nullptr);
+    for (const char* road : {"", "NextGunButton", "PreviousGunButton"}) {
+        SCOPED_TRACE(road);
+        if (*road)
+            Tap(road);
+        h().Advance(1.0f); // the last shot's clip is over
+        const int shots = tally_->shots();
+        ASSERT_TRUE(engine::TypeRegistry::Call(*dispatcher, "Fire", engine::MethodArg{}));
+        h().Step();
+        EXPECT_EQ(tally_->shots(), shots + 1) << "the rack's gun " << GunHandler::index;
+    }
+    EXPECT_EQ(Errors(), "");
+}
+
 TEST_F(GamePlayRoadTest, SelectFireEmptyReloadNextGunAndMode) {
     Tap("WeaponaryButton");
     EXPECT_TRUE(Active("BackCanvas/SelectWeaponPanel"));
