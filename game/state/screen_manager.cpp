@@ -77,6 +77,9 @@ engine::SceneObject* ScreenManager::SetActive(engine::World& world, std::string_
         return nullptr;
     panel->SetActive(true);
     SetCurrentScreen(std::string(child));
+    // The game's own record follows too: left at "SplashPanel", the back key was dead on the
+    // first main menu until another screen had been opened.
+    GameStatus::CurrentScreen = std::string(child);
     return panel;
 }
 

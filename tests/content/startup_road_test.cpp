@@ -138,7 +138,7 @@ TEST_P(StartupRoadTest, SplashThenLoadingThenTheMainMenuThenAShot) {
     EXPECT_FALSE(Shown("Canvas/HudPanel"));
     ASSERT_TRUE(ScreenManager::Instance);
     EXPECT_EQ(ScreenManager::CurrentScreen(), "MainMenuPanel");
-    EXPECT_EQ(GameStatus::CurrentScreen, "SplashPanel") << "the manager's switches are its own";
+    EXPECT_EQ(GameStatus::CurrentScreen, "MainMenuPanel") << "the back key sees the main menu";
     int managers = 0;
     world().VisitActive([&](engine::SceneObject& o) {
         managers += o.GetComponent<ScreenManager>() ? 1 : 0;
@@ -146,6 +146,12 @@ TEST_P(StartupRoadTest, SplashThenLoadingThenTheMainMenuThenAShot) {
     });
     EXPECT_EQ(managers, 1) << "GamePlay's copy removed itself";
     ASSERT_EQ(Errors(), "");
+    // Back on the first main menu asks to quit, as it does on any later one; back again stays.
+    ASSERT_TRUE(h().Key("Escape"));
+    EXPECT_TRUE(Shown("BackCanvas/ExitPanel"));
+    ASSERT_TRUE(h().Key("Escape"));
+    EXPECT_TRUE(Shown("BackCanvas/MainMenuPanel"));
+    EXPECT_FALSE(h().platform()->quitRequested());
 
     // --- a gun chosen and fired ---
     for (const char* control : {"WeaponaryButton", "RifleCategoryButton", "Weapon3"}) {

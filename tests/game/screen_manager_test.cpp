@@ -66,9 +66,9 @@ TEST_F(ScreenManagerTest, TheSplashShowsForItsLifetimeThenHandsOverToThePanel) {
     EXPECT_EQ(ScreenManager::CurrentScreen(), "LoadingPanel");
     EXPECT_TRUE(Shown("BackCanvas/SettingPanel")) << "only its own canvas is switched";
 
-    // The game's own screen record is untouched, so the back key still sees the splash and
-    // does nothing.
-    EXPECT_EQ(GameStatus::CurrentScreen, "SplashPanel");
+    // The game's own screen record follows the hand-over; back has nothing to do on a
+    // loading screen.
+    EXPECT_EQ(GameStatus::CurrentScreen, "LoadingPanel");
     GameStatus::GoBackCanvas(false);
     EXPECT_TRUE(Shown("Canvas/LoadingPanel"));
     EXPECT_FALSE(Shown("BackCanvas/MainMenuPanel"));
@@ -146,7 +146,7 @@ TEST_F(ScreenManagerTest, ALaterManagerRemovesItselfAndOnlyShowsItsTrigger) {
     EXPECT_EQ(managers, 1) << "the copy destroyed its own object";
     EXPECT_EQ(h().platform()->CountOf("SetScreenSleepTimeout"), sleepCalls);
     EXPECT_EQ(h().platform()->CountOf("SetFullScreen"), screenCalls);
-    EXPECT_EQ(GameStatus::CurrentScreen, "SplashPanel");
+    EXPECT_EQ(GameStatus::CurrentScreen, "MainMenuPanel") << "back sees the main menu";
     EXPECT_EQ(h().ErrorCount(), 0);
 }
 
