@@ -179,6 +179,17 @@ GunHandler* DynamicButtonClick::GunHandle() {
     return GunHandler::Find();
 }
 
+void DynamicButtonClick::ChooseGunOnStand(int rackIndex) {
+    const WeaponRow* row = WeaponRowForIndex(rackIndex);
+    if (!row) {
+        engine::Log::Error("DynamicButtonClick: no weapon button for the stand's gun {}",
+                           rackIndex);
+        return;
+    }
+    static const SpritePtr kNoSprite;
+    SelectWeapon(Press{row->button, nullptr, kNoSprite, kNoSprite});
+}
+
 // ---------------------------------------------------------------------------------------------
 // The press.
 

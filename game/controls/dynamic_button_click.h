@@ -35,6 +35,9 @@ public:
     /// The rack on "Gorlin", found anew on every call; null (one error line) when missing.
     static GunHandler* GunHandle();
 
+    /// A gun picked on the stand: its weapon button's action, without the button's feedback.
+    void ChooseGunOnStand(int rackIndex) override;
+
     // --- the press ---
     /// Bound to every UI button with its own name: starts SwitchScreen(control); returns at once.
     void Click(std::string control);

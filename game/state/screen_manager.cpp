@@ -36,6 +36,12 @@ void ScreenManager::Start() {
     // A later copy is on its way out; only the kept manager may show a splash.
     if (Instance.get() != this)
         return;
+    // A scene started on its own (no splash before it) shows its panel as a later copy would,
+    // so the game knows the screen it is on and back works there from the first frame.
+    if (!isSplash && !triggerIsScene && !trigger.empty()) {
+        SetActive(world(), canvas, trigger);
+        return;
+    }
     if (!isSplash || SplashShown)
         return;
     SetActive(world(), canvas, splash);

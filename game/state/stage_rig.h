@@ -1,7 +1,8 @@
 // StageRig: the gun stand and the three camera set-ups of the play scene, as the control
-// dispatcher on "ButtonHandler" carries them in its scene fields. Code below the dispatcher (the
-// back navigation, the gun-name lookup, the stage picker) reaches them through here, so it need
-// not know the dispatcher.
+// dispatcher on "ButtonHandler" carries them in its scene fields, and the choice of a gun on the
+// stand, which the dispatcher carries out. Code below the dispatcher (the back navigation, the
+// gun-name lookup, the stage picker, the rack) reaches them through here, so it need not know
+// the dispatcher.
 #pragma once
 
 #include "engine/core/ref.h"
@@ -13,7 +14,8 @@ class World;
 namespace game {
 
 /// The stand and the camera rig; a base of the dispatcher component.
-struct StageRig {
+class StageRig {
+public:
     /// The turntable object holding the guns (carries a Rotator).
     engine::ObjectRef GunHolder;
     /// Camera set-ups of the rig, switched by the gun's distance.
@@ -25,8 +27,12 @@ struct StageRig {
     /// when there is none (the caller says what it skips).
     static StageRig* Find(engine::World& world);
 
+    /// The gun of `rackIndex` was picked on the stand from the menus: does what that gun's
+    /// weapon button does (the dispatcher's weapon action), so the stage needs no dispatcher.
+    virtual void ChooseGunOnStand(int rackIndex) = 0;
+
 protected:
-    ~StageRig() = default;
+    virtual ~StageRig() = default;
 };
 
 } // namespace game

@@ -13,8 +13,8 @@
 #include "game/state/game_status.h"
 #include "game/state/screen_list.h"
 #include "game/state/stage_rig.h"
+#include "game/weapons/gun_handler.h"
 #include "game/weapons/player.h"
-#include "game/weapons/rotator.h"
 #include "game/weapons/variable.h"
 
 namespace game {
@@ -114,24 +114,43 @@ engine::Camera* GamePlay::SceneCamera() {
 }
 
 void GamePlay::TouchPick(const engine::Input& input) {
-    if (GameStatus::CurrentScreen != "SelectWeaponPanel" || input.touchCount() < 1)
+    // Wherever the stand shows behind a menu, a finger picks as the mouse does.
+    if (!IsMenuScreen(GameStatus::CurrentScreen) || input.touchCount() < 1)
         return;
     const engine::Touch& touch = input.GetTouch(0);
-    if (touch.phase != engine::TouchPhase::Began && touch.phase != engine::TouchPhase::Stationary)
+    const bool began = touch.phase == engine::TouchPhase::Began;
+    if (!began && touch.phase != engine::TouchPhase::Stationary)
         return;
     engine::Camera* camera = SceneCamera();
     if (!camera)
         return;
-    // The ray the stage has always cast: it starts at the camera's screen image of the world
-    // point (touch x, touch y, 0) and runs along the camera's forward for 1000 units. It is not
-    // the ray through the touch (the pointer pick casts that one); see docs/weapon-stage.md.
     if (TakenByUi(touch.position))
         return;
-    const glm::vec3 origin = camera->WorldToScreenPoint({touch.position.x, touch.position.y, 0.0f});
-    const glm::vec3 direction = camera->transform().forward();
+    // Through the touch, as the pointer's ray goes through the pointer (mended: the stage's old
+    // ray started at the camera's screen image of the touch and missed the stand).
+    const engine::Ray ray = camera->ScreenPointToRay(touch.position);
     engine::SceneObject* gun = nullptr;
-    if (CastForGun(origin, direction, kTouchPickDistance, gun) && gun)
-        selectedWeapon = engine::ObjectRef(gun);
+    if (!CastForGun(ray.origin, ray.direction, kTouchPickDistance, gun) || !gun)
+        return;
+    selectedWeapon = engine::ObjectRef(gun);
+    // A finger held still picks again every frame; only its first frame chooses the gun.
+    if (began)
+        ChooseOnStand(*gun);
+}
+
+bool GamePlay::ChooseOnStand(engine::SceneObject& gun) {
+    StageRig* rig = StageRig::Find(world());
+    GunHandler* rack = GunHandler::FindQuiet(world());
+    if (!rig || !rack)
+        return false;
+    for (std::size_t i = 0; i < rack->guns.size(); ++i)
+        if (rack->guns[i].get() == &gun) {
+            // The gun's weapon button's road: menus hidden, the stand stopped at rest, the HUD,
+            // the gun's camera, the ads pacing step.
+            rig->ChooseGunOnStand(static_cast<int>(i));
+            return true;
+        }
+    return false;
 }
 
 void GamePlay::PointerPick(const engine::Input& input) {
@@ -149,12 +168,7 @@ void GamePlay::PointerPick(const engine::Input& input) {
     if (!CastForGun(ray.origin, ray.direction, engine::Physics::kInfinity, gun) || !gun)
         return;
     selectedWeapon = engine::ObjectRef(gun);
-    // A gun chosen on the stand stops it, as its weapon button does: it comes up at rest,
-    // facing the board, instead of turning on under the HUD.
-    if (StageRig* rig = StageRig::Find(world()))
-        if (engine::SceneObject* stand = rig->GunHolder.get())
-            if (auto* turntable = stand->GetComponent<Rotator>())
-                turntable->SetEnabled(false);
+    const bool fromMenu = IsMenuScreen(GameStatus::CurrentScreen);
     if (engine::Camera* play = MainCamera.get()) {
         play->gameObject().SetActive(true);
     } else {
@@ -165,6 +179,11 @@ void GamePlay::PointerPick(const engine::Input& input) {
     } else {
         engine::Log::Error("GamePlay: SelectCamara is not set — the selection camera stays on");
     }
+    // From the menus the rack's gun is chosen as its weapon button would choose it (the menus
+    // go, the stand stops facing the board, and the HUD counts the selection); anything else,
+    // or a scene without the dispatcher, only shows the HUD.
+    if (fromMenu && ChooseOnStand(*gun))
+        return;
     GameStatus::SetCanvasScreen(world(), "Canvas", "HudPanel");
 }
 

@@ -1,8 +1,9 @@
-// GamePlay: the weapon stage's picker. A touch on the selection screen or a pointer press picks
-// the gun under it (a press a UI control takes, or one on anything but a gun, picks nothing); a
-// pointer pick also hands over to the play camera and shows the HUD. The gun picked last is
-// drawn to Constant::WeaponPlayPosition every frame. With a selection camera set, the menus are
-// seen through it and play through the camera rig.
+// GamePlay: the weapon stage's picker. A touch on a menu screen or a pointer press picks the gun
+// under it (a press a UI control takes, or one on anything but a gun, picks nothing). A rack's
+// gun picked from the menus is chosen as its weapon button chooses it; a pointer pick also hands
+// over to the play camera and shows the HUD. The gun picked last is drawn to
+// Constant::WeaponPlayPosition every frame. With a selection camera set, the menus are seen
+// through it and play through the camera rig.
 #pragma once
 
 #include "engine/core/component.h"
@@ -32,7 +33,7 @@ public:
 
     /// Speed at which the picked object approaches the play position, units per second.
     static constexpr float kApproachSpeed = 112.0f;
-    /// Longest ray of the touch pick, world units.
+    /// Longest ray of the touch pick (through the touch), world units.
     static constexpr float kTouchPickDistance = 1000.0f;
 
     /// Every frame: the touch pick (selection screen only), the pointer pick, the approach.
@@ -53,6 +54,9 @@ private:
     bool TakenByUi(glm::vec2 screenPos);
     // Menus through the selection camera, play through the rig's one camera.
     void FollowScreen();
+    // A rack's gun picked from the menus: the dispatcher chooses it as its weapon button does;
+    // false (nothing done) for any other object or without a rack and a dispatcher.
+    bool ChooseOnStand(engine::SceneObject& gun);
 
     enum class Missing : std::uint8_t { Input, Camera };
     engine::ReportOnce reported_; // until the piece turns up again

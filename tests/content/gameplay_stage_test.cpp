@@ -6,6 +6,7 @@
 #include "engine/physics/raycast_hit.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_manager.h"
+#include "game/menus/main_menu.h"
 #include "game/state/constant.h"
 #include "game/state/game_status.h"
 #include "game/weapons/game_play.h"
@@ -76,6 +77,72 @@ TEST_F(GamePlayStageTest, ATapOnTheTurningGunPicksItAndATapOnTheBoardPicksNothin
     EXPECT_EQ(UnexpectedErrors(h().log()), "");
 }
 
+// A gun picked on the turning stand from the menus, by the mouse or by a finger, is chosen as
+// its weapon button chooses it: the menus go, the stand stops facing the board, the HUD shows
+// the gun's own cartridges, its camera takes over, and the ads counter counts the selection.
+TEST_F(GamePlayStageTest, PickingTheStandsGunDoesWhatItsWeaponButtonDoes) {
+    struct Case {
+        const char* name;
+        bool touch;
+        bool fromCategories;
+    };
+    const Case cases[] = {{"mouse, main menu", false, false},
+                          {"finger, main menu", true, false},
+                          {"mouse, categories", false, true},
+                          {"finger, categories", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(world().GetSystem<engine::SceneManager>()->LoadSceneNow("GamePlay"));
+        h().Step(2);
+        if (c.fromCategories) {
+            ASSERT_TRUE(h().Click("WeaponaryButton"));
+            h().Advance(1.1f);
+            ASSERT_EQ(GameStatus::CurrentScreen, "SelectWeaponPanel");
+        } else {
+            ASSERT_EQ(GameStatus::CurrentScreen, "MainMenuPanel");
+        }
+        MainMenu* menu = MainMenu::Instance.get();
+        ASSERT_NE(menu, nullptr);
+        const int counted = menu->AdsCounter;
+        const int visits = GameStatus::GamePlayVisits;
+        engine::SceneObject* gun = GunHandler::Find()->CurrentGun();
+        ASSERT_NE(gun, nullptr);
+        h().Step(20); // the stand turns
+        const glm::vec3 p =
+            engine::Camera::main(world())->WorldToScreenPoint(gun->transform().position());
+        if (c.touch) {
+            ASSERT_TRUE(h().TouchBegin(p.x, p.y));
+            ASSERT_TRUE(h().TouchEnd());
+        } else {
+            ASSERT_TRUE(h().Tap(p.x, p.y));
+        }
+        h().Advance(0.5f);
+        EXPECT_EQ(GameStatus::CurrentScreen, "HudPanel");
+        for (const char* menuPanel : {"MainMenuPanel", "SelectWeaponPanel"})
+            EXPECT_FALSE(h().Find(std::string("BackCanvas/") + menuPanel)->activeSelf())
+                << menuPanel << " is hidden";
+        engine::SceneObject* holder = world().Find("GunHolder");
+        ASSERT_NE(holder, nullptr);
+        EXPECT_FALSE(holder->GetComponent<Rotator>()->enabled()) << "the stand stopped";
+        const glm::quat still = holder->transform().rotation();
+        h().Step(10);
+        EXPECT_EQ(holder->transform().rotation(), still);
+        ASSERT_NE(engine::Camera::main(world()), nullptr);
+        EXPECT_EQ(engine::Camera::main(world())->gameObject().name(), "CloseCamera")
+            << "the M79's distance";
+        EXPECT_EQ(menu->AdsCounter, counted + 1) << "the selection is paced";
+        EXPECT_EQ(GameStatus::GamePlayVisits, visits + 1);
+        int icons = 0;
+        for (int k = 1; k <= 15; ++k) {
+            engine::SceneObject* icon =
+                h().Find("Canvas/HudPanel/BulletHolder/Bullet" + std::to_string(k));
+            icons += icon && icon->activeSelf() ? 1 : 0;
+        }
+        EXPECT_EQ(icons, 1) << "one cartridge icon for the M79's one round";
+        EXPECT_EQ(UnexpectedErrors(h().log()), "");
+    }
+}
+
 // Whichever road brings a gun up — picked on the stand, next, previous, a weapon button after
 // going back — it faces the board, whatever the rotate controls turned the stand to before:
 // its line of fire meets the target.
@@ -92,7 +159,13 @@ TEST_F(GamePlayStageTest, EveryRoadToAGunBringsItUpFacingTheBoard) {
         if (!physics->Raycast(muzzle->transform().position(), muzzle->transform().forward(),
                               1000.0f, hit) ||
             !hit.transform || &hit.transform->gameObject() != board)
-            return ::testing::AssertionFailure() << "the line of fire misses the board";
+            return ::testing::AssertionFailure()
+                   << "the line of fire misses the board (meets "
+                   << (hit.transform ? hit.transform->gameObject().name() : std::string("nothing"))
+                   << ", from " << muzzle->parent()->parent()->name() << " at "
+                   << muzzle->transform().position().x << "," << muzzle->transform().position().y
+                   << "," << muzzle->transform().position().z << " index " << GunHandler::index
+                   << ")";
         return ::testing::AssertionSuccess();
     };
     const auto turnTheStand = [&] {

@@ -58,13 +58,13 @@ protected:
         return o;
     }
     engine::Camera& SceneCamera() { return *selectCamera->GetComponent<engine::Camera>(); }
-    /// A box where the touch pick's ray for a touch at `touch` meets it, `along` units out.
+    /// A box on the ray through `touch` (reference units), `along` units out.
     engine::SceneObject& BoxOnTouchRay(glm::vec2 touch, float along, const char* name = "Box",
                                        bool isGun = true) {
         engine::Camera& cam = SceneCamera();
-        const glm::vec3 origin = cam.WorldToScreenPoint({touch.x, touch.y, 0.0f});
+        const engine::Ray ray = cam.ScreenPointToRay(touch); // the fixture screen is 1920×1080
         auto& box = Make(name);
-        box.transform().SetLocalPosition(origin + cam.transform().forward() * along);
+        box.transform().SetLocalPosition(ray.origin + ray.direction * along);
         box.AddComponent<engine::BoxCollider>().SetSize({4, 4, 4});
         if (isGun)
             MakeGun(box);
@@ -100,7 +100,7 @@ struct TouchCase {
 
 class TouchPickTest : public PickTest, public ::testing::WithParamInterface<TouchCase> {};
 
-TEST_P(TouchPickTest, PicksOnlyOnTheSelectionScreenWithTheFirstTouchStillOrNew) {
+TEST_P(TouchPickTest, PicksOnMenuScreensWithTheFirstTouchStillOrNew) {
     const TouchCase& c = GetParam();
     const glm::vec2 touch{300.0f, 200.0f};
     engine::SceneObject& box = BoxOnTouchRay(touch, c.along);
@@ -111,21 +111,21 @@ TEST_P(TouchPickTest, PicksOnlyOnTheSelectionScreenWithTheFirstTouchStillOrNew) 
         ASSERT_TRUE(h().TouchBegin(touch.x, touch.y));
         break;
     case Gesture::Hold: // began on another screen, held still on this one
-        GameStatus::CurrentScreen = "MainMenuPanel";
+        GameStatus::CurrentScreen = "LoadingPanel";
         ASSERT_TRUE(h().TouchBegin(touch.x, touch.y));
         GameStatus::CurrentScreen = c.screen;
         h().Step();
         ASSERT_EQ(input.GetTouch(0).phase, engine::TouchPhase::Stationary);
         break;
     case Gesture::Move:
-        GameStatus::CurrentScreen = "MainMenuPanel";
+        GameStatus::CurrentScreen = "LoadingPanel";
         ASSERT_TRUE(h().TouchBegin(touch.x - 40.0f, touch.y));
         GameStatus::CurrentScreen = c.screen;
         ASSERT_TRUE(h().TouchMove(touch.x, touch.y));
         ASSERT_EQ(input.GetTouch(0).phase, engine::TouchPhase::Moved);
         break;
     case Gesture::SecondFinger: // the first finger moves elsewhere, the second lands on the ray
-        GameStatus::CurrentScreen = "MainMenuPanel";
+        GameStatus::CurrentScreen = "LoadingPanel";
         ASSERT_TRUE(h().TouchBegin(1500.0f, 900.0f));
         GameStatus::CurrentScreen = c.screen;
         input.InjectTouchMove(0, {1450.0f, 900.0f});
@@ -146,6 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
     Touches, TouchPickTest,
     ::testing::Values(
         TouchCase{"Began", "SelectWeaponPanel", Gesture::Begin, 500.0f, true},
+        TouchCase{"OnTheMainMenu", "MainMenuPanel", Gesture::Begin, 500.0f, true},
         TouchCase{"Stationary", "SelectWeaponPanel", Gesture::Hold, 500.0f, true},
         TouchCase{"MovingDoesNotPick", "SelectWeaponPanel", Gesture::Move, 500.0f, false},
         TouchCase{"SecondTouchIgnored", "SelectWeaponPanel", Gesture::SecondFinger, 500.0f, false},
@@ -154,11 +155,11 @@ INSTANTIATE_TEST_SUITE_P(
         TouchCase{"ScreenNameIsCaseSensitive", "selectweaponpanel", Gesture::Begin, 500.0f, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PickTest, TouchPickCastsFromTheCamerasScreenImageOfTheTouchNotThroughIt) {
-    // The gun sits under the screen's centre; a touch there must not pick it by touch alone.
-    engine::SceneObject& box = BoxOnTouchRay(kCentre, 300.0f);
+// The touch's ray goes through the touch, as the pointer's does: the gun under the screen's
+// centre is picked by a finger there (it was missed by the stage's old ray).
+TEST_F(PickTest, TouchPickCastsThroughTheTouch) {
     ASSERT_TRUE(h().TouchBegin(kCentre.x, kCentre.y));
-    EXPECT_EQ(stage->selectedWeapon.get(), &box);
+    EXPECT_EQ(stage->selectedWeapon.get(), gun);
 }
 
 // --- pointer pick ---
