@@ -52,9 +52,11 @@ bool ReadSeconds(const engine::JsonDocument& doc, const char* key, double& out) 
 bool ConsentConfig::Read(const std::string& path, ConsentConfig& out) {
     std::string text;
     if (!engine::Files().Read(path, text)) {
-        engine::Log::Error("consent: cannot read \"{}\" — the player is taken to be outside the "
-                           "area that requires consent",
+        // Fails closed: without its settings the module cannot know the player needs no asking.
+        engine::Log::Error("consent: cannot read \"{}\" — consent is taken to be required (the "
+                           "player is asked, and nothing personalised is requested until then)",
                            path);
+        out.inEEA = true;
         return false;
     }
     return Parse(text, path, out);
@@ -63,26 +65,36 @@ bool ConsentConfig::Read(const std::string& path, ConsentConfig& out) {
 bool ConsentConfig::Parse(const std::string& text, const std::string& file, ConsentConfig& out) {
     engine::JsonDocument doc;
     std::string error;
+    // A file that cannot be read as a whole fails closed, as a missing one does.
     if (!engine::ParseJsonWithComments(text, file, doc, error)) {
-        engine::Log::Error(error);
+        engine::Log::Error(error + " — consent is taken to be required");
+        out.inEEA = true;
         return false;
     }
     if (!doc.root.is_object()) {
-        engine::Log::Error(engine::FormatFileError(file, doc.PosOf(""), "must be an object"));
+        engine::Log::Error(engine::FormatFileError(
+            file, doc.PosOf(""), "must be an object — consent is taken to be required"));
+        out.inEEA = true;
         return false;
     }
     bool ok = true;
     for (const auto& [key, value] : doc.root.items()) {
         const std::string k = key;
         if (k == "region") {
+            // A region that cannot be read is the one where consent is required.
             std::string region;
-            if (!ReadText(doc, "region", region)) {
-                ok = false;
-            } else if (region == "EEA" || region == "outside") {
+            const bool read = doc.root["region"].is_string();
+            if (read)
+                region = doc.root["region"].get<std::string>();
+            if (region == "EEA" || region == "outside") {
                 out.inEEA = region == "EEA";
             } else {
                 engine::Log::Error(engine::FormatFileError(
-                    file, doc.PosOf("/region"), "region must be \"EEA\" or \"outside\""));
+                    file, doc.PosOf("/region"),
+                    std::string(read ? "region must be \"EEA\" or \"outside\""
+                                     : "region must be a text, \"EEA\" or \"outside\"") +
+                        " — consent is taken to be required"));
+                out.inEEA = true;
                 ok = false;
             }
         } else if (k == "deviceId") {

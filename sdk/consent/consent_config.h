@@ -28,7 +28,9 @@ struct ConsentConfig {
     bool callbacksOffMainThread = true;
 
     /// Reads `path`. A file that cannot be read or parsed, or a key of the wrong kind, logs one
-    /// error with file, line and column; what was not read keeps its default. False on any error.
+    /// error with file, line and column. A bad key keeps its own default; a file that cannot be
+    /// read or parsed, or a bad region, fails closed: consent is taken to be required
+    /// (`inEEA`). False on any error.
     static bool Read(const std::string& path, ConsentConfig& out);
     /// The same from text (named `file` in messages).
     static bool Parse(const std::string& text, const std::string& file, ConsentConfig& out);

@@ -40,9 +40,10 @@ ConsentModule::ConsentModule(engine::World& world, ConsentConfig config)
 ConsentModule::~ConsentModule() = default;
 
 ConsentModule& ConsentModule::AddTo(engine::World& world, const std::string& configPath) {
+    // What was read stands, key by key: a bad key keeps its own default, and a file that cannot
+    // be read at all makes consent required (the reader has said which in one line).
     ConsentConfig config;
-    if (!ConsentConfig::Read(configPath, config))
-        config = ConsentConfig{};
+    (void)ConsentConfig::Read(configPath, config);
     return world.AddSystem<ConsentModule>(world, std::move(config));
 }
 

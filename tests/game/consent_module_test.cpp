@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -202,6 +203,7 @@ TEST(ConsentModuleTest, TheAnswerOutlivesTheRunButNotADamagedStore) {
 struct ConfigCase {
     const char* text;
     const char* error; // part of the one error line, or null for none
+    bool required;     // the file fails closed: consent is taken to be required
 };
 
 TEST(ConsentConfigTest, ReadsEveryKeyAndNamesWhatIsWrong) {
@@ -222,14 +224,17 @@ TEST(ConsentConfigTest, ReadsEveryKeyAndNamesWhatIsWrong) {
     EXPECT_FALSE(good.callbacksOffMainThread);
 
     const ConfigCase cases[] = {
-        {R"({"region": "Mars"})", "consent.json:1:12: region must be \"EEA\" or \"outside\""},
-        {R"({"formAvailable": 1})", "consent.json:1:19: formAvailable must be true or false"},
-        {R"({"updateSeconds": -1})", "updateSeconds must be a number of seconds from 0 to 3600"},
-        {R"({"loadSeconds": 1e9})", "loadSeconds must be a number of seconds"},
-        {R"({"deviceId": 7})", "deviceId must be a text"},
-        {R"({"regoin": "EEA"})", "consent.json:1:2: unknown key \"regoin\""},
-        {R"({"region": "EEA",})", "consent.json:1"},
-        {R"([1])", "must be an object"},
+        {R"({"region": "Mars"})", "consent.json:1:12: region must be \"EEA\" or \"outside\"", true},
+        {R"({"region": 1})", "region must be a text", true},
+        {R"({"formAvailable": 1})", "consent.json:1:19: formAvailable must be true or false",
+         false},
+        {R"({"updateSeconds": -1})", "updateSeconds must be a number of seconds from 0 to 3600",
+         false},
+        {R"({"loadSeconds": 1e9})", "loadSeconds must be a number of seconds", false},
+        {R"({"deviceId": 7})", "deviceId must be a text", false},
+        {R"({"regoin": "EEA"})", "consent.json:1:2: unknown key \"regoin\"", false},
+        {R"({"region": "EEA",})", "consent.json:1", true},
+        {R"([1])", "must be an object", true},
     };
     for (const ConfigCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -238,12 +243,27 @@ TEST(ConsentConfigTest, ReadsEveryKeyAndNamesWhatIsWrong) {
         EXPECT_FALSE(sdk::ConsentConfig::Parse(c.text, "consent.json", config));
         EXPECT_EQ(h.ErrorCount(), 1);
         EXPECT_TRUE(h.log().ContainsPart(c.error)) << h.log().Entries().front().text;
-        EXPECT_FALSE(config.inEEA) << "a bad key keeps its default";
+        EXPECT_EQ(config.inEEA, c.required);
+        if (c.required) {
+            EXPECT_TRUE(h.log().ContainsPart("consent is taken to be required"));
+        }
     }
 }
 
-// The shipped file reads cleanly, and a missing one leaves a player outside the area.
-TEST(ConsentConfigTest, ShippedFileReadsAndAMissingOneAsksNobody) {
+// One bad key spoils only itself: the region and every other good key of the file stand.
+TEST(ConsentConfigTest, ABadKeyKeepsOnlyItsOwnDefault) {
+    engine::test::Harness h(engine::test::Harness::Systems::None);
+    sdk::ConsentConfig config;
+    EXPECT_FALSE(sdk::ConsentConfig::Parse(
+        R"({"region": "EEA", "deviceId": "", "updateSecs": 0.3, "loadSeconds": 0.5})",
+        "consent.json", config));
+    EXPECT_TRUE(config.inEEA);
+    EXPECT_DOUBLE_EQ(config.loadSeconds, 0.5);
+    EXPECT_EQ(h.ErrorCount(), 1);
+}
+
+// The shipped file reads cleanly, and a missing one fails closed.
+TEST(ConsentConfigTest, ShippedFileReadsAndAMissingOneAsks) {
     engine::test::Harness h(engine::test::Harness::Systems::None);
     sdk::ConsentConfig shipped;
     EXPECT_TRUE(
@@ -254,7 +274,39 @@ TEST(ConsentConfigTest, ShippedFileReadsAndAMissingOneAsksNobody) {
     sdk::ConsentConfig missing;
     EXPECT_FALSE(sdk::ConsentConfig::Read("no/such/consent.json", missing));
     EXPECT_EQ(h.ErrorCount(), 1);
-    EXPECT_FALSE(missing.inEEA);
+    EXPECT_TRUE(missing.inEEA);
+}
+
+// The module built from a damaged file: an EEA player is asked, and nothing personalised is
+// requested before the answer, whatever shape the damage takes.
+TEST(ConsentModuleTest, ADamagedFileFailsClosed) {
+    const char* files[] = {
+        R"({"region": "EEA", "deviceId": "", "updateSecs": 0.3})", // the unknown key alone goes
+        R"({"region": "EEA", "formAvailable": "yes"})",
+        R"({"region": "Europe"})",
+        R"({"region": "EEA",)",
+        "not json at all",
+        nullptr, // no file
+    };
+    for (const char* text : files) {
+        SCOPED_TRACE(text ? text : "no file");
+        PrefsFolder prefs;
+        engine::test::Harness h(engine::test::Harness::Systems::Standard);
+        std::filesystem::create_directories(prefs.path);
+        const std::string path = prefs.path + "/consent.json";
+        if (text)
+            std::ofstream(path) << text;
+        sdk::ConsentModule& module = sdk::ConsentModule::AddTo(h.world(), path);
+        int calls = 0;
+        module.UpdateConsentInfo(
+            sdk::MakeRequestParameters(false, sdk::MakeDebugSettings(DebugGeography::Disabled, {})),
+            [&](sdk::MaybeConsentError) { ++calls; });
+        h.Advance(4.0f);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(module.Status(), ConsentStatus::Required);
+        EXPECT_FALSE(module.CanRequestPersonalisedAds());
+        EXPECT_EQ(h.ErrorCount(), 1) << "one line names what is wrong";
+    }
 }
 
 } // namespace
