@@ -8,6 +8,7 @@
 #include "app/ad_setup.h"
 #include "app/content_dir.h"
 #include "app/start_scene.h"
+#include "app/stop_signal.h"
 #include "app/summary_line.h"
 #include "app/user_folder.h"
 #include "engine/automation/script_player.h"
@@ -61,10 +62,21 @@ bool QuitRequested(engine::World& world) {
     return platform && platform->quitRequested();
 }
 
+// Why the frame loop ended before the script did; empty when it did not end early.
+std::string EndedBy(const Options& options, engine::World& world, std::int64_t frames) {
+    if (StopSignal::Received())
+        return std::string("stopped by ") + StopSignal::ReceivedName();
+    if (QuitRequested(world))
+        return "quit by the game";
+    if (options.frames && frames >= *options.frames)
+        return "stopped by --frames";
+    return std::string();
+}
+
 const char* Describe(engine::ScriptPlayer::Status status) {
     switch (status) {
     case engine::ScriptPlayer::Status::Running:
-        return "stopped by --frames";
+        return "stopped";
     case engine::ScriptPlayer::Status::Finished:
         return "played to its end";
     case engine::ScriptPlayer::Status::Quit:
@@ -89,7 +101,11 @@ int RunHeadless(const Options& options, const std::string& executablePath) {
     const UserFiles userFiles = StartUserFiles(UserFolder(options, CompanyName(contentDir)));
     const std::string prefsDir = HeadlessPrefsDir();
     const std::string assetsDir = FindAssetsDir(options.assetsDir, executablePath);
-    int status = RunWorld(options, contentDir, assetsDir, prefsDir);
+    int status = 0;
+    {
+        const StopSignal stop;
+        status = RunWorld(options, contentDir, assetsDir, prefsDir);
+    }
     std::error_code ec;
     std::filesystem::remove_all(prefsDir, ec);
     return status;
@@ -123,6 +139,8 @@ int RunWorld(const Options& options, const std::string& contentDir, const std::s
     if (options.seed)
         engine::Log::Info("gunstand: random seed {}", *options.seed);
     while (!options.frames || frames < *options.frames) {
+        if (StopSignal::Received())
+            break;
         if (!ScriptLetsFrameRun(player, world, driver, options, status))
             break;
         // Clamped as the window loop clamps its frames, so a long --dt runs the same game.
@@ -135,12 +153,20 @@ int RunWorld(const Options& options, const std::string& contentDir, const std::s
     if (!options.dump.empty() && !engine::WriteStateDump(world, options.dump) && status == kExitOk)
         status = kExitStartFailed;
 
+    // The summary says why the run ended: its script's end, a quit, --frames or a signal.
+    const std::string ended = EndedBy(options, world, frames);
     std::string script = "no script";
     if (player) {
-        script = "script " + player->sourceName() + " " + Describe(player->status());
-        if (player->status() == engine::ScriptPlayer::Status::Running)
+        const bool running = player->status() == engine::ScriptPlayer::Status::Running;
+        script = "script " + player->sourceName() + " " +
+                 (running && !ended.empty() ? ended : std::string(Describe(player->status())));
+        if (running)
             script += " at line " + std::to_string(player->line());
+    } else if (!ended.empty()) {
+        script += ", " + ended;
     }
+    if (const int signal = StopSignal::Received(); signal && status == kExitOk)
+        status = 128 + signal; // as a shell reports a run its signal ended
     PrintSummary(
         options,
         fmt::format("gunstand: scene {}, {} frames, {:.3f} s of game time, {} objects; {}{}",

@@ -48,7 +48,7 @@ std::string UsageText() {
            "  --scene NAME          start at scene NAME (default: the build's first scene)\n"
            "  --script FILE         play scripted input from FILE\n"
            "  --frames N            stop after N frames\n"
-           "  --dt S                fixed frame time in seconds, above 0 and at most 1\n"
+           "  --dt S                fixed frame time in seconds, from 0.0001 to 1\n"
            "                        (default 1/60; frames longer than 0.1 s are clamped)\n"
            "  --seed N              seed the shared random generator\n"
            "  --dump FILE           write the state dump to FILE at exit\n"
@@ -135,11 +135,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             if (!value(v))
                 return false;
             float dt = 0.0f;
-            if (!ParseNumber(std::string_view(v), dt) || !std::isfinite(dt) || dt <= 0.0f ||
+            if (!ParseNumber(std::string_view(v), dt) || !std::isfinite(dt) || dt < kMinOptionDt ||
                 dt > kMaxOptionDt)
-                return error = "--dt: \"" + v +
-                               "\" is not a frame time in seconds above 0 and "
-                               "at most 1",
+                return error =
+                           "--dt: \"" + v + "\" is not a frame time in seconds from 0.0001 to 1",
                        false;
             out.dt = dt;
         } else if (a == "--seed") {

@@ -51,6 +51,9 @@ struct Options {
 
 /// The longest --dt accepted, in seconds.
 inline constexpr float kMaxOptionDt = 1.0f;
+/// The shortest --dt accepted, in seconds: below it a script's `wait` would take so many frames
+/// that the run never ends.
+inline constexpr float kMinOptionDt = 1e-4f;
 
 /// Parses argv; false with a one-line reason in `error` on a bad, unknown or repeated option.
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);

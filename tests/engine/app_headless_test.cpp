@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -135,6 +137,8 @@ TEST_F(GunstandBinary, ExitStatuses) {
         {"--frames 1 --dt inf", "", 1, "--dt: \"inf\" is not a frame time"},
         {"--frames 1 --dt -0.5", "", 1, "--dt: \"-0.5\" is not a frame time"},
         {"--frames 1 --dt 1.5", "", 1, "--dt: \"1.5\" is not a frame time"},
+        {"--frames 1 --dt 1e-30", "", 1, "--dt: \"1e-30\" is not a frame time"},
+        {"--frames 1 --dt 0.00009", "", 1, "--dt: \"0.00009\" is not a frame time"},
         {"--script missing.txt", "", 2, "script: cannot open \"missing.txt\""},
         {"--script .", "", 2, "script: cannot open \".\" (is a folder"},
         {"--script /dev/zero", "", 2, "script: cannot open \"/dev/zero\" (is not a regular file"},
@@ -153,6 +157,45 @@ TEST_F(GunstandBinary, ExitStatuses) {
         else
             EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
     }
+}
+
+// SIGTERM or SIGINT (a service manager, Ctrl-C) ends a headless run after its frame: the
+// summary says why, the exit status is the shell's 128 + signal, and the run's throwaway
+// preferences folder is gone.
+TEST_F(GunstandBinary, AStopSignalEndsTheRunCleanly) {
+    struct Case {
+        const char* signal;
+        int number;
+    };
+    for (const Case c : {Case{"TERM", SIGTERM}, Case{"INT", SIGINT}}) {
+        SCOPED_TRACE(c.signal);
+        const std::string cmd = "cd '" + dir_.string() + "' && { '" + binary_.string() +
+                                "' --headless -v --scene Demo >out.txt 2>err.txt & pid=$!; "
+                                "echo $pid >pid.txt; for i in $(seq 300); do grep -q 'loaded "
+                                "scene' out.txt && break; sleep 0.1; done; sleep 0.2; kill -" +
+                                c.signal +
+                                " $pid; (sleep 30; kill -KILL $pid) 2>/dev/null & watchdog=$!; "
+                                "wait $pid; echo $? >status.txt; kill $watchdog 2>/dev/null; "
+                                "true; }";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        EXPECT_EQ(std::stoi(ReadText(dir_ / "status.txt")), 128 + c.number);
+        const std::string out = ReadText(dir_ / "out.txt");
+        EXPECT_NE(out.find(std::string("no script, stopped by SIG") + c.signal), std::string::npos)
+            << out;
+        const std::string pid = ReadText(dir_ / "pid.txt");
+        std::error_code ec;
+        EXPECT_FALSE(fs::exists(fs::temp_directory_path(ec) /
+                                ("gunstand-headless-" + pid.substr(0, pid.find('\n')))))
+            << "the throwaway folder is removed";
+    }
+}
+
+// A quit the game asks for mid-script is said as such, not as --frames.
+TEST_F(GunstandBinary, TheSummarySaysAQuitByTheGame) {
+    WriteScript("wait 3\nclick ExitButton\nwait 0.3\nclick YesButton\nwait 5\n");
+    const Result r = Run("--headless --scene GamePlay --script script.txt");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("script script.txt quit by the game at line"), std::string::npos) << r.out;
 }
 
 TEST_F(GunstandBinary, FoldersGivenThatAreNotThereAreOneLine) {

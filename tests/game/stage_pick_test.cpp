@@ -1,6 +1,6 @@
-// GamePlay's picks: the touch pick (selection screen only, first touch only, began or
-// stationary, along the stage's own ray of at most 1000 units) and the pointer pick (any screen,
-// ray through the pointer, hands over to the play camera and shows the HUD). Only guns (objects
+// GamePlay's picks: the touch pick (menu screens only, first touch only, began or stationary,
+// along the ray through the touch of at most 1000 units) and the pointer pick (any screen, ray
+// through the pointer, hands over to the play camera and shows the HUD). Only guns (objects
 // with a Player, or their parts) are picked, and never by a press a UI graphic takes.
 #include "engine/core/world.h"
 #include "engine/input/input.h"
