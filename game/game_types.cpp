@@ -4,6 +4,7 @@
 #include "engine/reflect/type_registry.h"
 #include "game/ads/admob_controller.h"
 #include "game/ads/gdpr_script.h"
+#include "game/ads/interstitial_clock.h"
 #include "game/ads/offline_switch.h"
 #include "game/ads/palo_ads_manager.h"
 #include "game/ads/privacy_options.h"
@@ -77,6 +78,7 @@ void RegisterStateRegistries(engine::TypeRegistry& r) {
     r.Static("GunHandler").Field("index", &GunHandler::index).Reset([] { GunHandler::index = 0; });
     Variable::RegisterStatics(r);
     FireModeSelector::RegisterStatics(r);
+    InterstitialClock::RegisterStatics(r);
     r.Static("Link").Reset([] { Link::Instance.Reset(); });
     r.Static("MainMenu").Reset([] { MainMenu::Instance.Reset(); });
     r.Static("SelectWeapon").Reset([] { SelectWeapon::Instance.Reset(); });

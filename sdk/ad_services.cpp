@@ -4,6 +4,8 @@
 #include "engine/core/world.h"
 #include "engine/platform/preferences.h"
 
+#include <vector>
+
 namespace sdk {
 
 AdServices::AdServices(engine::World& world, AdsConfig config)
@@ -13,8 +15,11 @@ AdServices& AdServices::AddTo(engine::World& world, const std::string& configPat
                               std::string_view build) {
     AdsConfig config = AdsConfig::Defaults();
     std::string error;
-    if (!LoadAdsConfig(configPath, build, config, error))
+    std::vector<std::string> keyErrors;
+    if (!LoadAdsConfig(configPath, build, config, error, &keyErrors))
         engine::Log::Error("ads: {} — the ad networks run with their built-in defaults", error);
+    for (const std::string& line : keyErrors)
+        engine::Log::Error("ads: {}", line);
     AdServices& ads = world.AddSystem<AdServices>(world, std::move(config));
     // The player's Offline setting holds from one run to the next.
     if (const auto* prefs = world.GetSystem<engine::Preferences>();

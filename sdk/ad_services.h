@@ -19,7 +19,8 @@ public:
     AdServices(engine::World& world, AdsConfig config);
 
     /// Adds the networks to `world`, configured from `configPath` (build `build`, empty: the
-    /// file's own); a file that cannot be read or parsed logs one error and the defaults serve.
+    /// file's own); a file that cannot be read or parsed logs one error and the defaults serve,
+    /// and a bad cap key logs one error and keeps its default.
     /// The player's stored Offline setting (`kOfflinePreferenceKey`) takes them offline.
     static AdServices& AddTo(engine::World& world, const std::string& configPath,
                              std::string_view build = {});

@@ -7,6 +7,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/overlay.h"
 #include "engine/ui/overlay_builder.h"
+#include "game/ads/interstitial_clock.h"
 #include "game/ads/palo_ads_manager.h"
 #include "game/weapons/button_handler.h"
 #include "game/weapons/reload.h"
@@ -286,6 +287,7 @@ void AdmobController::RegisterEventHandlers(const std::shared_ptr<sdk::Interstit
             AdmobController* controller = self.get();
             if (!controller)
                 return;
+            InterstitialClock::NoteClosed(controller->world());
             controller->Resume();
             engine::Log::Info("HandleInterstitialClosed event received");
             controller->RequestAndLoadInterstitialAd();

@@ -5,6 +5,7 @@
 #include "engine/platform/platform_services.h"
 #include "engine/reflect/type_registry.h"
 #include "game/ads/admob_controller.h"
+#include "game/ads/interstitial_clock.h"
 #include "sdk/ad_services.h"
 
 #include <string_view>
@@ -124,8 +125,10 @@ void Palo_AdsManager::OnPaloAdsShowComplete(const std::string& placementId,
         engine::Log::Info("rewared Player");
         LoadRewardedAd();
     }
-    if (placementId == "Interstitial_Android")
+    if (placementId == "Interstitial_Android") {
+        InterstitialClock::NoteClosed(world());
         LoadInerstitialAd();
+    }
     world().time().timeScale = 1.0f;
 }
 

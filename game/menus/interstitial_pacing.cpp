@@ -1,10 +1,13 @@
 #include "game/menus/interstitial_pacing.h"
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "game/ads/admob_controller.h"
+#include "game/ads/interstitial_clock.h"
 #include "game/ads/palo_ads_manager.h"
 #include "game/menus/main_menu.h"
 #include "game/menus/select_weapon.h"
+#include "sdk/ad_services.h"
 
 namespace game {
 
@@ -14,6 +17,35 @@ bool InterstitialReady() {
         return true;
     const Palo_AdsManager* secondary = Palo_AdsManager::Instance.get();
     return secondary && secondary->interstitialAdLoaded;
+}
+
+bool InterstitialCapped(const MainMenu& menu) {
+    const engine::World& world = menu.world();
+    double firstAfter = sdk::AdsConfig::kDefaultCapSeconds;
+    double between = sdk::AdsConfig::kDefaultCapSeconds;
+    if (const auto* services = world.GetSystem<sdk::AdServices>()) {
+        firstAfter = services->config().firstInterstitialAfterSeconds;
+        between = services->config().minSecondsBetweenInterstitials;
+    }
+    const double sinceMenu = world.time().unscaledTime - menu.FirstFrameTime();
+    if (sinceMenu < firstAfter) {
+        engine::Log::Info("pacing: an interstitial's turn {:.1f} s after the menu opened, within "
+                          "the first {} s — none requested",
+                          sinceMenu, firstAfter);
+        return true;
+    }
+    const std::optional<double> sinceClose = InterstitialClock::SecondsSinceClosed(world);
+    if (sinceClose && *sinceClose < between) {
+        engine::Log::Info("pacing: an interstitial's turn {:.1f} s after the last one closed, "
+                          "within {} s — none requested",
+                          *sinceClose, between);
+        return true;
+    }
+    return false;
+}
+
+bool InterstitialDue(const MainMenu& menu) {
+    return IsInterstitialTurn(menu.AdsCounter) && !InterstitialCapped(menu) && InterstitialReady();
 }
 
 bool RequestInterstitial(int callbackIndex) {
@@ -39,7 +71,7 @@ void HudPacingStep() {
                            "scene carry a MainMenu component?");
         return;
     }
-    if (IsInterstitialTurn(menu->AdsCounter) && InterstitialReady())
+    if (InterstitialDue(*menu))
         RequestInterstitial(kHudCallback);
     ++menu->AdsCounter;
 }

@@ -9,6 +9,7 @@ namespace game {
 
 void MainMenu::Start() {
     Instance = this;
+    firstFrameTime_ = world().time().unscaledTime;
     Invoke("delay", kControllerDelay);
     AdsCounter = 1;
 }

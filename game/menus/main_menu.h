@@ -24,8 +24,11 @@ public:
     /// selection; an interstitial may be requested when it is a multiple of 3.
     int AdsCounter = 0;
 
-    /// First frame: becomes `Instance`, schedules `delay` in 5 s, sets the counter to 1.
+    /// First frame: becomes `Instance`, notes the time, schedules `delay` in 5 s, sets the
+    /// counter to 1.
     void Start() override;
+    /// Unscaled time of the first frame (where the interstitials' first-minute cap starts).
+    double FirstFrameTime() const { return firstFrameTime_; }
     /// The scheduled call: builds the ad controller template at its own pose; an unset
     /// template logs one error and does nothing else.
     void delay();
@@ -34,6 +37,9 @@ public:
     static constexpr float kControllerDelay = 5.0f;
 
     static void Register(engine::TypeRegistry& registry);
+
+private:
+    double firstFrameTime_ = 0.0;
 };
 
 } // namespace game

@@ -23,9 +23,8 @@ void SelectWeapon::SelectCategory(int index) {
         panelAfterAd();
         return;
     }
-    // Without a primary controller a ready secondary ad cannot be requested: the panel opens.
-    if (!(IsInterstitialTurn(menu->AdsCounter) && InterstitialReady() &&
-          RequestInterstitial(kCategoryCallback)))
+    // Capped, or without a primary controller to request a ready secondary ad: the panel opens.
+    if (!(InterstitialDue(*menu) && RequestInterstitial(kCategoryCallback)))
         panelAfterAd();
     ++menu->AdsCounter;
 }

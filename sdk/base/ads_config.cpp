@@ -186,6 +186,25 @@ void ReadHouseAds(Reader& r, const Json& list, const std::string& at, std::vecto
     }
 }
 
+// A cap key is read on its own: a bad value costs the player nothing but that key, which keeps
+// its default, so it never takes the rest of the file (or the cap itself) down with it.
+void ReadCapSeconds(const engine::JsonDocument& doc, std::string_view key, double& out,
+                    std::vector<std::string>* keyErrors) {
+    auto it = doc.root.find(std::string(key));
+    if (it == doc.root.end())
+        return;
+    const double s = it->is_number() ? it->get<double>() : -1.0;
+    if (std::isfinite(s) && s >= 0.0 && s <= AdsConfig::kMaxCapSeconds) {
+        out = s;
+        return;
+    }
+    if (keyErrors)
+        keyErrors->push_back(
+            doc.Where(Reader::Child("", key)) +
+            fmt::format(": {} must be a number of seconds from 0 to {}; it keeps its default {}",
+                        key, AdsConfig::kMaxCapSeconds, AdsConfig::kDefaultCapSeconds));
+}
+
 } // namespace
 
 AdsConfig AdsConfig::Defaults() {
@@ -203,7 +222,7 @@ AdsConfig AdsConfig::Defaults() {
 }
 
 bool ParseAdsConfig(std::string_view text, std::string_view file, std::string_view build,
-                    AdsConfig& out, std::string& error) {
+                    AdsConfig& out, std::string& error, std::vector<std::string>* keyErrors) {
     engine::JsonDocument doc;
     if (!engine::ParseJsonWithComments(text, file, doc, error))
         return false;
@@ -221,6 +240,10 @@ bool ParseAdsConfig(std::string_view text, std::string_view file, std::string_vi
     r.Number(root, "", "rewardedSeconds", c.rewardedSeconds, 0.5, 60.0);
     r.Number(root, "", "offlineLatency", c.offlineLatency, 0.0, kMaxLatency);
     r.Flag(root, "", "offline", c.offline);
+    ReadCapSeconds(doc, "firstInterstitialAfterSeconds", c.firstInterstitialAfterSeconds,
+                   keyErrors);
+    ReadCapSeconds(doc, "minSecondsBetweenInterstitials", c.minSecondsBetweenInterstitials,
+                   keyErrors);
     if (const Json* h = r.Member(root, "", "houseAds"))
         ReadHouseAds(r, *h, "/houseAds", c.houseAds);
     r.Text(root, "", "build", c.build);
@@ -244,13 +267,13 @@ bool ParseAdsConfig(std::string_view text, std::string_view file, std::string_vi
 }
 
 bool LoadAdsConfig(const std::string& path, std::string_view build, AdsConfig& out,
-                   std::string& error) {
+                   std::string& error, std::vector<std::string>* keyErrors) {
     std::string text;
     if (!engine::Files().Read(path, text)) {
         error = path + ": cannot be read — is the content folder complete?";
         return false;
     }
-    return ParseAdsConfig(text, path, build, out, error);
+    return ParseAdsConfig(text, path, build, out, error, keyErrors);
 }
 
 } // namespace sdk

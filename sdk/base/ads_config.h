@@ -67,6 +67,11 @@ struct BuildIds {
 
 /// Everything ads.json holds.
 struct AdsConfig {
+    /// The cap keys' default, also when ads.json gives a bad value for one.
+    static constexpr double kDefaultCapSeconds = 60.0;
+    /// The largest cap ads.json may set: more would in effect turn interstitials off.
+    static constexpr double kMaxCapSeconds = 3600.0;
+
     NetworkConfig primary;
     NetworkConfig secondary;
     /// Seconds an interstitial's countdown runs before it closes by itself.
@@ -77,6 +82,11 @@ struct AdsConfig {
     double offlineLatency = 2.0;
     /// Every load fails with a network error; the game stays playable.
     bool offline = false;
+    /// The interstitials' frequency cap, unscaled seconds (docs/ad-pacing.md): none within
+    /// `firstInterstitialAfterSeconds` of the main menu's first frame, none within
+    /// `minSecondsBetweenInterstitials` of the last one closing. Both 0: no cap.
+    double firstInterstitialAfterSeconds = kDefaultCapSeconds;
+    double minSecondsBetweenInterstitials = kDefaultCapSeconds;
     std::vector<HouseAd> houseAds;
     /// The selected build's ids and its name.
     std::string build = "development";
@@ -88,11 +98,14 @@ struct AdsConfig {
 
 /// Reads `text` (named `file` in messages) into `out`, selecting the build `build` (empty: the
 /// file's own "build"). False with one "file:line:column: reason" error when a value is
-/// missing, of the wrong kind or out of range; `out` is then left unchanged.
+/// missing, of the wrong kind or out of range; `out` is then left unchanged. The cap keys are
+/// the exception: a bad one keeps its default, the rest is read, and its "file:line:column:
+/// reason" line goes to `keyErrors` (when given).
 bool ParseAdsConfig(std::string_view text, std::string_view file, std::string_view build,
-                    AdsConfig& out, std::string& error);
+                    AdsConfig& out, std::string& error,
+                    std::vector<std::string>* keyErrors = nullptr);
 /// Reads the file at `path`; false with one error line when it cannot be read or parsed.
 bool LoadAdsConfig(const std::string& path, std::string_view build, AdsConfig& out,
-                   std::string& error);
+                   std::string& error, std::vector<std::string>* keyErrors = nullptr);
 
 } // namespace sdk

@@ -24,9 +24,18 @@ namespace {
 
 class GamePlayAdsTest : public GameFixture {
 protected:
-    void Load(bool offline) {
+    enum class Cap { Shipped, Off };
+    // `Cap::Off` (0/0) for the tests that need the third event's interstitial within seconds
+    // of the menu: they pin the road without the frequency cap.
+    void Load(bool offline, Cap cap = Cap::Shipped) {
         world().screen() = {1280, 720};
         ASSERT_EQ(MissingGameplayContent(world()), "");
+        if (cap == Cap::Off) {
+            sdk::AdsConfig config = ads().config();
+            config.firstInterstitialAfterSeconds = 0.0;
+            config.minSecondsBetweenInterstitials = 0.0;
+            ads().Reconfigure(std::move(config));
+        }
         ads().runtime().SetOffline(offline);
         double ms = 0.0;
         ASSERT_TRUE(LoadGamePlayTimed(world(), ms));
@@ -76,7 +85,7 @@ TEST_F(GamePlayAdsTest, TheBannerCoversNoControlOfTheMenusOrTheHud) {
 }
 
 TEST_F(GamePlayAdsTest, TheThirdEventsInterstitialIsClosedByScript) {
-    Load(false);
+    Load(false, Cap::Off);
     const ShotTally& tally = ShotTally::AddTo(world());
     h().Advance(7.0f);
     ASSERT_TRUE(AdmobController::Instance && AdmobController::Instance->IsIntLoaded());
@@ -99,7 +108,7 @@ TEST_F(GamePlayAdsTest, TheThirdEventsInterstitialIsClosedByScript) {
 // The interstitial due at a gun selection waits while the player holds the fire control down
 // (through the UI, as a finger holds it) and opens once it is let go.
 TEST_F(GamePlayAdsTest, NoInterstitialOpensWhileTheFireControlIsHeld) {
-    Load(false);
+    Load(false, Cap::Off);
     h().Advance(7.0f);
     ASSERT_TRUE(AdmobController::Instance && AdmobController::Instance->IsIntLoaded());
     // Two categories, then the minigun: its selection is the counter's turn.

@@ -85,7 +85,7 @@ const Json* Named(const Json& dump, const std::string& name) {
 const std::string kDemoScript = std::string(GUNSTAND_SOURCE_DIR) + "/content/scripts/demo.txt";
 
 // The demo that scripts/play runs with no display: from the first scene to its quit, through
-// the consent form, the loading screen, the menus and the run's first interstitial.
+// the consent form, the loading screen, the menus and the interstitial turn the cap holds back.
 TEST_F(GunstandBinary, PlaysTheGameplayDemoScriptToItsEnd) {
     const Result r = Run("--headless --script '" + std::string(GUNSTAND_SOURCE_DIR) +
                          "/content/scripts/gameplay.txt'");

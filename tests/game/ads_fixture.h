@@ -1,6 +1,6 @@
 // AdsFixture: a headless world with both stand-in networks configured for the test (short
-// latencies, every load filled, one ready adapter), the menu parts (tests/game/menu_parts.h) and
-// helpers that build the two ad components the way the game does.
+// latencies, every load filled, one ready adapter, no frequency cap), the menu parts
+// (tests/game/menu_parts.h) and helpers that build the two ad components the way the game does.
 #pragma once
 
 #include "engine/core/world.h"
@@ -17,9 +17,12 @@ namespace game::test {
 
 class AdsFixture : public GameFixture, protected MenuParts {
 protected:
-    /// A configuration that makes every step quick and sure.
+    /// A configuration that makes every step quick and sure. The cap is off (0/0): these tests
+    /// pin the pacing rule and the controller's road as they stand without it.
     static sdk::AdsConfig QuickConfig() {
         sdk::AdsConfig c = sdk::AdsConfig::Defaults();
+        c.firstInterstitialAfterSeconds = 0.0;
+        c.minSecondsBetweenInterstitials = 0.0;
         c.primary.initLatency = 0.1;
         c.primary.bannerLatency = 0.1;
         c.primary.interstitialLatency = 0.2;

@@ -1,10 +1,17 @@
 // The stand-in networks on their own: banner sizes, load outcomes, spent and destroyed ads, the
-// secondary network's refusals, and the configuration file's checks.
+// secondary network's refusals, and the configuration file's checks (the cap keys' among them).
 #include "tests/game/ads_fixture.h"
 
 #include "engine/core/world.h"
 #include "engine/ui/ui_system.h"
 #include "sdk/base/ads_config.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace game::test {
 namespace {
@@ -172,14 +179,80 @@ TEST(AdsConfigTest, BadFilesAreRejectedWithTheirPlace) {
     }
 }
 
+// The cap keys are read on their own: a bad one is one line with its place and keeps that key's
+// default, while the other key and the rest of the file are still used.
+TEST(AdsConfigTest, ABadCapValueIsOneLineAndKeepsThatKeysDefault) {
+    struct Case {
+        const char* first;
+        const char* between;
+        double expectFirst, expectBetween;
+        const char* error; // empty: none
+    };
+    const Case cases[] = {
+        {"30", "45", 30, 45, ""},
+        {"0", "3600", 0, 3600, ""},
+        {"-1", "45", 60, 45, "ads.json:3:36: firstInterstitialAfterSeconds must be a number"},
+        {"\"30\"", "45", 60, 45, "ads.json:3:36: firstInterstitialAfterSeconds must be"},
+        {"true", "45", 60, 45, "ads.json:3:36: firstInterstitialAfterSeconds must be"},
+        {"null", "45", 60, 45, "ads.json:3:36: firstInterstitialAfterSeconds must be"},
+        {"1e9", "45", 60, 45, "ads.json:3:36: firstInterstitialAfterSeconds must be"},
+        {"30", "3600.5", 30, 60, "ads.json:4:37: minSecondsBetweenInterstitials must be"},
+        {"30", "[60]", 30, 60, "ads.json:4:37: minSecondsBetweenInterstitials must be"},
+        {"30", "-0.01", 30, 60, "of seconds from 0 to 3600; it keeps its default 60"},
+    };
+    for (const Case& c : cases) {
+        const std::string text =
+            std::string("{\n  \"build\": \"dev\", \"builds\": {\"dev\": {\"bannerUnitId\": "
+                        "\"b\"}},\n  \"firstInterstitialAfterSeconds\": ") +
+            c.first + ",\n  \"minSecondsBetweenInterstitials\": " + c.between + "\n}\n";
+        SCOPED_TRACE(text);
+        sdk::AdsConfig out;
+        std::string error;
+        std::vector<std::string> keyErrors;
+        ASSERT_TRUE(sdk::ParseAdsConfig(text, "ads.json", {}, out, error, &keyErrors)) << error;
+        EXPECT_EQ(out.firstInterstitialAfterSeconds, c.expectFirst);
+        EXPECT_EQ(out.minSecondsBetweenInterstitials, c.expectBetween);
+        EXPECT_EQ(out.ids.bannerUnitId, "b") << "the rest of the file is read";
+        if (std::string(c.error).empty()) {
+            EXPECT_TRUE(keyErrors.empty());
+        } else {
+            ASSERT_EQ(keyErrors.size(), 1u);
+            EXPECT_NE(keyErrors[0].find(c.error), std::string::npos) << keyErrors[0];
+        }
+    }
+}
+
+// The app's road: the networks are added with the file's other values and one error line.
+TEST_F(AdsSdkTest, TheNetworksLogABadCapValueOnceAndRunWithTheRest) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("gunstand-ads-cap-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "ads.json";
+    std::ofstream(file)
+        << "{\"build\": \"dev\", \"builds\": {\"dev\": {}}, \"interstitialSeconds\": 7,\n"
+           " \"minSecondsBetweenInterstitials\": \"soon\"}\n";
+    engine::World other;
+    const sdk::AdServices& added = sdk::AdServices::AddTo(other, file.string());
+    fs::remove_all(dir);
+    EXPECT_EQ(added.config().interstitialSeconds, 7.0);
+    EXPECT_EQ(added.config().minSecondsBetweenInterstitials, 60.0);
+    EXPECT_EQ(h().ErrorCount(), 1);
+    EXPECT_TRUE(h().log().ContainsPart("ads.json:2:36: minSecondsBetweenInterstitials must be"));
+}
+
 TEST(AdsConfigTest, TheShippedFileReadsForEveryBuild) {
     for (const char* build : {"development", "store"}) {
         SCOPED_TRACE(build);
         sdk::AdsConfig config;
         std::string error;
+        std::vector<std::string> keyErrors;
         ASSERT_TRUE(sdk::LoadAdsConfig(GUNSTAND_SOURCE_DIR "/content/config/ads.json", build,
-                                       config, error))
+                                       config, error, &keyErrors))
             << error;
+        EXPECT_TRUE(keyErrors.empty());
+        EXPECT_EQ(config.firstInterstitialAfterSeconds, 60.0);
+        EXPECT_EQ(config.minSecondsBetweenInterstitials, 60.0);
         EXPECT_EQ(config.ids.testBannerUnitId.size(), 38u);
         EXPECT_EQ(config.ids.testInterstitialUnitId.size(), 38u);
         EXPECT_EQ(config.ids.testDeviceId.size(), 32u);

@@ -40,8 +40,11 @@ protected:
         h().Step();
     }
 
+    // The cap is off (0/0): these tests pin the pacing rule as it stands without it.
     StandInNetworks& AddNetworks() {
         sdk::AdsConfig config = sdk::AdsConfig::Defaults();
+        config.firstInterstitialAfterSeconds = 0.0;
+        config.minSecondsBetweenInterstitials = 0.0;
         config.primary.adapters.clear();
         config.secondary.fillRate = 0.0;
         world().GetSystem<sdk::AdServices>()->Reconfigure(config);

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -44,8 +45,12 @@ namespace {
 sdk::AdsConfig ShippedAdsConfig() {
     sdk::AdsConfig config = sdk::AdsConfig::Defaults();
     std::string error;
-    if (!sdk::LoadAdsConfig(GUNSTAND_SOURCE_DIR "/content/config/ads.json", {}, config, error))
+    std::vector<std::string> keyErrors;
+    if (!sdk::LoadAdsConfig(GUNSTAND_SOURCE_DIR "/content/config/ads.json", {}, config, error,
+                            &keyErrors))
         Log::Error("harness: {}", error);
+    for (const std::string& line : keyErrors)
+        Log::Error("harness: {}", line);
     return config;
 }
 
