@@ -1,5 +1,6 @@
 #include "engine/physics/box_collider.h"
 
+#include "engine/physics/physics_domains.h"
 #include "engine/reflect/type_registry.h"
 
 namespace engine {
@@ -16,7 +17,8 @@ ShapeKey BoxCollider::MakeShape(const glm::vec3& scale) const {
 void BoxCollider::Register(TypeRegistry& r) {
     r.Component<BoxCollider>("BoxCollider")
         .Base<Collider>()
-        .Property("size", &BoxCollider::size, &BoxCollider::SetSize);
+        .Property("size", &BoxCollider::size, &BoxCollider::SetSize, &physics_domains::Extent,
+                  physics_domains::kExtent);
 }
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/physics/capsule_collider.h"
 
+#include "engine/physics/physics_domains.h"
 #include "engine/reflect/type_registry.h"
 
 #include <algorithm>
@@ -34,8 +35,10 @@ ShapeKey CapsuleCollider::MakeShape(const glm::vec3& scale) const {
 void CapsuleCollider::Register(TypeRegistry& r) {
     r.Component<CapsuleCollider>("CapsuleCollider")
         .Base<Collider>()
-        .Property("radius", &CapsuleCollider::radius, &CapsuleCollider::SetRadius)
-        .Property("height", &CapsuleCollider::height, &CapsuleCollider::SetHeight)
+        .Property("radius", &CapsuleCollider::radius, &CapsuleCollider::SetRadius,
+                  &physics_domains::Length, physics_domains::kLength)
+        .Property("height", &CapsuleCollider::height, &CapsuleCollider::SetHeight,
+                  &physics_domains::Length, physics_domains::kLength)
         .Property("direction", &CapsuleCollider::direction, &CapsuleCollider::SetDirection);
 }
 

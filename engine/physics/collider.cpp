@@ -2,6 +2,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/physics/physics_domains.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/reflect/type_registry.h"
@@ -46,7 +47,8 @@ void Collider::OnDisable() {
 
 void Collider::Register(TypeRegistry& r) {
     r.Component<Collider>("Collider")
-        .Property("center", &Collider::center, &Collider::SetCenter)
+        .Property("center", &Collider::center, &Collider::SetCenter, &physics_domains::Extent,
+                  physics_domains::kExtent)
         .Property("isTrigger", &Collider::isTrigger, &Collider::SetIsTrigger);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_domains.h"
 #include "engine/physics/physics_world.h"
 #include "engine/reflect/type_registry.h"
 
@@ -126,9 +127,12 @@ void Rigidbody::OnDisable() {
 
 void Rigidbody::Register(TypeRegistry& r) {
     r.Component<Rigidbody>("Rigidbody")
-        .Property("mass", &Rigidbody::mass, &Rigidbody::SetMass)
-        .Property("drag", &Rigidbody::drag, &Rigidbody::SetDrag)
-        .Property("angularDrag", &Rigidbody::angularDrag, &Rigidbody::SetAngularDrag)
+        .Property("mass", &Rigidbody::mass, &Rigidbody::SetMass, &physics_domains::Mass,
+                  physics_domains::kMass)
+        .Property("drag", &Rigidbody::drag, &Rigidbody::SetDrag, &physics_domains::Drag,
+                  physics_domains::kDrag)
+        .Property("angularDrag", &Rigidbody::angularDrag, &Rigidbody::SetAngularDrag,
+                  &physics_domains::Drag, physics_domains::kDrag)
         .Property("useGravity", &Rigidbody::useGravity, &Rigidbody::SetUseGravity)
         .Property("isKinematic", &Rigidbody::isKinematic, &Rigidbody::SetIsKinematic)
         .Property("collisionGroup", &Rigidbody::collisionGroup, &Rigidbody::SetCollisionGroup)

@@ -1,5 +1,6 @@
 #include "engine/physics/sphere_collider.h"
 
+#include "engine/physics/physics_domains.h"
 #include "engine/reflect/type_registry.h"
 
 #include <algorithm>
@@ -20,7 +21,8 @@ ShapeKey SphereCollider::MakeShape(const glm::vec3& scale) const {
 void SphereCollider::Register(TypeRegistry& r) {
     r.Component<SphereCollider>("SphereCollider")
         .Base<Collider>()
-        .Property("radius", &SphereCollider::radius, &SphereCollider::SetRadius);
+        .Property("radius", &SphereCollider::radius, &SphereCollider::SetRadius,
+                  &physics_domains::Length, physics_domains::kLength);
 }
 
 } // namespace engine

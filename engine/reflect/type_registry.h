@@ -155,6 +155,28 @@ public:
         return *this;
     }
 
+    /// A property whose values must lie in a domain: a value `valid` refuses is a wrongly
+    /// shaped value, "must be " + `domain` at its position, and the component keeps its own.
+    template <typename F>
+    TypeBuilder& Property(std::string name, F (T::*getter)() const, void (T::*setter)(F),
+                          bool (*valid)(const std::remove_cvref_t<F>&), const char* domain) {
+        Property(std::move(name), getter, setter);
+        FieldInfo& f = info_.fields.back();
+        f.read = [setter, valid, domain](engine::Component& c, const Json& j, RefResolver* r,
+                                         std::string& err) {
+            std::remove_cvref_t<F> v{};
+            if (!FieldCodec<std::remove_cvref_t<F>>::Read(v, j, r, err))
+                return false;
+            if (!valid(v)) {
+                err = std::string("must be ") + domain;
+                return false;
+            }
+            (static_cast<T&>(c).*setter)(v);
+            return true;
+        };
+        return *this;
+    }
+
     /// A method taking nothing (returning nothing, or a sequence it starts).
     template <typename R>
     TypeBuilder& Method(std::string name, R (T::*method)()) {

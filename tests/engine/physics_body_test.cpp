@@ -1,7 +1,10 @@
 // Rigid bodies: fixed steps, forces, torques, drag, gravity and resting on a floor.
 #include "physics_test_util.h"
 
+#include "engine/core/log.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/reflect/type_registry.h"
+#include "tests/support/harness.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
@@ -255,6 +258,44 @@ TEST(PhysicsTypes, ComponentsAreRegisteredWithTheirFields) {
     std::string err;
     ASSERT_TRUE(r.Find("Rigidbody")->FindField("mass")->read(*rb, Json(0.25), nullptr, err));
     EXPECT_EQ(static_cast<Rigidbody&>(*rb).mass(), 0.25f);
+}
+
+// Physics settings outside what the solver can take are refused like numbers that do not fit:
+// one line at the value, and nothing of the scene is used.
+TEST(PhysicsSettings, OutsideTheirDomainAreErrorsWithPosition) {
+    engine::test::Harness h;
+    const std::string head = "{\"scene\": \"Bad\", \"objects\": [\n";
+    struct Case {
+        const char* component;
+        const char* error;
+    } cases[] = {
+        {R"({"type": "Rigidbody", "mass": 3.4e38})", "Rigidbody.mass: must be a mass in kg"},
+        {R"({"type": "Rigidbody", "mass": -1})", "Rigidbody.mass: must be a mass in kg"},
+        {R"({"type": "Rigidbody", "mass": 0})", "Rigidbody.mass: must be a mass in kg"},
+        {R"({"type": "Rigidbody", "drag": -0.5})", "Rigidbody.drag: must be a drag"},
+        {R"({"type": "Rigidbody", "angularDrag": 1e30})", "Rigidbody.angularDrag: must be a drag"},
+        {R"({"type": "BoxCollider", "size": [1, 1e30, 1]})", "BoxCollider.size: must be three"},
+        {R"({"type": "SphereCollider", "radius": 1e9})", "SphereCollider.radius: must be a length"},
+        {R"({"type": "CapsuleCollider", "height": -1e9})", "CapsuleCollider.height: must be a"},
+        {R"({"type": "BoxCollider", "center": [0, 0, 2e5]})", "BoxCollider.center: must be three"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.component);
+        h.log().Clear();
+        EXPECT_FALSE(
+            h.LoadScene(head + R"(  {"name": "A", "components": [)" + c.component + "]}]}", "Bad"));
+        ASSERT_EQ(h.ErrorCount(), 1);
+        const std::string error = h.log().Entries().front().text;
+        EXPECT_EQ(error.rfind("Bad.json:2:", 0), 0u) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(h.world().Find("A"), nullptr);
+    }
+    // The ends of each domain are taken as written.
+    ASSERT_TRUE(h.LoadScene(R"({"scene": "Fits", "objects": [{"name": "A",
+        "components": [{"type": "Rigidbody", "mass": 1000000, "drag": 0},
+                       {"type": "BoxCollider", "size": [100000, 0, 1]}]}]})",
+                            "Fits"));
+    EXPECT_FLOAT_EQ(h.world().Find("A")->GetComponent<engine::Rigidbody>()->mass(), 1.0e6f);
 }
 
 } // namespace
