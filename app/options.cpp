@@ -10,6 +10,12 @@ namespace app {
 
 namespace {
 
+#if defined(GUNSTAND_DEVELOPER_DEFAULT)
+constexpr bool kDeveloperByDefault = true;
+#else
+constexpr bool kDeveloperByDefault = false;
+#endif
+
 template <typename T>
 bool ParseNumber(std::string_view s, T& out) {
     if (s.empty())
@@ -42,22 +48,33 @@ bool ParseInsets(std::string_view s, engine::ScreenInsets& out) {
 
 } // namespace
 
+bool DeveloperRun(const Options& options) {
+    return options.developer || kDeveloperByDefault;
+}
+
 std::string UsageText() {
-    return "usage: gunstand [options]\n"
-           "  --headless            run without window or sound card\n"
-           "  --scene NAME          start at scene NAME (default: the build's first scene)\n"
-           "  --script FILE         play scripted input from FILE\n"
-           "  --frames N            stop after N frames\n"
-           "  --dt S                fixed frame time in seconds, from 0.0001 to 1\n"
-           "                        (default 1/60; frames longer than 0.1 s are clamped)\n"
-           "  --seed N              seed the shared random generator\n"
-           "  --dump FILE           write the state dump to FILE at exit\n"
-           "  --screenshot-dir DIR  where the script's shot commands save\n"
-           "  --size WxH            window (or headless screen) size in pixels\n"
-           "  --fullscreen          open the window full screen\n"
-           "  --gles                draw with GLES 3.0 (as on phones) rather than GL 3.3 core\n"
-           "  --safe-area L,T,R,B   simulate a phone's safe-area insets in pixels\n"
-           "  --offline             ad networks unreachable: every ad load fails\n"
+    // The last note only in builds that make every run a developer's run.
+    const char* developerNote =
+        kDeveloperByDefault ? "                        (this build: every run is one)\n" : "";
+    return std::string(
+               "usage: gunstand [options]\n"
+               "  --headless            run without window or sound card\n"
+               "  --scene NAME          start at scene NAME (default: the build's first scene)\n"
+               "  --script FILE         play scripted input from FILE\n"
+               "  --frames N            stop after N frames\n"
+               "  --dt S                fixed frame time in seconds, from 0.0001 to 1\n"
+               "                        (default 1/60; frames longer than 0.1 s are clamped)\n"
+               "  --seed N              seed the shared random generator\n"
+               "  --dump FILE           write the state dump to FILE at exit\n"
+               "  --screenshot-dir DIR  where the script's shot commands save\n"
+               "  --size WxH            window (or headless screen) size in pixels\n"
+               "  --fullscreen          open the window full screen\n"
+               "  --gles                draw with GLES 3.0 (as on phones) rather than GL 3.3 core\n"
+               "  --safe-area L,T,R,B   simulate a phone's safe-area insets in pixels\n"
+               "  --offline             ad networks unreachable: every ad load fails\n"
+               "  --developer           a developer's run: Delete clears every preference without\n"
+               "                        asking, J saves a screenshot at 4x the window's size\n") +
+           developerNote +
            "  --content DIR         content folder (default: the installed one, else found\n"
            "                        near the executable; also GUNSTAND_CONTENT_DIR)\n"
            "  --assets DIR          generated sprites and sounds (default: assets/ beside the\n"
@@ -106,6 +123,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             out.fullscreen = true;
         } else if (a == "--offline") {
             out.offline = true;
+        } else if (a == "--developer") {
+            out.developer = true;
         } else if (a == "--scene") {
             if (!value(out.scene))
                 return false;

@@ -22,6 +22,9 @@ struct Options {
     bool gles = false;
     /// Every ad load fails with a network error (as on a device without a connection).
     bool offline = false;
+    /// A developer's run: the developer keys (game/menus/developer.h) are live. Builds with
+    /// GUNSTAND_DEVELOPER_DEFAULT make every run one (DeveloperRun).
+    bool developer = false;
     /// Scene to start at; empty: the build's first scene.
     std::string scene;
     /// Script of input commands; empty: none.
@@ -60,5 +63,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
 
 /// The --help text.
 std::string UsageText();
+
+/// True when this run has the developer keys: --developer, or a build that makes every run a
+/// developer's run.
+bool DeveloperRun(const Options& options);
 
 } // namespace app

@@ -36,10 +36,13 @@ bool LoadStartScene(engine::World& world, const std::string& /*contentDir*/,
 int StartSceneAndScript(engine::World& world, const Options& options, const std::string& contentDir,
                         std::string& scene, std::optional<engine::ScriptPlayer>& player) {
     scene = StartSceneName(options, contentDir);
-#if defined(GUNSTAND_DEVELOPER_KEYS)
-    // Kept across loads, so the keys work in every scene of the run.
-    game::AddDeveloperKeys(world);
-#endif
+    // Only a developer's run: in a player's hands Delete would wipe the consent answer and
+    // every setting without asking. Kept across loads, so the keys work in every scene.
+    if (DeveloperRun(options)) {
+        game::AddDeveloperKeys(world);
+        engine::Log::Info("gunstand: a developer's run: Delete clears every preference, J saves "
+                          "a large screenshot");
+    }
     if (!LoadStartScene(world, contentDir, scene))
         return kExitStartFailed;
     if (!options.script.empty()) {

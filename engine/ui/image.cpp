@@ -14,7 +14,8 @@ void Image::Register(TypeRegistry& r) {
     b.Field("sprite", &Image::sprite)
         .Field("fillAmount", &Image::fillAmount)
         .Field("fillMethod", &Image::fillMethod)
-        .Field("preserveAspect", &Image::preserveAspect);
+        .Field("preserveAspect", &Image::preserveAspect)
+        .Field("ignoreSafeArea", &Image::ignoreSafeArea);
 }
 
 } // namespace engine

@@ -27,6 +27,11 @@ public:
     FillMethod fillMethod = FillMethod::None;
     /// Keeps the sprite's aspect ratio inside the rectangle (centred) instead of stretching.
     bool preserveAspect = false;
+    /// A backdrop: drawn, and taking presses, out to the screen's edges on every side where its
+    /// rectangle reaches its root canvas's, past the safe area; not into strips reserved for
+    /// another overlay, unless its canvas ignores them. Its layout, and so its children's, stays
+    /// inside the canvas.
+    bool ignoreSafeArea = false;
 
     /// The fraction drawn, in [0, 1] (1 unless filled).
     float DrawnFraction() const;

@@ -40,6 +40,12 @@ Image& CreatePanel(SceneObject& parent, std::string name, const UiPlacement& pla
     return image;
 }
 
+Image& CreateBackdrop(SceneObject& parent, std::string name, Color color) {
+    Image& image = CreatePanel(parent, std::move(name), UiPlacement::Fill(), color);
+    image.ignoreSafeArea = true;
+    return image;
+}
+
 Text& CreateLabel(SceneObject& parent, std::string name, const UiPlacement& placement,
                   std::string text, int fontSize, Color color, TextAnchor alignment) {
     Text& label = CreateElement(parent, std::move(name), placement).AddComponent<Text>();

@@ -46,6 +46,10 @@ SceneObject& CreateElement(SceneObject& parent, std::string name, const UiPlacem
 Image& CreatePanel(SceneObject& parent, std::string name, const UiPlacement& placement,
                    Color color);
 
+/// A child filled with `color` that fills its parent and is drawn out to the screen's edges
+/// (Image::ignoreSafeArea): the dim layer behind an overlay's controls. It takes presses.
+Image& CreateBackdrop(SceneObject& parent, std::string name, Color color);
+
 /// A child text element (takes no presses).
 Text& CreateLabel(SceneObject& parent, std::string name, const UiPlacement& placement,
                   std::string text, int fontSize, Color color,

@@ -97,6 +97,22 @@ Rect Inset(const Screen& screen, const ScreenInsets& in) {
     return {left, bottom, width, height};
 }
 
+// A backdrop's rectangle grown out to `reach` (the screen, less the reserved strips its canvas
+// keeps clear of) on each side where it reaches the edge of its canvas's rectangle.
+Rect GrowToReach(const Rect& r, const Rect& canvas, const Rect& reach) {
+    constexpr float kEdge = 0.5f; // pixels: layout arithmetic in floats
+    glm::vec2 lo = r.min(), hi = r.max();
+    if (lo.x <= canvas.x + kEdge)
+        lo.x = std::min(lo.x, reach.x);
+    if (lo.y <= canvas.y + kEdge)
+        lo.y = std::min(lo.y, reach.y);
+    if (hi.x >= canvas.x + canvas.width - kEdge)
+        hi.x = std::max(hi.x, reach.x + reach.width);
+    if (hi.y >= canvas.y + canvas.height - kEdge)
+        hi.y = std::max(hi.y, reach.y + reach.height);
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
 } // namespace
 
 Rect UiSystem::SafeRect() const {
@@ -254,17 +270,33 @@ void UiSystem::Collect(SceneObject& o, const UiLayout* parent, int sortingOrder,
     UiLayout layout = rootCanvas ? ScreenFrame(o) : *parent;
     if (rt && !rt->IsDestroying())
         layout = rt->LayoutIn(layout, rootCanvas, stamp);
+    if (rootCanvas) {
+        walkCanvas_ = layout.screen;
+        // Past the safe area, but not into strips reserved for another overlay (the banner's).
+        walkReach_ =
+            Inset(o.world().screen(), canvas->ignoreReservedInsets ? ScreenInsets{} : reserved_);
+    }
     for (const auto& comp : o.components()) {
         const Component& c = *comp;
         const std::type_info& t = typeid(c);
         Graphic* g = nullptr;
-        if (t == typeid(Image) || t == typeid(Text) || t == typeid(RawImage))
+        const Image* image = nullptr;
+        if (t == typeid(Image)) {
+            image = static_cast<const Image*>(comp.get());
             g = static_cast<Graphic*>(comp.get());
-        else if (t != typeid(RectTransform) && t != typeid(Canvas) && t != typeid(Button) &&
-                 t != typeid(Joystick) && t != typeid(Overlay))
+        } else if (t == typeid(Text) || t == typeid(RawImage)) {
+            g = static_cast<Graphic*>(comp.get());
+        } else if (t != typeid(RectTransform) && t != typeid(Canvas) && t != typeid(Button) &&
+                   t != typeid(Joystick) && t != typeid(Overlay)) {
             g = dynamic_cast<Graphic*>(comp.get());
-        if (g && !g->IsDestroying() && g->isActiveAndEnabled())
-            draw_.push_back({g->handle(), layout.screen, sortingOrder, sequence++, overlayKey});
+            image = dynamic_cast<const Image*>(g);
+        }
+        if (!g || g->IsDestroying() || !g->isActiveAndEnabled())
+            continue;
+        Rect rect = layout.screen;
+        if (image && image->ignoreSafeArea)
+            rect = GrowToReach(rect, walkCanvas_, walkReach_);
+        draw_.push_back({g->handle(), rect, sortingOrder, sequence++, overlayKey});
     }
     for (int i = 0; i < o.childCount(); ++i)
         Collect(*o.GetChild(i), &layout, sortingOrder, overlayKey, sequence, stamp);

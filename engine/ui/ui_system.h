@@ -133,6 +133,8 @@ private:
     mutable const PlatformServices* platform_ = nullptr;
     ScreenInsets reserved_;
     std::uint64_t builtStamp_ = 0;
+    Rect walkCanvas_; // the rectangle of the root canvas Collect is in
+    Rect walkReach_;  // how far its backdrops reach (Image::ignoreSafeArea)
     std::vector<DrawItem> draw_;
     std::uint64_t overlaySerial_ = 0;
     std::uint64_t topModalKey_ = 0; // 0: no modal overlay open

@@ -45,8 +45,7 @@ engine::SceneObject& BuildVeil(engine::World& world) {
     engine::Overlay& veil =
         engine::CreateOverlay(world, AdmobController::kVeilName, sdk::AdPresenter::kVeilLayer);
     engine::SceneObject& root = veil.gameObject();
-    engine::CreatePanel(root, "VeilBackdrop", engine::UiPlacement::Fill(),
-                        {0.03f, 0.035f, 0.05f, 0.92f});
+    engine::CreateBackdrop(root, "VeilBackdrop", {0.03f, 0.035f, 0.05f, 0.92f});
     engine::CreateLabel(root, "VeilText", engine::UiPlacement::At({0.5f, 0.5f}, {1200, 140}),
                         "LOADING...", 72, {0.95f, 0.62f, 0.12f, 1.0f});
     return root;

@@ -1,9 +1,9 @@
 // Developer: desktop hotkeys for development. Delete clears the preferences store; J saves a
 // numbered screenshot at four times the screen's resolution.
 //
-// Builds with GUNSTAND_DEVELOPER_KEYS (on by default on the desktop, off for phones) carry one
-// kept "Developer" object for the whole run (AddDeveloperKeys); the type is registered in every
-// build, so tests and tools can use it.
+// A developer's run (--developer, or every run of a GUNSTAND_DEVELOPER_DEFAULT build) carries one
+// kept "Developer" object for the whole run (AddDeveloperKeys); a player's run never does. The
+// type is registered in every build, so tests and tools can use it.
 #pragma once
 
 #include "engine/core/component.h"
@@ -49,7 +49,7 @@ private:
     std::string counterFolder_;
 };
 
-/// Adds the kept object "Developer" to `world` (builds with developer keys call it at start).
+/// Adds the kept object "Developer" to `world` (a developer's run calls it at start).
 void AddDeveloperKeys(engine::World& world);
 
 } // namespace game

@@ -50,7 +50,7 @@ void ConsentFormView::Build() {
     engine::Overlay& overlay = engine::CreateOverlay(world_, kOverlayName, kLayer);
     overlay_ = &overlay;
     engine::SceneObject& root = overlay.gameObject();
-    engine::CreatePanel(root, "Backdrop", engine::UiPlacement::Fill(), kBackdrop);
+    engine::CreateBackdrop(root, "Backdrop", kBackdrop);
     engine::SceneObject& panel =
         engine::CreatePanel(root, "Panel", engine::UiPlacement::At({0.5f, 0.5f}, kPanelSize),
                             kPanel)

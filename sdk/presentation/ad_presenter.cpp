@@ -67,6 +67,14 @@ void AdPresenter::BuildBanner() {
     engine::Overlay& layer = engine::CreateOverlay(world_, kBannerLayerName, kBannerLayer, false);
     layer.gameObject().GetComponent<engine::Canvas>()->ignoreReservedInsets = true;
     layer.Show();
+    // Behind the strip, in its colour, out to the screen's edges: the corners beside a notch
+    // are the banner's too, while taps still land only on the strip in the safe area.
+    engine::SceneObject& backdrop = Child(world_, layer.gameObject(), kBannerBackdropName);
+    backdrop.SetActive(false);
+    auto& backdropImage = backdrop.AddComponent<engine::Image>();
+    backdropImage.raycastTarget = false;
+    backdropImage.ignoreSafeArea = true;
+    bannerBackdrop_ = &backdrop;
     engine::SceneObject& strip = Child(world_, layer.gameObject(), kBannerName);
     strip.SetActive(false);
     auto& back = strip.AddComponent<engine::Image>();
@@ -97,14 +105,17 @@ void AdPresenter::LayoutBanner() {
     engine::SceneObject* root = bannerLayer_.get();
     if (!strip || !root)
         return;
-    const auto* canvas = root->GetComponent<engine::Canvas>();
-    const float scale = canvas ? canvas->ScaleFactor(world_.screen()) : 1.0f;
+    // The layer scales to its own rectangle, the safe area, not to the whole screen: so the
+    // strip is exactly as high as the strip it reserves, with no gap below it on a notched phone.
+    const float scale = engine::ScreenFrame(*root).canvasScale;
     const float height = static_cast<float>(bannerHeightPx_) / (scale > 0.0f ? scale : 1.0f);
     Place(*strip, {0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {0.0f, height});
+    if (engine::SceneObject* backdrop = bannerBackdrop_.get())
+        Place(*backdrop, {0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {0.0f, height});
     if (auto* text =
             strip->GetChild(1) ? strip->GetChild(1)->GetComponent<engine::Text>() : nullptr)
         text->fontSize = std::max(16, static_cast<int>(height * 0.42f));
-    laidOutFor_ = world_.screen().height;
+    laidOutScale_ = scale;
 }
 
 void AdPresenter::ShowBanner(const HouseAd& ad, int heightPx, std::function<void()> onClick) {
@@ -116,6 +127,9 @@ void AdPresenter::ShowBanner(const HouseAd& ad, int heightPx, std::function<void
     engine::SceneObject* strip = banner_.get();
     if (auto* image = strip->GetComponent<engine::Image>())
         image->color = AdColor(ad, 0.6f);
+    engine::SceneObject* backdrop = bannerBackdrop_.get();
+    if (auto* image = backdrop ? backdrop->GetComponent<engine::Image>() : nullptr)
+        image->color = AdColor(ad, 0.6f);
     if (auto* art = strip->GetChild(0)->GetComponent<engine::Image>()) {
         art->sprite = Art(world_, ad);
         art->color = art->sprite ? engine::Color{1, 1, 1, 1} : AdColor(ad);
@@ -123,6 +137,8 @@ void AdPresenter::ShowBanner(const HouseAd& ad, int heightPx, std::function<void
     if (auto* text = strip->GetChild(1)->GetComponent<engine::Text>())
         text->text = ad.tagline.empty() ? ad.title : ad.title + " - " + ad.tagline;
     LayoutBanner();
+    if (backdrop)
+        backdrop->SetActive(true);
     strip->SetActive(true);
     bannerShown_ = true;
     ApplyInset();
@@ -131,6 +147,8 @@ void AdPresenter::ShowBanner(const HouseAd& ad, int heightPx, std::function<void
 void AdPresenter::HideBanner() {
     if (engine::SceneObject* strip = banner_.get())
         strip->SetActive(false);
+    if (engine::SceneObject* backdrop = bannerBackdrop_.get())
+        backdrop->SetActive(false);
     bannerShown_ = false;
     ApplyInset();
 }
@@ -152,6 +170,8 @@ void AdPresenter::BuildFullScreen() {
     engine::SceneObject& full = overlay.gameObject();
     auto& backdrop = full.AddComponent<engine::Image>();
     backdrop.color = {0.04f, 0.05f, 0.07f, 1.0f};
+    // The frame covers the notch and the home strip too; its controls keep to the safe area.
+    backdrop.ignoreSafeArea = true;
     Place(full, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
 
     engine::SceneObject& tap = Child(world_, full, kTapName);
@@ -232,7 +252,8 @@ void AdPresenter::OpenStore(const HouseAd& ad) {
 }
 
 void AdPresenter::Step(double unscaledDt) {
-    if (bannerShown_ && laidOutFor_ != world_.screen().height)
+    if (const engine::SceneObject* root = bannerLayer_.get();
+        bannerShown_ && root && engine::ScreenFrame(*root).canvasScale != laidOutScale_)
         LayoutBanner();
     if (!full_.active)
         return;

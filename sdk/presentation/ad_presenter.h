@@ -48,6 +48,7 @@ public:
     /// Object names scripts and tests use.
     static constexpr const char* kBannerLayerName = "AdBannerLayer";
     static constexpr const char* kBannerName = "AdBanner";
+    static constexpr const char* kBannerBackdropName = "AdBannerBackdrop";
     static constexpr const char* kFullScreenName = "AdFullScreen";
     static constexpr const char* kCloseName = "AdClose";
     static constexpr const char* kTapName = "AdTap";
@@ -74,7 +75,8 @@ public:
     void CloseFullScreen();
 
     // --- frame step ---
-    /// Counts down, raises the opened and closed callbacks, follows screen size changes.
+    /// Counts down, raises the opened and closed callbacks, follows changes of the screen's size
+    /// and safe area.
     void Step(double unscaledDt);
 
     // --- queries ---
@@ -104,13 +106,14 @@ private:
     engine::World& world_;
     engine::ObjectRef bannerLayer_;
     engine::ObjectRef banner_;
+    engine::ObjectRef bannerBackdrop_;
     engine::ObjectRef fullObject_;
     engine::Handle countdownText_;
     HouseAd bannerAd_;
     std::function<void()> bannerClick_;
     bool bannerShown_ = false;
     int bannerHeightPx_ = 0;
-    int laidOutFor_ = -1; // screen height the banner was laid out for
+    float laidOutScale_ = 0.0f; // the layer's scale the banner was laid out for
     Full full_;
 };
 

@@ -1,16 +1,24 @@
 // Every shipped canvas at every screen shape, from a 4:3 tablet to a 20:9 phone with a notch:
 // each screen's controls lie inside the safe area, no two interactive controls overlap, no label
-// runs under a control it does not belong to, and the HUD's controls are thumb-sized on phones.
+// runs under a control it does not belong to, the HUD's controls are thumb-sized on phones, and
+// every backdrop covers the whole screen, notch and home strip included. The overlays built in
+// code (the consent form, the ad veil, the full-screen ad) are checked the same way.
 #include "engine/core/world.h"
 #include "engine/platform/platform_services.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/joystick.h"
+#include "engine/ui/overlay.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "game/ads/admob_controller.h"
+#include "sdk/consent/consent_form_view.h"
+#include "sdk/presentation/ad_presenter.h"
+#include "sdk/runtime/ad_runtime.h"
 #include "tests/content/gameplay_content.h"
 #include "tests/content/screen_shapes.h"
 #include "tests/game/game_fixture.h"
@@ -20,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,6 +71,26 @@ bool Interactive(const SceneObject& o) {
     const auto* j = o.GetComponent<engine::Joystick>();
     return (b && b->enabled()) || (j && j->enabled());
 }
+
+// Every backdrop the game ships, by where it lives; each must be seen covering the screen at
+// every shape, so none loses its flag unnoticed.
+struct Backdrop {
+    const char* scene; // "overlays": built in code
+    const char* path;
+};
+constexpr Backdrop kBackdrops[] = {
+    {"GamePlay", "BackCanvas/MainMenuPanel"},
+    {"GamePlay", "BackCanvas/SettingPanel"},
+    {"GamePlay", "BackCanvas/ExitPanel"},
+    {"GamePlay", "BackCanvas/SelectWeaponPanel"},
+    {"GamePlay", "Canvas/LoadingPanel"},
+    {"Splash", "Canvas/SplashPanel"},
+    {"Splash", "Canvas/SplashPanel/Fade"},
+    {"Splash", "Canvas/LoadingPanel"},
+    {"overlays", "ConsentForm/Backdrop"},
+    {"overlays", "AdVeil/VeilBackdrop"},
+    {"overlays", "AdFullScreen"},
+};
 
 // A panel that stands for a screen of its own: stretched over its parent.
 bool IsScreen(const SceneObject& o) {
@@ -127,6 +156,7 @@ protected:
                         << "the label " << Path(*l) << " runs under " << Path(*c);
                 }
             }
+        CheckBackdrops(shape, scene);
         // Thumb-sized: on a phone (1080 pixels across its short side, about 68 mm) a HUD control
         // is at least 9 mm on its shorter side.
         const bool phone = shape.width >= 2 * shape.height;
@@ -138,7 +168,63 @@ protected:
             }
     }
 
+    // Every drawn backdrop covers the whole screen, less the strip a banner reserves above the
+    // canvases that keep clear of it. An image laid out over the whole of its canvas is a
+    // backdrop, so one added without the flag is caught too.
+    void CheckBackdrops(const Shape& shape, const std::string& scene) {
+        const engine::ScreenInsets reserved = ui().reservedInsets();
+        for (const engine::UiSystem::DrawItem& item : ui().DrawList()) {
+            const auto* image = dynamic_cast<const engine::Image*>(world().Resolve(item.graphic));
+            if (!image || image->color.a <= 0.0f)
+                continue;
+            const SceneObject& o = image->gameObject();
+            const SceneObject* root = &o;
+            while (root->parent())
+                root = root->parent();
+            const auto* canvas = root->GetComponent<engine::Canvas>();
+            if (!canvas || !Inside(ui().CanvasRect(*canvas), ui().ScreenRect(o)))
+                continue;
+            EXPECT_TRUE(image->ignoreSafeArea)
+                << Path(o) << " covers its canvas: a backdrop, so set its ignoreSafeArea";
+            const float top = canvas->ignoreReservedInsets ? 0.0f : reserved.top;
+            const float bottom = canvas->ignoreReservedInsets ? 0.0f : reserved.bottom;
+            const Rect reach{0.0f, bottom, static_cast<float>(shape.width),
+                             static_cast<float>(shape.height) - top - bottom};
+            const Rect& r = item.rect;
+            EXPECT_TRUE(Inside(reach, r))
+                << "the backdrop " << Path(o) << " [" << r.x << ", " << r.y << ", " << r.width
+                << "x" << r.height << "] leaves strips of the screen uncovered";
+            if (image->ignoreSafeArea && Inside(reach, r))
+                backdropsChecked_.insert(
+                    (root->GetComponent<engine::Overlay>() ? "overlays" : scene) + ":" + Path(o) +
+                    " at " + shape.name);
+        }
+    }
+
+    // Each known backdrop of `scene` was checked at every shape.
+    void ExpectEveryBackdropChecked(const std::string& scene) {
+        for (const Backdrop& b : kBackdrops) {
+            if (b.scene != scene)
+                continue;
+            for (const Shape& shape : kShapes)
+                EXPECT_EQ(backdropsChecked_.count(scene + ":" + b.path + " at " + shape.name), 1u)
+                    << "the backdrop " << b.path << " of " << scene
+                    << " was not seen covering the screen at " << shape.name;
+        }
+    }
+
+    // Where the graphic on `o` is drawn (and takes presses).
+    Rect DrawnRect(const SceneObject& o) {
+        for (const engine::UiSystem::DrawItem& item : ui().DrawList())
+            if (const auto* g = dynamic_cast<const engine::Graphic*>(world().Resolve(item.graphic));
+                g && &g->gameObject() == &o)
+                return item.rect;
+        ADD_FAILURE() << Path(o) << " is not drawn";
+        return {};
+    }
+
     int statesChecked_ = 0;
+    std::set<std::string> backdropsChecked_;
 };
 
 TEST_F(ScreenLayoutTest, EveryCanvasFitsEveryScreenShape) {
@@ -188,6 +274,63 @@ TEST_F(ScreenLayoutTest, EveryCanvasFitsEveryScreenShape) {
         }
     }
     EXPECT_GT(statesChecked_, 0) << "no canvas was checked";
+    for (const std::string& scene : scenes)
+        ExpectEveryBackdropChecked(scene);
+}
+
+// The overlays built in code, over the menu at every shape: the consent form, the ad veil and
+// the full-screen ad each cover the whole screen and keep their controls inside the safe area.
+TEST_F(ScreenLayoutTest, TheOverlaysCoverTheScreenAndKeepTheirControlsSafe) {
+    ASSERT_EQ(MissingGameplayContent(world()), "");
+    auto* platform = world().GetSystem<engine::PlatformServices>();
+    double ms = 0.0;
+    ASSERT_TRUE(LoadGamePlayTimed(world(), ms));
+    h().Advance(7.0f); // the ad controller comes 5 s after the menu, then loads its ad
+    ASSERT_TRUE(AdmobController::Instance);
+    sdk::AdPresenter& presenter = world().GetSystem<sdk::AdServices>()->runtime().presenter();
+    sdk::ConsentFormView form(world(), [](sdk::ConsentAnswer) {});
+    const auto check = [&](const char* name, const Shape& shape) {
+        SceneObject* overlay = world().Find(name);
+        ASSERT_TRUE(overlay && overlay->activeInHierarchy()) << name << " is not shown";
+        CheckState(*overlay, shape, "overlays");
+    };
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        world().screen() = {shape.width, shape.height};
+        platform->SimulateSafeArea(shape.safeArea);
+        h().Step(2);
+        // The banner's strip spans the screen's width: no range beside it at a notch.
+        ASSERT_TRUE(presenter.BannerShown());
+        check(sdk::AdPresenter::kBannerLayerName, shape);
+        const Rect strip = DrawnRect(*h().Find("AdBannerLayer/AdBannerBackdrop"));
+        const Rect expected{0.0f, static_cast<float>(shape.height - presenter.BannerHeightPx()),
+                            static_cast<float>(shape.width),
+                            static_cast<float>(presenter.BannerHeightPx())};
+        EXPECT_TRUE(Inside(expected, strip) && Inside(strip, expected))
+            << "the banner's backdrop [" << strip.x << ", " << strip.y << ", " << strip.width << "x"
+            << strip.height << "]";
+        form.Open();
+        h().Step(2);
+        check(sdk::ConsentFormView::kOverlayName, shape);
+        ASSERT_TRUE(h().Key("Escape")) << "closes the form";
+        ASSERT_FALSE(form.isOpen());
+
+        // The menus' call: the veil at once, the ad a second later.
+        for (int i = 0; i < 600 && !AdmobController::Instance->IsIntLoaded(); ++i)
+            h().Step();
+        ASSERT_TRUE(AdmobController::Instance->IsIntLoaded());
+        AdmobController::Instance->ShowInterstitialAd(2);
+        h().Step(2);
+        check(AdmobController::kVeilName, shape);
+        h().Advance(1.2f);
+        ASSERT_TRUE(presenter.FullScreenBusy());
+        check(sdk::AdPresenter::kFullScreenName, shape);
+        ASSERT_TRUE(h().Click(sdk::AdPresenter::kCloseName));
+        h().Step(2);
+        ASSERT_FALSE(presenter.FullScreenBusy());
+    }
+    ExpectEveryBackdropChecked("overlays");
+    EXPECT_EQ(UnexpectedErrors(h().log()), "");
 }
 
 } // namespace

@@ -68,6 +68,12 @@ protected:
         return p;
     }
 
+    // True when the build makes every run a developer's run (the debug preset).
+    bool DeveloperByDefault() const {
+        return ReadText(binary_.parent_path() / "gunstand-features.txt")
+                   .find("developer_default=ON") != std::string::npos;
+    }
+
     fs::path binary_;
     fs::path dir_;
 };
@@ -132,6 +138,8 @@ TEST_F(GunstandBinary, ExitStatuses) {
         {"--bogus", "", 1, "unknown option \"--bogus\""},
         {"--frames 1 --frames 2", "", 1, "--frames is given twice"},
         {"--scene Demo --frames 1 --scene GamePlay", "", 1, "--scene is given twice"},
+        {"--developer --frames 1 --developer", "", 1, "--developer is given twice"},
+        {"--developer=1 --frames 1", "", 1, "unknown option \"--developer=1\""},
         {"--frames 1 --dt 1e30", "", 1, "--dt: \"1e30\" is not a frame time"},
         {"--frames 1 --dt nan", "", 1, "--dt: \"nan\" is not a frame time"},
         {"--frames 1 --dt inf", "", 1, "--dt: \"inf\" is not a frame time"},
@@ -438,12 +446,40 @@ TEST_F(GunstandBinary, WithoutASceneTheRunStartsAtTheSplashAndReachesTheMenu) {
     EXPECT_EQ(a, ReadJson("b.json"));
     EXPECT_NE(Named(a, "Gorlin"), nullptr);
     EXPECT_NE(Named(a, "ScreenManager"), nullptr) << "the splash's manager stays";
-    const bool developerKeys =
-        ReadText(binary_.parent_path() / "gunstand-features.txt").find("developer_keys=ON") !=
-        std::string::npos;
-    EXPECT_EQ(Named(a, "Developer") != nullptr, developerKeys)
-        << "builds with the developer keys carry them in every run";
+    EXPECT_EQ(Named(a, "Developer") != nullptr, DeveloperByDefault())
+        << "only a developer's run carries the developer keys";
     EXPECT_EQ(a["registries"]["ScreenManager"]["SplashShown"], true);
+}
+
+// The developer keys, pressed through the script: they act in a developer's run (--developer,
+// or every run of a build made for developers) and do nothing in a player's.
+TEST_F(GunstandBinary, TheDeveloperKeysActOnlyInADevelopersRun) {
+    EXPECT_NE(Run("--help").out.find("  --developer "), std::string::npos) << "--help names it";
+    WriteScript("frames 2\nkey Delete\nkey J\nframes 2\n");
+    struct Case {
+        std::string args;
+        bool keys;
+    };
+    const Case cases[] = {{"", DeveloperByDefault()}, {"--developer", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("with \"" + c.args + "\"");
+        const Result r =
+            Run("--headless --verbose --scene Demo --script script.txt --dump d.json " + c.args);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_EQ(r.out.find("gunstand: a developer's run") != std::string::npos, c.keys) << r.out;
+        EXPECT_EQ(r.out.find("Developer: every preference was cleared from") != std::string::npos,
+                  c.keys)
+            << "Delete: " << r.out;
+        // Nothing is drawn headless, so the capture J asks for fails with one error.
+        const std::string capture = "CaptureScreenshot: nothing is rendered headless; '";
+        EXPECT_EQ(r.err.find(capture) != std::string::npos, c.keys) << "J: " << r.err;
+        if (c.keys)
+            EXPECT_NE(r.err.find(fs::path("screenshots/1.png").string()), std::string::npos)
+                << r.err;
+        else
+            EXPECT_EQ(r.err, "");
+        EXPECT_EQ(Named(ReadJson("d.json"), "Developer") != nullptr, c.keys);
+    }
 }
 
 } // namespace

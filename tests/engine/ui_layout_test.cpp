@@ -200,6 +200,93 @@ TEST_F(UiTest, RootCanvasesLayOutInsideTheSafeAreaAndTheReservedInsets) {
     EXPECT_GE(r.height, 0.0f);
 }
 
+// A backdrop (Image::ignoreSafeArea) is drawn, and takes presses, out to the screen's edges on
+// the sides where it reaches its canvas's rectangle, short of the strips reserved for a banner;
+// its layout and its children's stay inside.
+TEST_F(UiTest, ABackdropReachesTheScreensEdgesWhereItReachesItsCanvas) {
+    auto& platform = world.AddSystemAs<PlatformServices, HeadlessPlatform>();
+    world.screen() = {2400, 1080};
+    platform.SimulateSafeArea({120, 0, 60, 40});
+    ui.SetReservedInsets({0, 150, 0, 0});
+    SceneObject& canvas = MakeCanvas("Canvas");
+    const Rect canvasRect{120, 40, 2220, 890};
+    struct Case {
+        const char* name;
+        glm::vec2 anchorMin, anchorMax, pivot, sizeDelta;
+        bool backdrop;
+        bool left, bottom, right, top; // the sides drawn out to the screen's edge
+    };
+    const Case cases[] = {
+        {"Backdrop", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, true, true, true, true, true},
+        {"Plain", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, false, false, false, false, false},
+        {"BottomStrip", {0, 0}, {1, 0}, {0.5f, 0}, {0, 100}, true, true, true, true, false},
+        {"LeftBar", {0, 0}, {0, 1}, {0, 0.5f}, {200, 0}, true, true, true, false, true},
+        {"Card",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {400, 300},
+         true,
+         false,
+         false,
+         false,
+         false},
+        {"Inset", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-100, -100}, true, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SceneObject& o = world.CreateObject(c.name, &canvas);
+        RectTransform& rt = Place(o, {0, 0}, c.sizeDelta);
+        rt.SetAnchorMin(c.anchorMin);
+        rt.SetAnchorMax(c.anchorMax);
+        rt.SetPivot(c.pivot);
+        o.AddComponent<Image>().ignoreSafeArea = c.backdrop;
+    }
+    SceneObject& backdrop = *canvas.GetChild(0);
+    SceneObject& corner = world.CreateObject("Corner", &backdrop);
+    RectTransform& crt = Place(corner, {-20, -20}, {100, 100});
+    crt.SetAnchorMin({1, 1});
+    crt.SetAnchorMax({1, 1});
+    crt.SetPivot({1, 1});
+    corner.AddComponent<Image>();
+
+    const auto drawn = [&](const SceneObject& o) {
+        for (const UiSystem::DrawItem& item : ui.DrawList())
+            if (const Object* g = world.Resolve(item.graphic);
+                g && &static_cast<const Component*>(g)->gameObject() == &o)
+                return item.rect;
+        ADD_FAILURE() << o.name() << " is not drawn";
+        return Rect{};
+    };
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const Rect laid = ui.ScreenRect(*canvas.GetChild(i));
+        const Rect r = drawn(*canvas.GetChild(i));
+        EXPECT_FLOAT_EQ(r.x, c.left ? 0.0f : laid.x);
+        EXPECT_FLOAT_EQ(r.y, c.bottom ? 0.0f : laid.y);
+        EXPECT_FLOAT_EQ(r.x + r.width, c.right ? 2400.0f : laid.x + laid.width);
+        EXPECT_FLOAT_EQ(r.y + r.height, c.top ? 1080.0f - 150.0f : laid.y + laid.height);
+    }
+    EXPECT_EQ(ui.ScreenRect(backdrop), canvasRect) << "the layout keeps to the insets";
+    const Rect c = ui.ScreenRect(corner);
+    EXPECT_EQ(drawn(corner), c) << "a plain child is drawn where it is laid out";
+    EXPECT_NEAR(c.x + c.width, canvasRect.x + canvasRect.width - 20 * 890.0f / 1080.0f, 0.01f);
+    EXPECT_NEAR(c.y + c.height, canvasRect.y + canvasRect.height - 20 * 890.0f / 1080.0f, 0.01f);
+    // The strips beside the notch and above the home strip: the backdrop takes presses there;
+    // the banner's reserved strip stays the banner's.
+    EXPECT_EQ(ui.HitTest({2390, 925}), &backdrop);
+    EXPECT_EQ(ui.HitTest({2390, 20}), canvas.FindDescendant("BottomStrip"));
+    EXPECT_EQ(ui.HitTest({2390, 1075}), nullptr);
+
+    // An overlay's root canvas that ignores the reserved strips, drawn as its own backdrop (the
+    // full-screen ad's frame): the whole screen, though it lays out in the safe area.
+    SceneObject& frame = MakeCanvas("Frame", -1);
+    frame.GetComponent<Canvas>()->ignoreReservedInsets = true;
+    frame.AddComponent<Image>().ignoreSafeArea = true;
+    EXPECT_EQ(drawn(frame), (Rect{0, 0, 2400, 1080}));
+    EXPECT_EQ(ui.ScreenRect(frame), (Rect{120, 40, 2220, 1040}));
+}
+
 TEST_F(UiTest, NestedElementsAndScale) {
     SceneObject& canvas = MakeCanvas("Canvas");
     SceneObject& panel = world.CreateObject("Panel", &canvas);
