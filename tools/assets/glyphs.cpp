@@ -390,4 +390,18 @@ float GlyphDistance(Glyph g, vec2 p) {
     return 1e9f;
 }
 
+void GlyphBounds(Glyph g, vec2& lo, vec2& hi) {
+    // Under a pixel at the largest scale a glyph is drawn (150 px a unit).
+    constexpr float kStep = 1.0f / 200.0f;
+    constexpr float kReach = 1.5f;
+    lo = vec2(1e9f);
+    hi = vec2(-1e9f);
+    for (float y = -kReach; y <= kReach; y += kStep)
+        for (float x = -kReach; x <= kReach; x += kStep)
+            if (GlyphDistance(g, vec2(x, y)) <= 0.0f) {
+                lo = glm::min(lo, vec2(x, y));
+                hi = glm::max(hi, vec2(x, y));
+            }
+}
+
 } // namespace tools
