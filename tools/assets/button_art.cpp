@@ -45,10 +45,19 @@ struct Layout {
     vec2 centre{128.0f, 124.0f};
     vec2 half{108.0f, 108.0f};
     float radius = 36.0f;
-    // Where the pictogram sits and its unit size in pixels.
+    // Where the pictogram sits, its unit size in pixels, and the unit box it is drawn within.
     vec2 glyphCentre{128.0f, 124.0f};
     float glyphScale = 72.0f;
+    vec2 glyphLo{-1.0f, -1.0f}, glyphHi{1.0f, 1.0f};
 };
+
+// The border drawn round a body's face (pixels).
+constexpr float kRim = 5.0f;
+// Room kept between a gun silhouette and the inside of the wide body's border: above and
+// below, and along (clear of the rounded ends).
+constexpr vec2 kGunMargin{44.0f, 10.0f};
+// The largest a silhouette is drawn (pixels a unit), so a small gun is not blown up.
+constexpr float kGunMaxScale = 150.0f;
 
 Layout LayoutFor(const ControlEntry& c) {
     Layout l;
@@ -64,11 +73,16 @@ Layout LayoutFor(const ControlEntry& c) {
         l.centre = vec2(256.0f, 76.0f);
         l.half = vec2(244.0f, 64.0f);
         l.radius = 40.0f;
-        if (IsGunGlyph(c.glyph)) {
-            // The silhouettes reach from y -0.42 to 0.36: centre that span on the body.
-            l.glyphCentre = l.centre - vec2(0.0f, 4.0f);
-            l.glyphScale = 150.0f;
-        } else {
+        if (IsGunGlyph(c.glyph) && !c.icon) {
+            // The silhouette's own extent, fitted inside the face with a margin and centred
+            // on it: a nominal extent let a tall part (a carry handle) run over the border.
+            GlyphBounds(c.glyph, l.glyphLo, l.glyphHi);
+            const vec2 size = l.glyphHi - l.glyphLo;
+            const vec2 room = 2.0f * (l.half - vec2(kRim) - kGunMargin);
+            l.glyphScale = std::min({kGunMaxScale, room.x / size.x, room.y / size.y});
+            const vec2 mid = 0.5f * (l.glyphLo + l.glyphHi);
+            l.glyphCentre = l.centre + vec2(-mid.x, mid.y) * l.glyphScale;
+        } else if (!IsGunGlyph(c.glyph)) {
             // Pictogram on the left; the scene's label text fills the rest.
             l.glyphCentre = vec2(84.0f, 76.0f);
             l.glyphScale = 56.0f;
@@ -153,7 +167,7 @@ Canvas DrawButton(const ControlEntry& control, bool on) {
     const vec4 faceTop = on ? Shade(pal.base, -0.42f) : Shade(pal.base, 0.28f);
     const vec4 faceBottom = on ? Shade(pal.base, -0.12f) : Shade(pal.base, -0.22f);
     Fill(
-        canvas, all, [&](vec2 p) { return body(p, -5.0f); },
+        canvas, all, [&](vec2 p) { return body(p, -kRim); },
         [&](vec2 p) { return Mix(faceTop, faceBottom, (p.y - top) / height); });
 
     if (on) {
@@ -161,8 +175,8 @@ Canvas DrawButton(const ControlEntry& control, bool on) {
         Fill(
             canvas, all,
             [&](vec2 p) {
-                const float inside = body(p, -5.0f);
-                const float below = body(p - vec2(0.0f, 10.0f), -5.0f);
+                const float inside = body(p, -kRim);
+                const float below = body(p - vec2(0.0f, 10.0f), -kRim);
                 return Intersect(inside, -below) / 2.0f;
             },
             [&](vec2) { return vec4(0.0f, 0.0f, 0.0f, 0.35f); });
@@ -230,20 +244,19 @@ Canvas DrawButton(const ControlEntry& control, bool on) {
         const vec2 u((p.x - gc.x) / s, (gc.y - p.y) / s);
         return GlyphDistance(control.glyph, u) * s;
     };
-    // Pictograms stay within their unit box (gun silhouettes within half its height), so only
-    // that box, grown by the glow's reach, is visited.
+    // Only the glyph's box, grown by the glow's reach, is visited.
     const float reach = 16.0f;
-    const float extentY = IsGunGlyph(control.glyph) ? 0.5f : 1.0f;
-    const PixelBox near{
-        static_cast<int>(gc.x - s - reach), static_cast<int>(gc.y - s * extentY - reach),
-        static_cast<int>(gc.x + s + reach) + 1, static_cast<int>(gc.y + s * extentY + reach) + 1};
+    const PixelBox near{static_cast<int>(gc.x + l.glyphLo.x * s - reach),
+                        static_cast<int>(gc.y - l.glyphHi.y * s - reach),
+                        static_cast<int>(gc.x + l.glyphHi.x * s + reach) + 1,
+                        static_cast<int>(gc.y - l.glyphLo.y * s + reach) + 1};
     if (on) {
         // Glow around the lit pictogram.
         for (int y = std::max(0, near.y0); y < std::min(canvas.height(), near.y1); ++y)
             for (int x = std::max(0, near.x0); x < std::min(canvas.width(), near.x1); ++x) {
                 const vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
                 const float d = glyph(p);
-                if (d > 0.0f && d < reach && body(p, -5.0f) < 0.0f) {
+                if (d > 0.0f && d < reach && body(p, -kRim) < 0.0f) {
                     const float t = 1.0f - d / reach;
                     canvas.Add(x, y, pal.accent, 0.45f * t * t);
                 }

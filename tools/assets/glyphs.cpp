@@ -147,14 +147,22 @@ float SniperShape(vec2 p) {
     return d;
 }
 
+// A rotary gun from the side: the barrel cluster with its front and middle clamps before the
+// rotor housing, the receiver and its motor cap, an open carry handle (a front post and a bar
+// reaching back, so no loop reads as a padlock's shackle), the spade grip and the belt chute.
 float MinigunShape(vec2 p) {
-    float d = SdRoundBox(p, vec2(-0.4f, 0.05f), vec2(0.3f, 0.2f), 0.08f);
-    for (float y : {-0.04f, 0.05f, 0.14f})
-        d = Union(d, SdRoundBox(p, vec2(0.35f, y), vec2(0.55f, 0.028f), 0.02f));
-    d = Union(d, SdRoundBox(p, vec2(0.05f, 0.05f), vec2(0.06f, 0.17f), 0.03f));
-    d = Union(d, SdRoundBox(p, vec2(0.62f, 0.05f), vec2(0.04f, 0.15f), 0.02f));
-    d = Union(d, SdArc(p, vec2(-0.4f, 0.25f), 0.2f, 0.035f, Deg(0.0f), Deg(180.0f)));
-    d = Union(d, SdRoundBox(p, vec2(-0.55f, -0.25f), vec2(0.08f, 0.14f), 0.03f));
+    float d = 1e9f;
+    for (float y : {-0.07f, 0.02f, 0.11f})
+        d = Union(d, SdRoundBox(p, vec2(0.36f, y), vec2(0.54f, 0.026f), 0.02f));
+    for (float x : {0.28f, 0.82f})
+        d = Union(d, SdRoundBox(p, vec2(x, 0.02f), vec2(0.035f, 0.14f), 0.02f));
+    d = Union(d, SdRoundBox(p, vec2(-0.2f, 0.02f), vec2(0.07f, 0.16f), 0.03f));
+    d = Union(d, SdRoundBox(p, vec2(-0.5f, 0.02f), vec2(0.24f, 0.12f), 0.04f));
+    d = Union(d, SdRoundBox(p, vec2(-0.78f, 0.02f), vec2(0.06f, 0.08f), 0.04f));
+    d = Union(d, SdSegment(p, vec2(-0.22f, 0.16f), vec2(-0.22f, 0.3f), 0.035f));
+    d = Union(d, SdSegment(p, vec2(-0.22f, 0.3f), vec2(-0.52f, 0.3f), 0.035f));
+    d = Union(d, TurnedBox(p, vec2(-0.66f, -0.2f), vec2(0.05f, 0.12f), 0.03f, Deg(-12.0f)));
+    d = Union(d, SdArc(p, vec2(-0.1f, -0.38f), 0.24f, 0.05f, Deg(112.0f), Deg(178.0f)));
     return d;
 }
 
@@ -388,6 +396,20 @@ float GlyphDistance(Glyph g, vec2 p) {
         return MachineGunShape(p);
     }
     return 1e9f;
+}
+
+void GlyphBounds(Glyph g, vec2& lo, vec2& hi) {
+    // Under a pixel at the largest scale a glyph is drawn (150 px a unit).
+    constexpr float kStep = 1.0f / 200.0f;
+    constexpr float kReach = 1.5f;
+    lo = vec2(1e9f);
+    hi = vec2(-1e9f);
+    for (float y = -kReach; y <= kReach; y += kStep)
+        for (float x = -kReach; x <= kReach; x += kStep)
+            if (GlyphDistance(g, vec2(x, y)) <= 0.0f) {
+                lo = glm::min(lo, vec2(x, y));
+                hi = glm::max(hi, vec2(x, y));
+            }
 }
 
 } // namespace tools

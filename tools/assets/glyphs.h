@@ -54,5 +54,8 @@ bool GlyphByName(std::string_view name, Glyph& out);
 bool IsGunGlyph(Glyph g);
 /// Distance from `p` (unit space) to glyph `g`; negative inside.
 float GlyphDistance(Glyph g, vec2 p);
+/// The box the glyph's ink covers in unit space (sampled within ±1.5), so a layout can fit the
+/// drawn shape rather than a nominal extent; `lo` > `hi` when the glyph draws nothing.
+void GlyphBounds(Glyph g, vec2& lo, vec2& hi);
 
 } // namespace tools
