@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 namespace sdk {
@@ -15,17 +16,43 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Reads members of one object, remembering the first fault with its position.
+// Reads members of one object. A fault of the file's shape is remembered, the first with its
+// position, and fails the file. A fault of one value or key (of the wrong kind, out of its
+// domain, unknown) goes to `keyErrors` when the caller collects them: that key keeps its
+// built-in default and the rest of the file stands; otherwise it fails the file too.
 class Reader {
 public:
-    Reader(const engine::JsonDocument& doc, std::string& error) : doc_(doc), error_(error) {}
+    Reader(const engine::JsonDocument& doc, std::string& error, std::vector<std::string>* keyErrors)
+        : doc_(doc), error_(error), keyErrors_(keyErrors) {}
 
     bool Fail(const std::string& pointer, std::string_view reason, bool atKey = false) {
         if (error_.empty())
             error_ = doc_.Where(pointer, atKey) + ": " + std::string(reason);
         return false;
     }
+    bool Bad(const std::string& pointer, std::string_view reason, bool atKey = false) {
+        if (!keyErrors_)
+            return Fail(pointer, reason, atKey);
+        keyErrors_->push_back(doc_.Where(pointer, atKey) + ": " + std::string(reason) +
+                              "; it keeps its built-in default");
+        return false;
+    }
     bool ok() const { return error_.empty(); }
+
+    // Every key of `object` must be one of `known`.
+    void Known(const Json& object, const std::string& pointer,
+               std::initializer_list<std::string_view> known) {
+        if (!object.is_object())
+            return;
+        for (const auto& [key, value] : object.items()) {
+            if (std::find(known.begin(), known.end(), key) != known.end())
+                continue;
+            std::string list;
+            for (std::string_view k : known)
+                list += (list.empty() ? "" : ", ") + std::string(k);
+            Bad(Child(pointer, key), "unknown key \"" + key + "\" (keys: " + list + ")", true);
+        }
+    }
 
     const Json* Member(const Json& object, const std::string& /*pointer*/, std::string_view key) {
         if (!object.is_object())
@@ -45,12 +72,12 @@ public:
             return;
         const std::string at = Child(pointer, key);
         if (!v->is_number()) {
-            Fail(at, std::string(key) + " must be a number");
+            Bad(at, std::string(key) + " must be a number");
             return;
         }
         const double d = v->get<double>();
         if (!std::isfinite(d) || d < min || d > max) {
-            Fail(at, fmt::format("{} must be from {} to {}", key, min, max));
+            Bad(at, fmt::format("{} must be from {} to {}", key, min, max));
             return;
         }
         out = d;
@@ -60,7 +87,7 @@ public:
         if (!v)
             return;
         if (!v->is_boolean()) {
-            Fail(Child(pointer, key), std::string(key) + " must be true or false");
+            Bad(Child(pointer, key), std::string(key) + " must be true or false");
             return;
         }
         out = v->get<bool>();
@@ -71,19 +98,31 @@ public:
         if (!v)
             return;
         if (!v->is_string()) {
-            Fail(Child(pointer, key), std::string(key) + " must be a text");
+            Bad(Child(pointer, key), std::string(key) + " must be a text");
             return;
         }
         out = v->get<std::string>();
     }
+    // A text that must say something (a unit id, a game id).
+    void NonEmptyText(const Json& object, const std::string& pointer, std::string_view key,
+                      std::string& out) {
+        std::string read = out;
+        Text(object, pointer, key, read);
+        if (read.empty() && Member(object, pointer, key)) {
+            Bad(Child(pointer, key), std::string(key) + " must not be empty");
+            return;
+        }
+        out = std::move(read);
+    }
     template <typename Int>
-    void Integer(const Json& object, const std::string& pointer, std::string_view key, Int& out) {
+    void Integer(const Json& object, const std::string& pointer, std::string_view key, Int& out,
+                 Int min = std::numeric_limits<Int>::min()) {
         const Json* v = Member(object, pointer, key);
         if (!v)
             return;
         const std::string at = Child(pointer, key);
         if (!v->is_number_integer()) {
-            Fail(at, std::string(key) + " must be a whole number");
+            Bad(at, std::string(key) + " must be a whole number");
             return;
         }
         const bool fits = v->is_number_unsigned()
@@ -93,9 +132,9 @@ public:
                                                               std::numeric_limits<Int>::min()) &&
                                     v->get<std::int64_t>() <=
                                         static_cast<std::int64_t>(std::numeric_limits<Int>::max());
-        if (!fits) {
-            Fail(at, fmt::format("{} must be from {} to {}", key, std::numeric_limits<Int>::min(),
-                                 std::numeric_limits<Int>::max()));
+        if (!fits || v->get<Int>() < min) {
+            Bad(at,
+                fmt::format("{} must be from {} to {}", key, min, std::numeric_limits<Int>::max()));
             return;
         }
         out = v->get<Int>();
@@ -104,7 +143,13 @@ public:
 private:
     const engine::JsonDocument& doc_;
     std::string& error_;
+    std::vector<std::string>* keyErrors_;
 };
+
+// 32 hexadecimal digits, as the networks print a device's id.
+bool IsDeviceId(std::string_view id) {
+    return id.size() == 32 && id.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos;
+}
 
 constexpr double kMaxLatency = 600.0;
 
@@ -113,6 +158,10 @@ void ReadNetwork(Reader& r, const Json& j, const std::string& at, NetworkConfig&
         r.Fail(at, "a network must be an object");
         return;
     }
+    r.Known(j, at,
+            {"initLatency", "bannerLatency", "interstitialLatency", "rewardedLatency", "fillRate",
+             "showFailRate", "loadError", "initError", "seed", "paidMicros", "currency",
+             "adapters"});
     r.Number(j, at, "initLatency", n.initLatency, 0.0, kMaxLatency);
     r.Number(j, at, "bannerLatency", n.bannerLatency, 0.0, kMaxLatency);
     r.Number(j, at, "interstitialLatency", n.interstitialLatency, 0.0, kMaxLatency);
@@ -122,18 +171,19 @@ void ReadNetwork(Reader& r, const Json& j, const std::string& at, NetworkConfig&
     r.Text(j, at, "loadError", n.loadError);
     r.Text(j, at, "initError", n.initError);
     r.Integer(j, at, "seed", n.seed);
-    r.Integer(j, at, "paidMicros", n.paidMicros);
+    r.Integer(j, at, "paidMicros", n.paidMicros, std::int64_t{0});
     r.Text(j, at, "currency", n.currency);
     if (const Json* list = r.Member(j, at, "adapters")) {
         const std::string listAt = Reader::Child(at, "adapters");
         if (!list->is_array()) {
-            r.Fail(listAt, "adapters must be a list of {\"name\", \"ready\"}");
+            r.Bad(listAt, "adapters must be a list of {\"name\", \"ready\"}");
             return;
         }
         n.adapters.clear();
         for (std::size_t i = 0; i < list->size(); ++i) {
             const std::string itemAt = Reader::Child(listAt, std::to_string(i));
             AdapterConfig a;
+            r.Known((*list)[i], itemAt, {"name", "ready"});
             r.Text((*list)[i], itemAt, "name", a.name);
             r.Flag((*list)[i], itemAt, "ready", a.ready);
             if (a.name.empty())
@@ -144,15 +194,26 @@ void ReadNetwork(Reader& r, const Json& j, const std::string& at, NetworkConfig&
 }
 
 void ReadIds(Reader& r, const Json& j, const std::string& at, BuildIds& ids) {
+    r.Known(j, at,
+            {"primaryTestMode", "bannerUnitId", "interstitialUnitId", "testBannerUnitId",
+             "testInterstitialUnitId", "testDeviceId", "secondaryTestMode", "androidGameId",
+             "iosGameId"});
     r.Flag(j, at, "primaryTestMode", ids.primaryTestMode);
-    r.Text(j, at, "bannerUnitId", ids.bannerUnitId);
-    r.Text(j, at, "interstitialUnitId", ids.interstitialUnitId);
-    r.Text(j, at, "testBannerUnitId", ids.testBannerUnitId);
-    r.Text(j, at, "testInterstitialUnitId", ids.testInterstitialUnitId);
-    r.Text(j, at, "testDeviceId", ids.testDeviceId);
+    r.NonEmptyText(j, at, "bannerUnitId", ids.bannerUnitId);
+    r.NonEmptyText(j, at, "interstitialUnitId", ids.interstitialUnitId);
+    r.NonEmptyText(j, at, "testBannerUnitId", ids.testBannerUnitId);
+    r.NonEmptyText(j, at, "testInterstitialUnitId", ids.testInterstitialUnitId);
+    std::string device = ids.testDeviceId;
+    r.Text(j, at, "testDeviceId", device);
+    if (device != ids.testDeviceId) {
+        if (IsDeviceId(device))
+            ids.testDeviceId = device;
+        else
+            r.Bad(Reader::Child(at, "testDeviceId"), "testDeviceId must be 32 hexadecimal digits");
+    }
     r.Flag(j, at, "secondaryTestMode", ids.secondaryTestMode);
-    r.Text(j, at, "androidGameId", ids.androidGameId);
-    r.Text(j, at, "iosGameId", ids.iosGameId);
+    r.NonEmptyText(j, at, "androidGameId", ids.androidGameId);
+    r.NonEmptyText(j, at, "iosGameId", ids.iosGameId);
 }
 
 void ReadHouseAds(Reader& r, const Json& list, const std::string& at, std::vector<HouseAd>& out) {
@@ -164,6 +225,7 @@ void ReadHouseAds(Reader& r, const Json& list, const std::string& at, std::vecto
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string itemAt = Reader::Child(at, std::to_string(i));
         HouseAd ad;
+        r.Known(list[i], itemAt, {"title", "tagline", "storeUrl", "art", "color"});
         r.Text(list[i], itemAt, "title", ad.title);
         r.Text(list[i], itemAt, "tagline", ad.tagline);
         r.Text(list[i], itemAt, "storeUrl", ad.storeUrl);
@@ -175,7 +237,7 @@ void ReadHouseAds(Reader& r, const Json& list, const std::string& at, std::vecto
                 return v.is_number() && v.get<double>() >= 0.0 && v.get<double>() <= 1.0;
             };
             if (!c->is_array() || c->size() != 3 || !channel(0) || !channel(1) || !channel(2))
-                r.Fail(Reader::Child(itemAt, "color"), "color must be [r, g, b] from 0 to 1");
+                r.Bad(Reader::Child(itemAt, "color"), "color must be [r, g, b] from 0 to 1");
             else
                 for (std::size_t k = 0; k < 3; ++k)
                     ad.color[k] = (*c)[k].get<float>();
@@ -227,11 +289,15 @@ bool ParseAdsConfig(std::string_view text, std::string_view file, std::string_vi
     if (!engine::ParseJsonWithComments(text, file, doc, error))
         return false;
     error.clear();
-    Reader r(doc, error);
+    Reader r(doc, error, keyErrors);
     const Json& root = doc.root;
     if (!root.is_object())
         return r.Fail("", "ads.json must hold one object");
     AdsConfig c = AdsConfig::Defaults();
+    r.Known(root, "",
+            {"primary", "secondary", "interstitialSeconds", "rewardedSeconds", "offlineLatency",
+             "offline", "firstInterstitialAfterSeconds", "minSecondsBetweenInterstitials",
+             "houseAds", "build", "builds"});
     if (const Json* p = r.Member(root, "", "primary"))
         ReadNetwork(r, *p, "/primary", c.primary);
     if (const Json* s = r.Member(root, "", "secondary"))

@@ -97,10 +97,11 @@ struct AdsConfig {
 };
 
 /// Reads `text` (named `file` in messages) into `out`, selecting the build `build` (empty: the
-/// file's own "build"). False with one "file:line:column: reason" error when a value is
-/// missing, of the wrong kind or out of range; `out` is then left unchanged. The cap keys are
-/// the exception: a bad one keeps its default, the rest is read, and its "file:line:column:
-/// reason" line goes to `keyErrors` (when given).
+/// file's own "build"). False with one "file:line:column: reason" error when the file's shape
+/// is wrong (not one object, no such build, no house ad); `out` is then left unchanged. A bad
+/// key or value (unknown, of the wrong kind, out of its domain) is one "file:line:column:
+/// reason" line in `keyErrors` when given, and that key keeps its built-in default while the
+/// rest is read; without `keyErrors` it fails the file like a fault of its shape.
 bool ParseAdsConfig(std::string_view text, std::string_view file, std::string_view build,
                     AdsConfig& out, std::string& error,
                     std::vector<std::string>* keyErrors = nullptr);

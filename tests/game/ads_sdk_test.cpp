@@ -179,6 +179,52 @@ TEST(AdsConfigTest, BadFilesAreRejectedWithTheirPlace) {
     }
 }
 
+// Collected key by key, as consent.json is: an unknown key or a value out of its domain is one
+// line with its place, that key keeps its built-in default, and the rest of the file stands.
+TEST(AdsConfigTest, ABadKeyIsOneLineAndKeepsOnlyItsOwnDefault) {
+    const std::string ok =
+        R"("bannerUnitId": "b", "testDeviceId": "0123456789abcdef0123456789ABCDEF")";
+    struct Case {
+        std::string text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"{\"build\": \"dev\", \"bilds\": 1, \"builds\": {\"dev\": {" + ok + "}}}",
+         "ads.json:1:18: unknown key \"bilds\""},
+        {"{\"build\": \"dev\", \"primary\": {\"filRate\": 1}, \"builds\": {\"dev\": {" + ok + "}}}",
+         "unknown key \"filRate\""},
+        {"{\"build\": \"dev\", \"builds\": {\"dev\": {" + ok + ", \"bannerUnitID\": \"x\"}}}",
+         "unknown key \"bannerUnitID\""},
+        {"{\"build\": \"dev\", \"builds\": {\"dev\": {\"bannerUnitId\": \"b\", "
+         "\"testDeviceId\": \"ZZZ\"}}}",
+         "testDeviceId must be 32 hexadecimal digits"},
+        {"{\"build\": \"dev\", \"builds\": {\"dev\": {" + ok + ", \"interstitialUnitId\": \"\"}}}",
+         "interstitialUnitId must not be empty"},
+        {"{\"build\": \"dev\", \"primary\": {\"paidMicros\": -1}, \"builds\": {\"dev\": {" + ok +
+             "}}}",
+         "paidMicros must be from 0 to"},
+        {"{\"build\": \"dev\", \"primary\": {\"fillRate\": 1.5}, \"builds\": {\"dev\": {" + ok +
+             "}}}",
+         "fillRate must be from 0 to 1"},
+    };
+    const sdk::AdsConfig defaults = sdk::AdsConfig::Defaults();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        sdk::AdsConfig out;
+        std::string error;
+        std::vector<std::string> keyErrors;
+        ASSERT_TRUE(sdk::ParseAdsConfig(c.text, "ads.json", {}, out, error, &keyErrors)) << error;
+        ASSERT_EQ(keyErrors.size(), 1u);
+        EXPECT_NE(keyErrors[0].find(c.error), std::string::npos) << keyErrors[0];
+        EXPECT_EQ(keyErrors[0].rfind("ads.json:1:", 0), 0u) << keyErrors[0];
+        EXPECT_EQ(out.ids.bannerUnitId, "b") << "the rest stands";
+        EXPECT_EQ(out.primary.paidMicros, defaults.primary.paidMicros);
+        EXPECT_DOUBLE_EQ(out.primary.fillRate, defaults.primary.fillRate);
+        EXPECT_EQ(out.ids.interstitialUnitId, defaults.ids.interstitialUnitId);
+        EXPECT_NE(out.ids.testDeviceId, "ZZZ");
+    }
+}
+
 // The cap keys are read on their own: a bad one is one line with its place and keeps that key's
 // default, while the other key and the rest of the file are still used.
 TEST(AdsConfigTest, ABadCapValueIsOneLineAndKeepsThatKeysDefault) {
