@@ -199,6 +199,11 @@ float Preferences::GetFloat(std::string_view key, float fallback) const {
     return it->get<float>();
 }
 
+bool Preferences::HasString(std::string_view key) const {
+    auto it = values_.find(key);
+    return it != values_.end() && it->is_string();
+}
+
 std::string Preferences::GetString(std::string_view key, std::string_view fallback) const {
     auto it = values_.find(key);
     if (it == values_.end() || !it->is_string())

@@ -28,6 +28,8 @@ public:
 
     /// True when `key` holds a value of any type.
     bool HasKey(std::string_view key) const;
+    /// True when `key` holds a string (false when missing or of another type).
+    bool HasString(std::string_view key) const;
     /// The integer at `key`, or `fallback` when missing or not an integer.
     int GetInt(std::string_view key, int fallback = 0) const;
     /// The number at `key` (integers convert), or `fallback` when missing or not a number.

@@ -193,13 +193,23 @@ ConsentAnswer ConsentModule::ReadStoredAnswer() {
     const auto* prefs = world_.GetSystem<engine::Preferences>();
     if (!prefs || !prefs->HasKey(kConsentAnswerKey))
         return ConsentAnswer::None;
-    const std::string value = prefs->GetString(kConsentAnswerKey);
-    if (value == ToString(ConsentAnswer::Consented))
+    // A value of another type (a number, say) is named as such, not read as an empty text.
+    const bool text = prefs->HasString(kConsentAnswerKey);
+    const std::string value = text ? prefs->GetString(kConsentAnswerKey) : std::string();
+    if (text && value == ToString(ConsentAnswer::Consented))
         return ConsentAnswer::Consented;
-    if (value == ToString(ConsentAnswer::Refused))
+    if (text && value == ToString(ConsentAnswer::Refused))
         return ConsentAnswer::Refused;
     // Never read a damaged answer as consent: the player is asked again. Said once per value.
-    if (value == reportedBadAnswer_)
+    if (!text) {
+        if (!reportedNotText_)
+            engine::Log::Error("consent: the stored answer under \"{}\" is not a text — the "
+                               "player is asked again",
+                               kConsentAnswerKey);
+        reportedNotText_ = true;
+        return ConsentAnswer::None;
+    }
+    if (reportedBadAnswer_ == value)
         return ConsentAnswer::None;
     reportedBadAnswer_ = value;
     engine::Log::Error("consent: the stored answer \"{}\" under \"{}\" is not Consented or "

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,8 +102,9 @@ private:
     std::shared_ptr<Core> core_; // forms hold it weakly: a form outliving the module is inert
     Worker thread_{"consent"};
     ConsentFormView view_;
-    ShowCallback showing_;           // the callback of the form on screen (main thread only)
-    std::string reportedBadAnswer_;  // the unreadable stored answer already reported
+    ShowCallback showing_; // the callback of the form on screen (main thread only)
+    std::optional<std::string> reportedBadAnswer_; // the unreadable stored answer already said
+    bool reportedNotText_ = false;                 // an answer of another type already said
     std::uint64_t seenRevision_ = 0; // the preferences' revision the answer was read at
 };
 

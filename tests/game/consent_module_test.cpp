@@ -91,6 +91,27 @@ TEST(ConsentModuleTest, StatusFollowsWhereThePlayerIsAndWhatTheyAnswered) {
     }
 }
 
+// An answer stored as another type (a number where a text belongs) is never read as consent:
+// the player is asked again, and one line says why, however often it is read.
+TEST(ConsentModuleTest, AStoredAnswerOfAnotherTypeIsNamedOnce) {
+    PrefsFolder prefs;
+    {
+        engine::Preferences store(prefs.path);
+        store.SetInt(sdk::kConsentAnswerKey, 1);
+    }
+    ConsentRun run(prefs.path, InsideArea());
+    for (int update = 0; update < 2; ++update) {
+        run.module().UpdateConsentInfo(
+            sdk::MakeRequestParameters(false, sdk::MakeDebugSettings(DebugGeography::Disabled, {})),
+            [](sdk::MaybeConsentError) {});
+        run.h().Advance(0.5f);
+    }
+    EXPECT_EQ(run.module().Status(), ConsentStatus::Required);
+    EXPECT_FALSE(run.module().CanRequestPersonalisedAds());
+    EXPECT_EQ(run.h().ErrorCount(), 1);
+    EXPECT_TRUE(run.h().log().ContainsPart("is not a text"));
+}
+
 TEST(ConsentModuleTest, BeforeAnUpdateNothingIsKnownAndNoFormLoads) {
     PrefsFolder prefs;
     ConsentRun run(prefs.path, InsideArea());
