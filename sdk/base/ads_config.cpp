@@ -16,6 +16,10 @@ namespace {
 
 using Json = nlohmann::json;
 
+// The longest text a setting may hold, and the longest a house ad shows in a line.
+constexpr std::size_t kMaxText = 2048;
+constexpr std::size_t kMaxLine = 120;
+
 // Reads members of one object. A fault of the file's shape is remembered, the first with its
 // position, and fails the file. A fault of one value or key (of the wrong kind, out of its
 // domain, unknown) goes to `keyErrors` when the caller collects them: that key keeps its
@@ -93,12 +97,18 @@ public:
         out = v->get<bool>();
     }
     void Text(const Json& object, const std::string& pointer, std::string_view key,
-              std::string& out) {
+              std::string& out, std::size_t maxLength = kMaxText) {
         const Json* v = Member(object, pointer, key);
         if (!v)
             return;
         if (!v->is_string()) {
             Bad(Child(pointer, key), std::string(key) + " must be a text");
+            return;
+        }
+        // A title of a megabyte cost gigabytes once laid out; no setting here needs more.
+        if (v->get_ref<const std::string&>().size() > maxLength) {
+            Bad(Child(pointer, key),
+                fmt::format("{} must be at most {} characters", key, maxLength));
             return;
         }
         out = v->get<std::string>();
@@ -152,6 +162,8 @@ bool IsDeviceId(std::string_view id) {
 }
 
 constexpr double kMaxLatency = 600.0;
+// Offline, every load fails after this long and is asked for again: at 0 it was lines a frame.
+constexpr double kMinOfflineLatency = 0.5;
 
 void ReadNetwork(Reader& r, const Json& j, const std::string& at, NetworkConfig& n) {
     if (!j.is_object()) {
@@ -226,8 +238,8 @@ void ReadHouseAds(Reader& r, const Json& list, const std::string& at, std::vecto
         const std::string itemAt = Reader::Child(at, std::to_string(i));
         HouseAd ad;
         r.Known(list[i], itemAt, {"title", "tagline", "storeUrl", "art", "color"});
-        r.Text(list[i], itemAt, "title", ad.title);
-        r.Text(list[i], itemAt, "tagline", ad.tagline);
+        r.Text(list[i], itemAt, "title", ad.title, kMaxLine);
+        r.Text(list[i], itemAt, "tagline", ad.tagline, kMaxLine);
         r.Text(list[i], itemAt, "storeUrl", ad.storeUrl);
         r.Text(list[i], itemAt, "art", ad.art);
         if (const Json* c = r.Member(list[i], itemAt, "color")) {
@@ -304,7 +316,7 @@ bool ParseAdsConfig(std::string_view text, std::string_view file, std::string_vi
         ReadNetwork(r, *s, "/secondary", c.secondary);
     r.Number(root, "", "interstitialSeconds", c.interstitialSeconds, 0.5, 60.0);
     r.Number(root, "", "rewardedSeconds", c.rewardedSeconds, 0.5, 60.0);
-    r.Number(root, "", "offlineLatency", c.offlineLatency, 0.0, kMaxLatency);
+    r.Number(root, "", "offlineLatency", c.offlineLatency, kMinOfflineLatency, kMaxLatency);
     r.Flag(root, "", "offline", c.offline);
     ReadCapSeconds(doc, "firstInterstitialAfterSeconds", c.firstInterstitialAfterSeconds,
                    keyErrors);

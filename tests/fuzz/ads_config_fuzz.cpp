@@ -30,7 +30,7 @@ void Check(const sdk::AdsConfig& c) {
     Check(c.primary);
     Check(c.secondary);
     if (!InRange(c.interstitialSeconds, 0.5, 60.0) || !InRange(c.rewardedSeconds, 0.5, 60.0) ||
-        !InRange(c.offlineLatency, 0.0, 600.0) ||
+        !InRange(c.offlineLatency, 0.5, 600.0) ||
         !InRange(c.firstInterstitialAfterSeconds, 0.0, sdk::AdsConfig::kMaxCapSeconds) ||
         !InRange(c.minSecondsBetweenInterstitials, 0.0, sdk::AdsConfig::kMaxCapSeconds) ||
         c.houseAds.empty())

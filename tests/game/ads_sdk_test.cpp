@@ -206,6 +206,11 @@ TEST(AdsConfigTest, ABadKeyIsOneLineAndKeepsOnlyItsOwnDefault) {
         {"{\"build\": \"dev\", \"primary\": {\"fillRate\": 1.5}, \"builds\": {\"dev\": {" + ok +
              "}}}",
          "fillRate must be from 0 to 1"},
+        {"{\"build\": \"dev\", \"offlineLatency\": 0, \"builds\": {\"dev\": {" + ok + "}}}",
+         "offlineLatency must be from 0.5 to 600"},
+        {"{\"build\": \"dev\", \"houseAds\": [{\"title\": \"A\", \"tagline\": \"" +
+             std::string(200, 'x') + "\"}], \"builds\": {\"dev\": {" + ok + "}}}",
+         "tagline must be at most 120 characters"},
     };
     const sdk::AdsConfig defaults = sdk::AdsConfig::Defaults();
     for (const Case& c : cases) {
