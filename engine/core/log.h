@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -25,24 +26,51 @@ public:
     virtual void Write(LogLevel level, std::string_view line) = 0;
 };
 
+/// Folds a run of identical lines into the first and one "… repeated N times" line, written
+/// when a different line comes or the sink goes (a script of a million bad lines, a failure
+/// that repeats every frame).
+class RepeatFolder {
+public:
+    /// True (and counted) when `line` repeats the last written one.
+    bool Repeats(LogLevel level, std::string_view line);
+    /// `line` is written: the one later lines are compared with.
+    void Start(LogLevel level, std::string_view line);
+    /// Repeats counted since the last written line, and forgets them.
+    std::uint64_t TakeRepeats();
+    /// The level of the last written line.
+    LogLevel level() const { return level_; }
+
+private:
+    std::string last_;
+    LogLevel level_ = LogLevel::Info;
+    bool any_ = false;
+    std::uint64_t repeats_ = 0;
+};
+
 /// Lines at or above a level to the terminal: info to standard output, warnings and errors to
-/// standard error.
+/// standard error; repeats folded.
 class ConsoleSink final : public LogSink {
 public:
     explicit ConsoleSink(LogLevel minimum = LogLevel::Info) : minimum_(minimum) {}
+    ~ConsoleSink() override;
     void Write(LogLevel level, std::string_view line) override;
     /// The lowest level shown.
     void SetMinimum(LogLevel minimum) { minimum_ = minimum; }
 
 private:
+    void FlushRepeats();
     LogLevel minimum_;
+    RepeatFolder repeats_;
 };
 
-/// Appends every line to a file ("warning: " and "error: " before those); opened on
-/// construction.
+/// Appends every line to a file ("warning: " and "error: " before those), repeats folded, up to
+/// `maxBytes` a run (then one line says so and the rest is left out); opened on construction.
 class FileSink final : public LogSink {
 public:
-    explicit FileSink(const std::string& path);
+    /// The most a run's log file takes by default.
+    static constexpr std::uint64_t kMaxBytes = 16u << 20;
+
+    explicit FileSink(const std::string& path, std::uint64_t maxBytes = kMaxBytes);
     ~FileSink() override;
     FileSink(const FileSink&) = delete;
     FileSink& operator=(const FileSink&) = delete;
@@ -51,7 +79,13 @@ public:
     void Write(LogLevel level, std::string_view line) override;
 
 private:
+    void Put(LogLevel level, std::string_view line);
+    void FlushRepeats();
     std::FILE* file_ = nullptr;
+    std::uint64_t maxBytes_;
+    std::uint64_t written_ = 0;
+    bool full_ = false;
+    RepeatFolder repeats_;
 };
 
 /// Keeps the lines in memory; tests read them.

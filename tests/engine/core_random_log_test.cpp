@@ -135,6 +135,43 @@ TEST(LogTest, FileSinkAppendsAndMarksErrors) {
     EXPECT_FALSE(FileSink("/nonexistent-dir/x.txt").IsOpen());
 }
 
+// A run of the same line is the line once and one count; a run's file stops at its cap with one
+// line saying so, so a script of a million bad lines cannot fill the disk.
+TEST(LogTest, FileSinkFoldsRepeatsAndStopsAtItsCap) {
+    const std::string path =
+        (std::filesystem::path(GUNSTAND_BINARY_DIR) / "log_fold_test.txt").string();
+    const auto read = [&] {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    std::remove(path.c_str());
+    {
+        FileSink sink(path);
+        for (int i = 0; i < 1000; ++i)
+            sink.Write(LogLevel::Error, "no such control");
+        sink.Write(LogLevel::Info, "other");
+        sink.Write(LogLevel::Info, "other");
+        sink.Write(LogLevel::Error, "no such control");
+    }
+    EXPECT_EQ(read(), "error: no such control\nerror: \u2026 repeated 999 times\nother\n"
+                      "\u2026 repeated once\nerror: no such control\n");
+    std::remove(path.c_str());
+    {
+        FileSink sink(path, 200);
+        for (int i = 0; i < 50; ++i)
+            sink.Write(LogLevel::Info, fmt::format("line {} of a long run that never stops", i));
+    }
+    const std::string capped = read();
+    EXPECT_LT(capped.size(), 300u);
+    EXPECT_NE(capped.find("line 0 of"), std::string::npos);
+    const auto note = capped.find("log: this run's log reached 200 bytes");
+    ASSERT_NE(note, std::string::npos) << capped;
+    EXPECT_EQ(capped.find('\n', note), capped.size() - 1) << "nothing after the note";
+    std::remove(path.c_str());
+}
+
 TEST(LogTest, ConsoleShowsLinesFromItsLevelUpOnTheRightStream) {
     struct Case {
         LogLevel minimum;
