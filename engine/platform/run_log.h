@@ -4,8 +4,12 @@
 
 #include "engine/core/log.h"
 
+#include <compare>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -32,9 +36,23 @@ private:
 /// sorts by start time.
 std::string RunFileName(const std::string& prefix, const std::string& extension);
 
-/// Removes the oldest files of `folder` named "<prefix>-…<extension>" so that at most `keep`
-/// remain (by name, which RunFileName makes chronological to the second), never the file
-/// `current` (this run's). Returns how many were removed.
+/// When and by which process a run file was made, as its name says; orders run files.
+struct RunFileStamp {
+    std::uint64_t time = 0; ///< YYYYMMDDHHMMSS as a number
+    std::uint64_t pid = 0;
+    auto operator<=>(const RunFileStamp&) const = default;
+};
+
+/// The stamp of `name` when it is one RunFileName makes for `prefix` and `extension`, exactly
+/// (or an older build's "<prefix>-YYYYMMDD-HHMMSS-<pid><extension>"); nothing for any other
+/// name, however alike.
+std::optional<RunFileStamp> RunFileStampOf(std::string_view name, std::string_view prefix,
+                                           std::string_view extension);
+
+/// Removes the oldest run files of `folder` (regular files whose whole name RunFileStampOf
+/// takes for `prefix` and `extension`) so that at most `keep` remain, by their stamps, never
+/// the file `current` (this run's). Nothing else is touched, and nothing at all when `folder`
+/// is a link (one warning: its files may be anyone's). Returns how many were removed.
 int PruneRunFiles(const std::string& folder, const std::string& prefix,
                   const std::string& extension, int keep, const std::string& current = {});
 

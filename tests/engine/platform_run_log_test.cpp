@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
@@ -70,33 +71,74 @@ TEST_F(RunFiles, PruningKeepsTheNewestAndNeverTheCurrentOne) {
         std::string current;
         std::vector<std::string> left;
     };
-    const std::vector<std::string> files = {"gunstand-20260101-000000-9.log",
-                                            "gunstand-20260101-000001-5.log",
-                                            "gunstand-20260102-000000-1.log"};
+    // The first is an older build's name (local time); it is the game's own too.
+    const std::vector<std::string> files = {
+        "gunstand-20251231-230000-7.log", "gunstand-20260101T000000Z-9.log",
+        "gunstand-20260101T000001Z-5.log", "gunstand-20260102T000000Z-1.log"};
     const Case cases[] = {
-        {5, "", {files[0], files[1], files[2]}},
-        {2, "", {files[1], files[2]}},
+        {5, "", files},
+        {2, "", {files[2], files[3]}},
         {0, "", {}},
-        // This run's file sorts first (same second, smaller pid): it stays, an older one goes.
-        {2, files[0], {files[0], files[2]}},
+        // This run's file sorts before others (same second, smaller pid): it stays, and an older
+        // one goes in its place.
+        {2, files[1], {files[1], files[3]}},
         {1, files[0], {files[0]}},
     };
+    // Not the game's own: other prefixes, other extensions, names that only look alike, a link
+    // and a folder. Never touched, whatever `keep` says.
+    const std::vector<std::string> foreign = {
+        "crash-20250101T000000Z-1.txt",     "gunstand-notes.txt",
+        "gunstand-0-keep-me.log",           "gunstand-!important.log",
+        "gunstand-20260101T000000Z-.log",   "gunstand-20260101T000000Z-12ab.log",
+        "gunstand-20260101T000000Z-01.log", "gunstand-2026010-000000-1.log",
+        "gunstand-20260101-000000-1.log.1", "xgunstand-20260101T000000Z-1.log",
+        "Gunstand-20260101T000000Z-1.log"};
+    const std::string link = "gunstand-20250101T000000Z-3.log";
+    const std::string folder = "gunstand-20250101T000000Z-4.log";
     for (const Case& c : cases) {
         fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        fs::create_directories(dir_ / folder);
         for (const std::string& f : files)
             std::ofstream(dir_ / f) << "x";
-        // Not run files of this prefix: never touched.
-        std::ofstream(dir_ / "crash-20250101-000000-1.txt") << "x";
-        std::ofstream(dir_ / "gunstand-notes.txt") << "x";
+        for (const std::string& f : foreign)
+            std::ofstream(dir_ / f) << "x";
+        fs::create_symlink(dir_ / foreign[1], dir_ / link);
         PruneRunFiles(dir_.string(), "gunstand", ".log", c.keep,
                       c.current.empty() ? std::string() : (dir_ / c.current).string());
         std::vector<std::string> expected = c.left;
-        expected.push_back("crash-20250101-000000-1.txt");
-        expected.push_back("gunstand-notes.txt");
+        expected.insert(expected.end(), foreign.begin(), foreign.end());
+        expected.push_back(link);
+        expected.push_back(folder);
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(Names(dir_), expected) << "keep " << c.keep << " current " << c.current;
     }
+}
+
+// A log folder that is a link to another folder: the run's log is written there, but nothing
+// there is pruned (those files may be anyone's), and one line says so.
+TEST_F(RunFiles, ALinkedFolderIsNotPruned) {
+    const fs::path elsewhere = dir_ / "elsewhere";
+    const fs::path link = dir_ / "logs";
+    fs::create_directories(elsewhere);
+    const std::vector<std::string> theirs = {"gunstand-20250101T000000Z-1.log",
+                                             "gunstand-20250102-000000-2.log"};
+    for (const std::string& name : theirs)
+        std::ofstream(elsewhere / name) << "someone else's";
+    fs::create_directory_symlink(elsewhere, link);
+    auto memory = std::make_shared<MemorySink>();
+    Log::AddSink(memory);
+    {
+        RunLog log(link.string(), "gunstand", 1);
+        EXPECT_FALSE(log.path().empty());
+    }
+    Log::RemoveSink(memory);
+    for (const std::string& name : theirs)
+        EXPECT_EQ(ReadText(elsewhere / name), "someone else's") << name;
+    const auto lines = memory->Entries();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, LogLevel::Warning);
+    EXPECT_NE(lines[0].text.find(link.string()), std::string::npos) << lines[0].text;
+    EXPECT_NE(lines[0].text.find("not pruned"), std::string::npos) << lines[0].text;
 }
 
 TEST_F(RunFiles, AnUnwritableFolderWarnsAndRunsWithoutAFile) {
