@@ -9,7 +9,7 @@ namespace engine {
 
 /// Where and what the crash report writes.
 struct CrashReportSettings {
-    /// Folder of the report files ("crash-YYYYMMDD-HHMMSS-<pid>.txt"); created now.
+    /// Folder of the report files ("crash-YYYYMMDDTHHMMSSZ-<pid>.txt", UTC); created now.
     std::string folder;
     /// A line at the top of every report (the version and commit).
     std::string header;

@@ -16,12 +16,13 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-std::string RunFileName(const std::string& prefix, const std::string& extension) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+std::string RunFileName(const std::string& prefix, const std::string& extension, std::time_t when) {
+    // UTC: a local stamp goes back with a move west or the end of daylight saving time, and
+    // the newest file would no longer sort last.
+    std::tm utc{};
+    gmtime_r(&when, &utc);
     char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
     return prefix + "-" + stamp + "-" + std::to_string(::getpid()) + extension;
 }
 

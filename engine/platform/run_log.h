@@ -6,6 +6,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,7 +17,7 @@ namespace engine {
 /// A run's log file, attached to the log while the object lives.
 class RunLog {
 public:
-    /// Creates `folder` if needed, opens "<prefix>-YYYYMMDD-HHMMSS-<pid>.log" there, attaches it
+    /// Creates `folder` if needed, opens "<prefix>-YYYYMMDDTHHMMSSZ-<pid>.log" there, attaches it
     /// to the log, and removes the oldest such files beyond `keep` (this run's included). On
     /// failure one warning says why and the run goes on without a log file.
     RunLog(const std::string& folder, const std::string& prefix, int keep);
@@ -32,9 +33,10 @@ private:
     std::string path_;
 };
 
-/// A file name for this run: "<prefix>-YYYYMMDD-HHMMSS-<pid><extension>" (local time), which
-/// sorts by start time.
-std::string RunFileName(const std::string& prefix, const std::string& extension);
+/// A file name for this run: "<prefix>-YYYYMMDDTHHMMSSZ-<pid><extension>", the time `when` in
+/// UTC, so names sort by time whatever the time zone or daylight saving time did meanwhile.
+std::string RunFileName(const std::string& prefix, const std::string& extension,
+                        std::time_t when = std::time(nullptr));
 
 /// When and by which process a run file was made, as its name says; orders run files.
 struct RunFileStamp {

@@ -2,17 +2,21 @@
 // process that crashes.
 #include "engine/core/log.h"
 #include "engine/platform/crash_report.h"
+#include "engine/platform/last_crash.h"
 #include "engine/platform/run_log.h"
 #include "tests/support/read_text.h"
+#include "tests/support/time_zone.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using engine::test::ReadText;
+using engine::test::ScopedTimeZone;
 
 std::vector<std::string> Names(const fs::path& dir) {
     std::vector<std::string> names;
@@ -230,7 +235,7 @@ TEST_F(CrashReportDeathTest, OldReportsArePrunedAtStart) {
     GTEST_FLAG_SET(death_test_style, "fast");
     fs::create_directories(dir_);
     for (int i = 0; i < 4; ++i)
-        std::ofstream(dir_ / ("crash-2025010" + std::to_string(i) + "-000000-1.txt")) << "old";
+        std::ofstream(dir_ / ("crash-2025010" + std::to_string(i) + "T000000Z-1.txt")) << "old";
     EXPECT_EXIT(
         {
             InstallCrashReport({dir_.string(), "header", 3});
@@ -239,8 +244,52 @@ TEST_F(CrashReportDeathTest, OldReportsArePrunedAtStart) {
         ::testing::KilledBySignal(SIGSEGV), "backtrace is in");
     const std::vector<std::string> files = Names(dir_);
     ASSERT_EQ(files.size(), 3u);
-    EXPECT_EQ(files[0], "crash-20250102-000000-1.txt");
-    EXPECT_EQ(files[1], "crash-20250103-000000-1.txt");
+    EXPECT_EQ(files[0], "crash-20250102T000000Z-1.txt");
+    EXPECT_EQ(files[1], "crash-20250103T000000Z-1.txt");
+}
+
+// A crash after the player moved west (the local clock reads a day earlier than at the last
+// crash), with nine older reports beside it: the next start tells of it, and pruning keeps it.
+TEST_F(CrashReportDeathTest, AReportAfterATimeZoneChangeIsToldAndKept) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    fs::create_directories(dir_);
+    const std::time_t now = std::time(nullptr);
+    for (int i = 9; i >= 1; --i)
+        std::ofstream(dir_ / RunFileName("crash", ".txt", now - 3600 - i * 600)) << "older\n";
+    std::string east;
+    {
+        // The last crash, at UTC+14 a minute ago; told at the start after it.
+        ScopedTimeZone zone("XXX-14");
+        east = RunFileName("crash", ".txt", now - 60);
+    }
+    std::ofstream(dir_ / east) << "the last report\n";
+    ASSERT_EQ(TakeUntoldCrashReport(dir_.string()), (dir_ / east).string());
+
+    const std::vector<std::string> before = Names(dir_);
+    EXPECT_EXIT(
+        {
+            ScopedTimeZone::Set("YYY+12"); // UTC-12
+            InstallCrashReport({dir_.string(), "header", 10});
+            CrashBySignal(SIGSEGV);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "backtrace is in");
+    const std::vector<std::string> after = Names(dir_);
+    std::vector<std::string> added;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                        std::back_inserter(added));
+    ASSERT_EQ(added.size(), 1u);
+    const std::string west = added[0];
+    EXPECT_EQ(TakeUntoldCrashReport(dir_.string()), (dir_ / west).string())
+        << east << ", then " << west;
+    // The next start's pruning (down to nine, leaving room for its own) keeps the newest.
+    EXPECT_EXIT(
+        {
+            InstallCrashReport({dir_.string(), "header", 10});
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(fs::exists(dir_ / west)) << "the newest report was pruned";
+    EXPECT_TRUE(fs::exists(dir_ / east));
 }
 
 } // namespace
