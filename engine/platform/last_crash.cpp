@@ -19,9 +19,11 @@ std::string TakeUntoldCrashReport(const std::string& folder) {
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         const auto stamp = RunFileStampOf(name, "crash", ".txt");
+        // An empty one is a report opened at a run's start and never written: nothing to tell.
         std::error_code fileEc;
         if (stamp && (newest.empty() || newestStamp < *stamp) &&
-            it->symlink_status(fileEc).type() == fs::file_type::regular) {
+            it->symlink_status(fileEc).type() == fs::file_type::regular &&
+            it->file_size(fileEc) > 0 && !fileEc) {
             newest = name;
             newestStamp = *stamp;
         }

@@ -10,9 +10,9 @@ namespace engine {
 /// The file in the crash folder naming the report told last.
 inline constexpr const char* kToldCrashFile = "told.txt";
 
-/// The newest report in `folder` (a regular file named as RunFileName names reports) when it is
-/// later than the one told last, now marked as told; empty when there is none or it was told. A
-/// mark that cannot be written is one warning (the report is then told again next time).
+/// The newest report in `folder` (a regular file, not empty, named as RunFileName names them) when
+/// it is later than the one told last, now marked as told; empty when there is none or it was told.
+/// A mark that cannot be written is one warning (the report is then told again next time).
 std::string TakeUntoldCrashReport(const std::string& folder);
 
 } // namespace engine

@@ -97,13 +97,16 @@ int PruneRunFiles(const std::string& folder, const std::string& prefix,
         RunFileStamp stamp;
         std::string name;
     };
+    const std::string currentName = current.empty() ? "" : fs::path(current).filename().string();
     std::vector<RunFile> files;
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view name = entry->d_name;
         const auto stamp = RunFileStampOf(name, prefix, extension);
+        // An empty file is a run that has just started (or a crash report opened ahead): not
+        // counted, and not removed from under that run. This run's own counts, empty or not.
         struct stat st {};
         if (stamp && ::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(st.st_mode))
+            S_ISREG(st.st_mode) && (st.st_size > 0 || name == currentName))
             files.push_back({*stamp, std::string(name)});
     }
     int removed = 0;
@@ -112,8 +115,6 @@ int PruneRunFiles(const std::string& folder, const std::string& prefix,
                   [](const RunFile& a, const RunFile& b) { return a.stamp < b.stamp; });
         // Runs started in the same second sort by process id, so this run's own file may come
         // first: it is always kept, and counts among the `keep`.
-        const std::string currentName =
-            current.empty() ? "" : fs::path(current).filename().string();
         std::size_t excess = files.size() - static_cast<std::size_t>(std::max(keep, 0));
         for (std::size_t i = 0; i < files.size() && excess > 0; ++i) {
             if (files[i].name == currentName)

@@ -51,10 +51,10 @@ struct RunFileStamp {
 std::optional<RunFileStamp> RunFileStampOf(std::string_view name, std::string_view prefix,
                                            std::string_view extension);
 
-/// Removes the oldest run files of `folder` (regular files whose whole name RunFileStampOf
-/// takes for `prefix` and `extension`) so that at most `keep` remain, by their stamps, never
-/// the file `current` (this run's). Nothing else is touched, and nothing at all when `folder`
-/// is a link (one warning: its files may be anyone's). Returns how many were removed.
+/// Removes the oldest run files of `folder` (regular files, not empty, whose whole name
+/// RunFileStampOf takes for `prefix` and `extension`) so that at most `keep` remain, by their
+/// stamps, never the file `current` (this run's). Nothing else is touched, and nothing at all when
+/// `folder` is a link (one warning: its files may be anyone's). Returns how many were removed.
 int PruneRunFiles(const std::string& folder, const std::string& prefix,
                   const std::string& extension, int keep, const std::string& current = {});
 

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace engine {
@@ -100,6 +102,8 @@ TEST_F(RunFiles, PruningKeepsTheNewestAndNeverTheCurrentOne) {
         "Gunstand-20260101T000000Z-1.log"};
     const std::string link = "gunstand-20250101T000000Z-3.log";
     const std::string folder = "gunstand-20250101T000000Z-4.log";
+    // Empty: a run that has just started and not written yet. Not counted, not removed.
+    const std::string justStarted = "gunstand-20240101T000000Z-8.log";
     for (const Case& c : cases) {
         fs::remove_all(dir_);
         fs::create_directories(dir_ / folder);
@@ -108,12 +112,14 @@ TEST_F(RunFiles, PruningKeepsTheNewestAndNeverTheCurrentOne) {
         for (const std::string& f : foreign)
             std::ofstream(dir_ / f) << "x";
         fs::create_symlink(dir_ / foreign[1], dir_ / link);
+        std::ofstream(dir_ / justStarted).flush();
         PruneRunFiles(dir_.string(), "gunstand", ".log", c.keep,
                       c.current.empty() ? std::string() : (dir_ / c.current).string());
         std::vector<std::string> expected = c.left;
         expected.insert(expected.end(), foreign.begin(), foreign.end());
         expected.push_back(link);
         expected.push_back(folder);
+        expected.push_back(justStarted);
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(Names(dir_), expected) << "keep " << c.keep << " current " << c.current;
     }
@@ -290,6 +296,88 @@ TEST_F(CrashReportDeathTest, AReportAfterATimeZoneChangeIsToldAndKept) {
         ::testing::ExitedWithCode(0), "");
     EXPECT_TRUE(fs::exists(dir_ / west)) << "the newest report was pruned";
     EXPECT_TRUE(fs::exists(dir_ / east));
+}
+
+// A crash when the disk is full: the report file (opened at start) takes no byte, or only the
+// first ones. The backtrace goes to standard error as well, an empty report is not left behind,
+// and the next start tells of no empty report.
+TEST_F(CrashReportDeathTest, ACrashOnAFullDiskPrintsTheBacktraceAndLeavesNoEmptyReport) {
+    struct Case {
+        rlim_t room; // bytes a file may grow to (RLIMIT_FSIZE) once the run has started
+        bool reportLeft;
+    };
+    for (const Case c : {Case{0, false}, Case{60, true}}) {
+        SCOPED_TRACE(c.room);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        int err[2];
+        ASSERT_EQ(::pipe(err), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::dup2(err[1], 2);
+            ::close(err[0]);
+            ::close(err[1]);
+            InstallCrashReport({dir_.string(), "gunstand 9.9.9 (commit test)", 10});
+            rlimit room{};
+            ::getrlimit(RLIMIT_FSIZE, &room);
+            room.rlim_cur = c.room;
+            ::setrlimit(RLIMIT_FSIZE, &room);
+            CrashBySignal(SIGSEGV);
+            ::_exit(0);
+        }
+        ::close(err[1]);
+        std::string printed;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;)
+            printed.append(buffer, static_cast<std::size_t>(n));
+        ::close(err[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status << printed;
+        EXPECT_NE(printed.find("could not be written"), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("the backtrace is in"), std::string::npos) << printed;
+        EXPECT_NE(printed.find("Gunstand crashed: signal 11"), std::string::npos) << printed;
+        EXPECT_NE(printed.find("CrashBySignal"), std::string::npos) << printed;
+        EXPECT_NE(printed.find("platform_run_log_test.cpp"), std::string::npos) << printed;
+
+        std::vector<std::string> reports;
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            reports.push_back(e.path().filename().string());
+            EXPECT_GT(e.file_size(), 0u) << "an empty report left: " << reports.back();
+        }
+        ASSERT_EQ(reports.size(), c.reportLeft ? 1u : 0u);
+        const std::string told = TakeUntoldCrashReport(dir_.string());
+        if (c.reportLeft) {
+            EXPECT_EQ(told, (dir_ / reports[0]).string());
+            EXPECT_EQ(ReadText(dir_ / reports[0]).rfind("Gunstand crashed: signal 11", 0), 0u);
+        } else {
+            EXPECT_EQ(told, "");
+        }
+    }
+}
+
+// A run that was killed outright leaves the report it opened at its start empty: it is never
+// told, and the next start removes it; one of a game still running stays.
+TEST_F(CrashReportDeathTest, EmptyReportsAreNeverToldAndClearedOnceTheirRunHasEnded) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    fs::create_directories(dir_);
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string endedRun = "crash-20260101T000000Z-" + std::to_string(ended) + ".txt";
+    const std::string runningGame = "crash-20260101T000001Z-" + std::to_string(::getpid()) + ".txt";
+    std::ofstream(dir_ / endedRun).flush();
+    std::ofstream(dir_ / runningGame).flush();
+    EXPECT_EQ(TakeUntoldCrashReport(dir_.string()), "");
+    EXPECT_EXIT(
+        {
+            InstallCrashReport({dir_.string(), "header", 10});
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(Names(dir_), std::vector<std::string>{runningGame});
 }
 
 } // namespace
