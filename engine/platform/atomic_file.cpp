@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -67,31 +68,68 @@ bool WriteAndClose(int fd, const std::string& name, std::string_view contents, s
     return true;
 }
 
-// True when something other than a regular file (a folder, a FIFO, a link) holds `path`.
-bool TakenByNonFile(const std::string& path) {
+// A planted name (a link, a folder) or a leftover of a dead process that had this pid: the
+// next is taken. Beyond this many the folder is not fit for saving.
+constexpr int kMaxTempNames = 1000;
+
+// Creates `tempPath` as a new file of this save's own; -1 with errno set on failure.
+int CreateTemp(const std::string& tempPath) {
+    // O_EXCL: never an existing file or link, so never another save's file and never a write
+    // through a link; O_NONBLOCK: nothing can make the open wait.
+    const int fd = ::open(tempPath.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return -1;
     struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 } // namespace
 
+std::string TempPathFor(const std::string& path, long processId, int n) {
+    return fmt::format("{}.{}.{}.tmp", path, processId, n);
+}
+
 std::string TempPathFor(const std::string& path) {
-    return path + ".tmp";
+    return TempPathFor(path, static_cast<long>(::getpid()), 1);
+}
+
+bool IsTempNameOf(const std::string& path, std::string_view name) {
+    const auto slash = path.find_last_of('/');
+    const std::string_view file = slash == std::string::npos
+                                      ? std::string_view(path)
+                                      : std::string_view(path).substr(slash + 1);
+    if (name.size() <= file.size() + 1 || name.substr(0, file.size()) != file ||
+        name[file.size()] != '.')
+        return false;
+    const std::string_view rest = name.substr(file.size() + 1);
+    // Older builds: "<file>.tmp" and "<file>.tmp.XXXXXX".
+    if (rest == "tmp" || (rest.size() == 10 && rest.substr(0, 4) == "tmp."))
+        return true;
+    // "<pid>.<n>.tmp"
+    if (rest.size() < 8 || rest.substr(rest.size() - 4) != ".tmp")
+        return false;
+    const std::string_view numbers = rest.substr(0, rest.size() - 4);
+    const auto dot = numbers.find('.');
+    return dot != std::string_view::npos && AllDigits(numbers.substr(0, dot)) &&
+           AllDigits(numbers.substr(dot + 1));
 }
 
 bool WriteTempFile(const std::string& tempPath, std::string_view contents, std::string* error) {
-    // O_NOFOLLOW: a link planted at the temporary name must not redirect the write elsewhere;
-    // O_NONBLOCK: a FIFO there must not hang the save.
-    const int fd = ::open(tempPath.c_str(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    const int fd = CreateTemp(tempPath);
     if (fd < 0)
         return Fail(error,
                     fmt::format("could not create '{}': {}", tempPath, std::strerror(errno)));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return Fail(error, fmt::format("could not create '{}': not a regular file", tempPath));
-    }
     return WriteAndClose(fd, tempPath, contents, error);
 }
 
@@ -109,22 +147,24 @@ bool CommitTempFile(const std::string& tempPath, const std::string& path, std::s
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view contents, std::string* error) {
-    std::string temp = TempPathFor(path);
-    if (TakenByNonFile(temp)) {
-        // The usual name is blocked (a folder, a link): a fresh one beside it.
-        std::string pattern = temp + ".XXXXXX";
-        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (fd < 0)
+    const long pid = static_cast<long>(::getpid());
+    std::string temp;
+    int fd = -1;
+    for (int n = 1; fd < 0 && n <= kMaxTempNames; ++n) {
+        temp = TempPathFor(path, pid, n);
+        fd = CreateTemp(temp);
+        if (fd < 0 && errno != EEXIST)
             return Fail(error,
-                        fmt::format("could not create '{}': {}", pattern, std::strerror(errno)));
-        temp = pattern;
-        if (!WriteAndClose(fd, temp, contents, error))
-            return false;
-    } else if (!WriteTempFile(temp, contents, error)) {
-        return false;
+                        fmt::format("could not create '{}': {}", temp, std::strerror(errno)));
     }
+    if (fd < 0)
+        return Fail(error, fmt::format("could not create a temporary file for '{}': {} names "
+                                       "beside it are taken",
+                                       path, kMaxTempNames));
+    if (!WriteAndClose(fd, temp, contents, error))
+        return false;
     if (!CommitTempFile(temp, path, error)) {
-        ::unlink(temp.c_str());
+        ::unlink(temp.c_str()); // this save's own: created new above
         return false;
     }
     return true;

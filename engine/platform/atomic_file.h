@@ -1,7 +1,7 @@
 // Atomic file replacement: a reader sees the old content or the new, never a torn mix, even
-// if the process dies midway. Write to "<path>.tmp" in the same folder (a fresh
-// "<path>.tmp.XXXXXX" when that name is taken by something that is not a file), flush to
-// disk, rename. Reads take regular files only, up to a size limit.
+// if the process dies midway or another process saves the same file at once. Write to a
+// temporary file of this save's own in the same folder ("<path>.<pid>.<n>.tmp", created new:
+// the first n free), flush to disk, rename. Reads take regular files only, up to a size limit.
 #pragma once
 
 #include <cstddef>
@@ -10,18 +10,26 @@
 
 namespace engine {
 
-/// The temporary file WriteFileAtomically uses for `path` (same folder, so rename is atomic).
+/// "<path>.<processId>.<n>.tmp": the n-th temporary name (from 1) a save of `path` by that
+/// process tries (same folder, so rename is atomic).
+std::string TempPathFor(const std::string& path, long processId, int n);
+/// This process's first choice: TempPathFor(path, getpid(), 1).
 std::string TempPathFor(const std::string& path);
-/// Writes `contents` to `tempPath` (never following a link there) and flushes it to disk; false
-/// on failure, with the reason in `error` when given, else as one log line.
+/// True when `name`, a file name in the folder of `path`, is a temporary name of a save of
+/// `path` by any process (or one older builds used: "<file>.tmp", "<file>.tmp.XXXXXX").
+bool IsTempNameOf(const std::string& path, std::string_view name);
+/// Creates `tempPath` (only if nothing holds that name: no link is followed, nothing is
+/// overwritten), writes `contents` and flushes it to disk; false on failure, with the reason in
+/// `error` when given, else as one log line.
 bool WriteTempFile(const std::string& tempPath, std::string_view contents,
                    std::string* error = nullptr);
 /// Renames `tempPath` over `path` (atomic on one file system); false on failure, with the
 /// reason in `error` when given, else as one log line.
 bool CommitTempFile(const std::string& tempPath, const std::string& path,
                     std::string* error = nullptr);
-/// WriteTempFile then CommitTempFile; the temporary file is removed on failure. The reason
-/// goes to `error` when given, else to the log.
+/// WriteTempFile to the first free TempPathFor(path, getpid(), n), then CommitTempFile; on
+/// failure only that file of its own is removed. The reason goes to `error` when given, else
+/// to the log.
 bool WriteFileAtomically(const std::string& path, std::string_view contents,
                          std::string* error = nullptr);
 

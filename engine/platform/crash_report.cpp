@@ -2,10 +2,12 @@
 // lines from the binary's debug information through libdw.
 //
 // Hazard: a signal handler may run anywhere, also inside malloc; writing a backtrace is not
-// async-signal-safe. That is accepted (the process is going down anyway): the file name is made
-// at install time, the handler runs on its own stack (a stack overflow still gets a report), a
-// second fault inside it falls through to the default action, and the signal is re-raised at the
-// end so the exit status still tells the cause.
+// async-signal-safe. That is accepted (the process is going down anyway): the report file is
+// created and opened at install time (with room taken for it on the disk, so a crash on a full
+// disk still has somewhere to write), the handler runs on its own stack (a stack overflow still
+// gets a report), a second fault inside it falls through to the default action, and the signal is
+// re-raised at the end so the exit status still tells the cause. A run that ends without a crash
+// removes its unused, empty report.
 #include "engine/platform/crash_report.h"
 
 #include "engine/core/log.h"
@@ -17,16 +19,22 @@
 #include <backward.hpp>
 #endif
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <sstream>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
@@ -35,12 +43,16 @@ namespace {
 
 constexpr int kSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGILL, SIGFPE};
 constexpr std::size_t kAltStackBytes = 4u << 20;
+// Disk space taken for the report at start: a backtrace of 64 frames is about 10 KiB.
+constexpr off_t kReportRoom = 64 << 10;
 
 // The one crash state of the process: signal handlers are process-wide.
 struct CrashState {
     std::string folder;
     std::string header;
     std::string path; // made at install time; a handler allocates as little as it can
+    int fd = -1;      // `path`, opened at install time; -1 once removed at exit
+    bool atExitSet = false;
     std::atomic<bool> reporting{false};
     std::vector<char> altStack;
 };
@@ -63,32 +75,95 @@ enum class ColorMode { never };
 struct Printer {
     bool address = false, snippet = false;
     ColorMode color_mode = ColorMode::never;
-    void print(const StackTrace&, std::FILE* out) {
-        std::fputs("(no backtrace in this build)\n", out);
-    }
+    void print(const StackTrace&, std::ostream& out) { out << "(no backtrace in this build)\n"; }
 };
 } // namespace backward
 #endif
 
+// Writes all of `text` to `fd`; 0, or the errno of the write that failed.
+int WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n > 0)
+            text.remove_prefix(static_cast<std::size_t>(n));
+        else if (n < 0 && errno != EINTR)
+            return errno;
+        else if (n == 0)
+            return ENOSPC;
+    }
+    return 0;
+}
+
 void WriteReport(const char* reason, backward::StackTrace& trace) {
     CrashState& s = State();
-    std::FILE* out = s.path.empty() ? nullptr : std::fopen(s.path.c_str(), "w");
+    // A file size limit must fail the write, not end the process by SIGXFSZ halfway.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // Resolved once, for the file and, if that fails, for standard error.
+    std::ostringstream text;
+    text << "Gunstand crashed: " << reason << "\n" << s.header << "\n\n";
     backward::Printer printer;
     printer.address = true;
     printer.snippet = false;
     printer.color_mode = backward::ColorMode::never;
-    if (out) {
-        std::fprintf(out, "Gunstand crashed: %s\n%s\n\n", reason, s.header.c_str());
-        printer.print(trace, out);
-        std::fclose(out);
+    printer.print(trace, text);
+    const std::string report = text.str();
+
+    int fd = s.fd;
+    if (fd < 0 && !s.path.empty()) // removed at exit, and a fault came after that
+        fd = ::open(s.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int failed = fd < 0 ? errno : WriteAll(fd, report);
+    if (fd >= 0 && failed == 0) {
         std::fprintf(stderr, "gunstand crashed (%s); the backtrace is in %s\n", reason,
                      s.path.c_str());
-    } else {
+        std::fflush(stderr);
+        return;
+    }
+    if (s.path.empty()) {
         std::fprintf(stderr, "gunstand crashed (%s); no crash folder, so here is the backtrace:\n",
                      reason);
-        printer.print(trace, stderr);
+    } else {
+        // An empty report would only be told of at the next start: it goes.
+        struct stat st {};
+        const bool empty = fd < 0 || (::fstat(fd, &st) == 0 && st.st_size == 0);
+        if (fd >= 0 && empty)
+            ::unlink(s.path.c_str());
+        std::fprintf(stderr,
+                     "gunstand crashed (%s); the report %s could not be written%s (%s), "
+                     "so here is the backtrace:\n",
+                     reason, s.path.c_str(), empty ? "" : " whole", std::strerror(failed));
     }
     std::fflush(stderr);
+    WriteAll(2, report);
+}
+
+// At a normal end of the process: the report opened at start was not needed.
+void RemoveUnusedReport() {
+    CrashState& s = State();
+    if (s.fd < 0 || s.reporting.load())
+        return;
+    struct stat st {};
+    if (::fstat(s.fd, &st) == 0 && st.st_size == 0)
+        ::unlink(s.path.c_str());
+    ::close(s.fd);
+    s.fd = -1;
+}
+
+// A run killed outright (SIGKILL, power loss) leaves its report empty; once that run has ended
+// the file is nobody's. A live game's (another window) is kept.
+void RemoveEmptyReportsOfEndedRuns(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const auto stamp = RunFileStampOf(it->path().filename().string(), "crash", ".txt");
+        std::error_code fileEc;
+        if (!stamp || it->symlink_status(fileEc).type() != fs::file_type::regular ||
+            it->file_size(fileEc) != 0 || fileEc)
+            continue;
+        const auto pid = static_cast<pid_t>(stamp->pid);
+        if (static_cast<std::uint64_t>(pid) == stamp->pid && pid != ::getpid() &&
+            ::kill(pid, 0) != 0 && errno == ESRCH)
+            fs::remove(it->path(), fileEc);
+    }
 }
 
 void OnSignal(int signal, siginfo_t* info, void* context) {
@@ -151,10 +226,27 @@ bool InstallCrashReport(const CrashReportSettings& settings) {
                      settings.folder, ec.message());
         ok = false;
     } else {
+        RemoveEmptyReportsOfEndedRuns(settings.folder);
         // The oldest go first, keeping room for this run's.
         PruneRunFiles(settings.folder, "crash", ".txt", std::max(settings.keep - 1, 0));
+        RemoveUnusedReport(); // installed before in this process
         s.folder = settings.folder;
         s.path = (std::filesystem::path(settings.folder) / RunFileName("crash", ".txt")).string();
+        // Created now, so that the crash path needs no new file, and given room on the disk.
+        s.fd = ::open(s.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (s.fd < 0) {
+            Log::Warning("crash: cannot create the crash report \"{}\" ({}); a crash prints its "
+                         "backtrace on standard error",
+                         s.path, std::strerror(errno));
+            ok = false;
+        } else {
+#if defined(__linux__) && defined(FALLOC_FL_KEEP_SIZE)
+            ::fallocate(s.fd, FALLOC_FL_KEEP_SIZE, 0, kReportRoom); // best effort
+#endif
+            if (!s.atExitSet)
+                std::atexit(RemoveUnusedReport);
+            s.atExitSet = true;
+        }
     }
 
     // Its own stack, so that a stack overflow can still be reported. Reading the debug

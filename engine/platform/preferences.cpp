@@ -5,6 +5,7 @@
 #include "engine/platform/platform_services.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -61,16 +62,35 @@ std::size_t TooDeepAt(const std::string& text) {
     return std::string::npos;
 }
 
+// How long a save waits for another instance's save to finish: far longer than one takes, even
+// on a slow disk. Only a game stuck mid-save makes anyone wait this long.
+constexpr std::chrono::milliseconds kLockWait{1000};
+
 // The reason without nlohmann's "[json.exception.parse_error.101] parse error at line…" prefix.
 std::string ReasonOf(const std::string& what) {
     const auto colon = what.find(": ");
     return colon == std::string::npos ? what : what.substr(colon + 2);
 }
 
+// The store in `text` when it is one (an object, not too large, not too deep), else null.
+nlohmann::json StoreIn(const std::string& text) {
+    if (text.size() > kMaxFileBytes || TooDeepAt(text) != std::string::npos)
+        return nullptr;
+    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false, true);
+    return parsed.is_object() ? parsed : nullptr;
+}
+
+// Lets go of the lock however the scope ends.
+struct Unlocker {
+    FolderLock& lock;
+    ~Unlocker() { lock.Release(); }
+};
+
 } // namespace
 
 Preferences::Preferences(std::string folder, std::string fileName)
-    : folder_(std::move(folder)), filePath_(PathCombine(folder_, fileName)) {
+    : folder_(std::move(folder)), filePath_(PathCombine(folder_, fileName)),
+      lock_(filePath_ + ".lock") {
     std::error_code ec;
     if (!folder_.empty())
         std::filesystem::create_directories(folder_, ec);
@@ -79,9 +99,18 @@ Preferences::Preferences(std::string folder, std::string fileName)
     Load();
 }
 
+Preferences::~Preferences() {
+    if (!changed_.empty() || clearedAll_)
+        SaveWaiting(kLockWait);
+}
+
 void Preferences::Load() {
-    // A leftover temporary file is a save that never completed: the main file is the truth.
-    RemoveLeftoverTemps();
+    // Renames are atomic, so the file can be read without the lock, and the start never waits
+    // for it. Only clearing leftovers needs it (while it is held no other save is half done);
+    // when another game is saving, a later start clears them.
+    const Unlocker unlocker{lock_};
+    if (lock_.Take(std::chrono::milliseconds(0)) == FolderLock::Result::Held)
+        RemoveLeftoverTemps();
 
     if (const std::string problem = ReadFileProblem(filePath_); !problem.empty()) {
         // A folder, FIFO or device where the file should be: nothing to read, nothing to move.
@@ -132,19 +161,15 @@ void Preferences::Load() {
 
 void Preferences::RemoveLeftoverTemps() {
     // A leftover temporary file is a save that never completed: the main file is the truth.
-    const std::string temp = TempPathFor(filePath_);
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(temp, ec)))
-        std::filesystem::remove(temp, ec);
-    // Fresh names used when the usual one was blocked ("<file>.tmp.XXXXXX").
-    const std::string prefix = std::filesystem::path(temp).filename().string() + ".";
+    // Links and folders at such names are left alone (saves skip them).
     const std::filesystem::path folder = std::filesystem::path(filePath_).parent_path();
+    std::error_code ec;
     for (auto it = std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec);
          !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() == prefix.size() + 6 && name.rfind(prefix, 0) == 0 &&
-            it->is_regular_file(ec))
-            std::filesystem::remove(it->path(), ec);
+        std::error_code fileEc;
+        if (IsTempNameOf(filePath_, it->path().filename().string()) &&
+            it->symlink_status(fileEc).type() == std::filesystem::file_type::regular)
+            std::filesystem::remove(it->path(), fileEc);
     }
 }
 
@@ -211,22 +236,26 @@ std::string Preferences::GetString(std::string_view key, std::string_view fallba
     return it->get<std::string>();
 }
 
-void Preferences::SetInt(std::string_view key, int value) {
-    values_[std::string(key)] = value;
+void Preferences::Changed(std::string_view key) {
+    if (changed_.find(key) == changed_.end())
+        changed_.emplace(key);
     ++revision_;
     Save();
+}
+
+void Preferences::SetInt(std::string_view key, int value) {
+    values_[std::string(key)] = value;
+    Changed(key);
 }
 
 void Preferences::SetFloat(std::string_view key, float value) {
     values_[std::string(key)] = value;
-    ++revision_;
-    Save();
+    Changed(key);
 }
 
 void Preferences::SetString(std::string_view key, std::string_view value) {
     values_[std::string(key)] = std::string(value);
-    ++revision_;
-    Save();
+    Changed(key);
 }
 
 void Preferences::DeleteKey(std::string_view key) {
@@ -234,27 +263,81 @@ void Preferences::DeleteKey(std::string_view key) {
     if (it == values_.end())
         return;
     values_.erase(it);
-    ++revision_;
-    Save();
+    Changed(key);
 }
 
 void Preferences::DeleteAll() {
     values_ = nlohmann::json::object();
+    changed_.clear();
+    clearedAll_ = true;
     ++revision_;
     Save();
 }
 
 bool Preferences::Save() {
-    // The failing step has logged its line; the values stay in memory for the next save.
-    // Replace rather than throw on strings that are not UTF-8 (dump's default throws).
-    const std::string text =
-        values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    std::string error;
+    // Once the lock was found held past the wait, later saves do not wait again: a game that
+    // holds it that long is stuck, and every tap would stall.
+    return SaveWaiting(lockBusy_ ? std::chrono::milliseconds(0) : kLockWait);
+}
+
+void Preferences::MergeWithFile() {
+    // The file as it is now, else (missing) nothing, else (unreadable, damaged: not ours to
+    // fix mid-run) this store's own view.
+    nlohmann::json base;
+    std::string text;
+    if (!ReadFileProblem(filePath_, kMaxFileBytes).empty())
+        base = values_;
+    else if (!ReadWholeFile(filePath_, text, kMaxFileBytes))
+        base = nlohmann::json::object();
+    else if (base = StoreIn(text); base.is_null())
+        base = values_;
+    if (clearedAll_)
+        base = nlohmann::json::object();
+    for (const std::string& key : changed_) {
+        if (const auto it = values_.find(key); it != values_.end())
+            base[key] = *it;
+        else
+            base.erase(key);
+    }
+    // Another instance's changes arrived: readers that keep a value should read it again.
+    if (base != values_)
+        ++revision_;
+    values_ = std::move(base);
+}
+
+bool Preferences::SaveWaiting(std::chrono::milliseconds lockWait) {
     if (saveFailing_ && !folder_.empty()) {
         // The folder may have become writable, or been removed, since the last try.
         std::error_code ec;
         std::filesystem::create_directories(folder_, ec);
     }
+    const Unlocker unlocker{lock_};
+    switch (lock_.Take(lockWait)) {
+    case FolderLock::Result::Busy:
+        if (!lockBusy_)
+            Log::Warning("Preferences: '{}' is held by another running game; settings are kept "
+                         "in memory and saved with the next change",
+                         lock_.path());
+        lockBusy_ = true;
+        return false;
+    case FolderLock::Result::Unavailable:
+        // Saves stay whole without it (each has a temporary file of its own); only two games
+        // saving at once may then drop one's change.
+        if (!lockUnusable_)
+            Log::Warning("Preferences: cannot lock '{}' ({}); saving without the lock",
+                         lock_.path(), lock_.problem());
+        lockUnusable_ = true;
+        break;
+    case FolderLock::Result::NoFolder: // the write below fails and says why
+    case FolderLock::Result::Held:
+        break;
+    }
+    MergeWithFile();
+    // The failing step has logged its line; the values stay in memory for the next save.
+    // Replace rather than throw on strings that are not UTF-8 (dump's default throws).
+    const std::string text =
+        values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    std::string error;
     if (!WriteFileAtomically(filePath_, text, &error)) {
         // A full or read-only folder fails every save alike: say so once, not once a tap.
         if (!saveFailing_)
@@ -264,9 +347,12 @@ bool Preferences::Save() {
         saveFailing_ = true;
         return false;
     }
-    if (saveFailing_)
+    if (saveFailing_ || lockBusy_)
         Log::Info("Preferences: saved to '{}' again", filePath_);
     saveFailing_ = false;
+    lockBusy_ = false;
+    changed_.clear();
+    clearedAll_ = false;
     return true;
 }
 

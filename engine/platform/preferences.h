@@ -3,14 +3,20 @@
 //
 // Found through the world: `world.GetSystem<Preferences>()`; the app adds it with
 // `world.AddSystem<Preferences>(folder)`. Every Set… and Delete… writes the file at once,
-// atomically, so a crash never loses or tears a saved value.
+// atomically, so a crash never loses or tears a saved value. Games sharing the folder take
+// turns through a lock file beside it; each save applies this store's changes to what is in the
+// file then, so no instance undoes another's.
 #pragma once
 
 #include "engine/core/world_system.h"
+#include "engine/platform/folder_lock.h"
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -25,6 +31,10 @@ public:
     /// one nested deeper than 64 levels or larger than 1 MiB. A folder, FIFO or device at the
     /// path is one error line and an empty store.
     explicit Preferences(std::string folder, std::string fileName = "preferences.json");
+    /// Saves once more when changes are still unsaved (the folder was locked or not writable).
+    ~Preferences() override;
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
 
     /// True when `key` holds a value of any type.
     bool HasKey(std::string_view key) const;
@@ -46,8 +56,11 @@ public:
     void DeleteKey(std::string_view key);
     /// Removes every key and saves.
     void DeleteAll();
-    /// Writes the store atomically; false when the file cannot be written (the values stay in
-    /// memory and the next save tries again). One error line for a run of failing saves.
+    /// Under the folder's lock ("<fileName>.lock"): reads the file, applies this store's
+    /// changes since its last save to it (another instance's changes to other keys are kept and
+    /// show here too) and writes it atomically. False when the file cannot be written, or when
+    /// another instance holds the lock longer than a save takes: the values stay in memory and
+    /// the next save tries again. One line for a run of failing saves.
     bool Save();
 
     /// The file the store lives in.
@@ -62,11 +75,20 @@ private:
     void Load();
     void RemoveLeftoverTemps();
     void KeepDamagedAside();
+    void Changed(std::string_view key);
+    bool SaveWaiting(std::chrono::milliseconds lockWait);
+    void MergeWithFile();
 
     std::string folder_;
     std::string filePath_;
+    FolderLock lock_;
     nlohmann::json values_ = nlohmann::json::object();
-    bool saveFailing_ = false; // the last save failed and said so
+    // What changed since the last save that went through: applied to the file's content then.
+    std::set<std::string, std::less<>> changed_;
+    bool clearedAll_ = false;
+    bool saveFailing_ = false;  // the last save failed and said so
+    bool lockBusy_ = false;     // the last save found the folder locked and said so
+    bool lockUnusable_ = false; // the lock cannot be had at all, and that was said
     std::uint64_t revision_ = 0;
 };
 

@@ -4,15 +4,20 @@
 
 #include "engine/core/log.h"
 
+#include <compare>
+#include <cstdint>
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
 /// A run's log file, attached to the log while the object lives.
 class RunLog {
 public:
-    /// Creates `folder` if needed, opens "<prefix>-YYYYMMDD-HHMMSS-<pid>.log" there, attaches it
+    /// Creates `folder` if needed, opens "<prefix>-YYYYMMDDTHHMMSSZ-<pid>.log" there, attaches it
     /// to the log, and removes the oldest such files beyond `keep` (this run's included). On
     /// failure one warning says why and the run goes on without a log file.
     RunLog(const std::string& folder, const std::string& prefix, int keep);
@@ -28,13 +33,28 @@ private:
     std::string path_;
 };
 
-/// A file name for this run: "<prefix>-YYYYMMDD-HHMMSS-<pid><extension>" (local time), which
-/// sorts by start time.
-std::string RunFileName(const std::string& prefix, const std::string& extension);
+/// A file name for this run: "<prefix>-YYYYMMDDTHHMMSSZ-<pid><extension>", the time `when` in
+/// UTC, so names sort by time whatever the time zone or daylight saving time did meanwhile.
+std::string RunFileName(const std::string& prefix, const std::string& extension,
+                        std::time_t when = std::time(nullptr));
 
-/// Removes the oldest files of `folder` named "<prefix>-…<extension>" so that at most `keep`
-/// remain (by name, which RunFileName makes chronological to the second), never the file
-/// `current` (this run's). Returns how many were removed.
+/// When and by which process a run file was made, as its name says; orders run files.
+struct RunFileStamp {
+    std::uint64_t time = 0; ///< YYYYMMDDHHMMSS as a number
+    std::uint64_t pid = 0;
+    auto operator<=>(const RunFileStamp&) const = default;
+};
+
+/// The stamp of `name` when it is one RunFileName makes for `prefix` and `extension`, exactly
+/// (or an older build's "<prefix>-YYYYMMDD-HHMMSS-<pid><extension>"); nothing for any other
+/// name, however alike.
+std::optional<RunFileStamp> RunFileStampOf(std::string_view name, std::string_view prefix,
+                                           std::string_view extension);
+
+/// Removes the oldest run files of `folder` (regular files, not empty, whose whole name
+/// RunFileStampOf takes for `prefix` and `extension`) so that at most `keep` remain, by their
+/// stamps, never the file `current` (this run's). Nothing else is touched, and nothing at all when
+/// `folder` is a link (one warning: its files may be anyone's). Returns how many were removed.
 int PruneRunFiles(const std::string& folder, const std::string& prefix,
                   const std::string& extension, int keep, const std::string& current = {});
 

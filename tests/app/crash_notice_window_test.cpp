@@ -56,7 +56,7 @@ protected:
 };
 
 TEST_F(CrashNoticeWindowTest, TheNextStartShowsTheReportOnceAndTheNoticeCloses) {
-    const fs::path report = dir_ / "user" / "crashes" / "crash-20260101-000000-42.txt";
+    const fs::path report = dir_ / "user" / "crashes" / "crash-20260101T000000Z-42.txt";
     std::ofstream(report) << "crash report\n";
     std::string err;
     ASSERT_EQ(Play("frames 5\nshot notice.png\nclick CrashNoticeClose\nframes 3\n"
@@ -65,7 +65,7 @@ TEST_F(CrashNoticeWindowTest, TheNextStartShowsTheReportOnceAndTheNoticeCloses) 
               0)
         << err;
     EXPECT_NE(err.find("the last run crashed; its report is"), std::string::npos) << err;
-    EXPECT_NE(err.find("crash-20260101-000000-42.txt"), std::string::npos) << err;
+    EXPECT_NE(err.find("crash-20260101T000000Z-42.txt"), std::string::npos) << err;
 
     const auto notice = Shot("notice.png");
     const auto closed = Shot("closed.png");

@@ -373,7 +373,7 @@ TEST_F(GunstandBinary, TheLastRunsCrashReportIsToldOnce) {
         return (user / "crashes" / name).string();
     };
     const std::string run = "--headless --frames 1 --user-dir '" + user.string() + "'";
-    const std::string first = leaveReport("crash-20260101-000000-11.txt");
+    const std::string first = leaveReport("crash-20260101T000000Z-11.txt");
     Result r = Run(run);
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.err.find("gunstand: the last run crashed; its report is " + first + "\n"),
@@ -381,7 +381,7 @@ TEST_F(GunstandBinary, TheLastRunsCrashReportIsToldOnce) {
         << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_EQ(Run(run).err, "");
-    const std::string second = leaveReport("crash-20260102-000000-12.txt");
+    const std::string second = leaveReport("crash-20260102T000000Z-12.txt");
     EXPECT_NE(Run(run).err.find(second), std::string::npos);
     EXPECT_EQ(Run(run).err, "");
 }

@@ -1,4 +1,5 @@
-// Preferences: round trip through the file, damaged files, interrupted writes.
+// Preferences: round trip through the file, damaged files, interrupted writes, two instances on
+// one folder.
 #include "engine/core/log.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/preferences.h"
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,13 +147,17 @@ TEST_F(PreferencesTest, InterruptedWriteLeavesTheOldContent) {
     const std::string before = ReadRaw(file);
 
     // A crash after the temporary file was written (whole, or torn midway) but before the
-    // rename: the file itself is untouched and the leftover is ignored and cleared.
+    // rename, by this process, another one or an older build: the file itself is untouched and
+    // the leftovers are ignored and cleared.
+    const std::string temps[] = {TempPathFor(file), TempPathFor(file, 4242, 7), file + ".tmp"};
     for (const std::string& temp : {std::string("{\"Shake\": 0}\n"), std::string("{\"Sha")}) {
-        ASSERT_TRUE(WriteTempFile(TempPathFor(file), temp));
+        for (const std::string& leftover : temps)
+            ASSERT_TRUE(WriteTempFile(leftover, temp));
         EXPECT_EQ(ReadRaw(file), before);
         Preferences prefs(folder);
         EXPECT_EQ(prefs.GetInt("Shake"), 1);
-        EXPECT_FALSE(fs::exists(TempPathFor(file)));
+        for (const std::string& leftover : temps)
+            EXPECT_FALSE(fs::exists(leftover)) << leftover;
     }
     EXPECT_EQ(log->ErrorCount(), 0);
 
@@ -291,10 +297,122 @@ TEST_F(PreferencesTest, ABlockedTemporaryNameDoesNotStopSaves) {
         EXPECT_EQ(log->ErrorCount(), 0) << log->Entries().back().text;
         EXPECT_EQ(ReadRaw(outside), "untouched");
         int leftovers = 0;
-        for (const auto& entry : fs::directory_iterator(folder))
-            leftovers += entry.path().filename().string().rfind("preferences.json.tmp.", 0) == 0;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            leftovers += name.rfind("preferences.json.", 0) == 0 &&
+                         name.substr(name.size() - 4) == ".tmp" &&
+                         entry.path() != fs::path(TempPathFor(file));
+        }
         EXPECT_EQ(leftovers, 0);
     }
+}
+
+TEST_F(PreferencesTest, ALockFileNameTakenIsOneWarningAndSavesGoOn) {
+    const std::string lock = file + ".lock";
+    const std::string outside = folder + "/outside.txt";
+    for (int blocker = 0; blocker < 2; ++blocker) {
+        SCOPED_TRACE(blocker);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        WriteRaw(outside, "untouched");
+        if (blocker == 0)
+            fs::create_directories(lock + "/inside");
+        else
+            fs::create_symlink(outside, lock);
+        log->Clear();
+        Preferences prefs(folder);
+        prefs.SetInt("Vib", 1);
+        prefs.SetInt("Vib", 2);
+        EXPECT_EQ(Preferences(folder).GetInt("Vib"), 2);
+        ASSERT_EQ(log->Entries().size(), 1u) << "one for a run of saves; reading needs no lock";
+        EXPECT_NE(log->Entries()[0].text.find("saving without the lock"), std::string::npos)
+            << log->Entries()[0].text;
+        EXPECT_EQ(ReadRaw(outside), "untouched");
+    }
+}
+
+TEST_F(PreferencesTest, TwoInstancesOnOneFolderKeepEachOthersChanges) {
+    Preferences first(folder);
+    Preferences second(folder);
+    first.SetInt("Vib", 1);
+    second.SetInt("Flash", 1); // read before Vib was saved, and keeps it
+    first.SetFloat("Volume", 0.5f);
+    EXPECT_EQ(first.GetInt("Flash"), 1) << "a save reads what the other saved";
+    second.DeleteKey("Vib"); // its save read it from the file; now gone from both
+    first.SetString("Consent", "granted");
+    EXPECT_FALSE(first.HasKey("Vib"));
+    {
+        Preferences again(folder);
+        EXPECT_EQ(again.size(), 3u);
+        EXPECT_EQ(again.GetInt("Flash"), 1);
+        EXPECT_FLOAT_EQ(again.GetFloat("Volume"), 0.5f);
+        EXPECT_EQ(again.GetString("Consent"), "granted");
+    }
+    // The same key: the last save wins; clearing clears what the other saved too.
+    second.SetString("Consent", "denied");
+    EXPECT_EQ(Preferences(folder).GetString("Consent"), "denied");
+    first.DeleteAll();
+    second.SetInt("Shake", 1);
+    Preferences after(folder);
+    EXPECT_EQ(after.size(), 1u);
+    EXPECT_EQ(after.GetInt("Shake"), 1);
+    EXPECT_EQ(log->Entries().size(), 0u);
+}
+
+TEST_F(PreferencesTest, AFolderLockedByAnotherInstanceKeepsChangesInMemoryAndSaysSoOnce) {
+    Preferences(folder).SetInt("Vib", 1);
+    // Another game mid-save holds the lock on the folder (and is slow about it).
+    const std::string lock = folder + "/preferences.json.lock";
+    const int other = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    log->Clear();
+    Preferences prefs(folder);
+    EXPECT_EQ(prefs.GetInt("Vib"), 1) << "the file is whole: it is read without the lock";
+    prefs.SetInt("Flash", 1);
+    prefs.SetInt("Shake", 0);
+    EXPECT_FALSE(prefs.Save());
+    const auto lines = log->Entries();
+    ASSERT_EQ(lines.size(), 1u) << "one line for a run of saves that could not lock";
+    EXPECT_EQ(lines[0].level, LogLevel::Warning);
+    EXPECT_NE(lines[0].text.find(lock), std::string::npos) << lines[0].text;
+    EXPECT_NE(lines[0].text.find("kept in memory"), std::string::npos) << lines[0].text;
+    EXPECT_EQ(prefs.GetInt("Flash"), 1);
+    EXPECT_EQ(prefs.GetInt("Shake", 1), 0);
+    EXPECT_FALSE(Preferences(folder).HasKey("Flash")) << "nothing written past the lock";
+
+    // Once the other lets go, the next save writes everything kept in memory.
+    ASSERT_EQ(::flock(other, LOCK_UN), 0);
+    ::close(other);
+    log->Clear();
+    prefs.SetFloat("Volume", 0.5f);
+    ASSERT_EQ(log->Entries().size(), 1u);
+    EXPECT_EQ(log->Entries()[0].level, LogLevel::Info);
+    Preferences again(folder);
+    EXPECT_EQ(again.GetInt("Vib"), 1);
+    EXPECT_EQ(again.GetInt("Flash"), 1);
+    EXPECT_EQ(again.GetInt("Shake", 1), 0);
+    EXPECT_FLOAT_EQ(again.GetFloat("Volume"), 0.5f);
+}
+
+TEST_F(PreferencesTest, AFailedSaveRemovesOnlyItsOwnTemporaryFile) {
+    Preferences prefs(folder);
+    // Every rename fails (a folder holds the file's name) while other saves' temporary files
+    // lie beside it: this run's older name and another process's.
+    fs::create_directories(file + "/inside");
+    const std::string others[] = {folder + "/preferences.json.tmp",
+                                  folder + "/preferences.json.4242.1.tmp"};
+    for (const std::string& other : others)
+        WriteRaw(other, "another save's");
+    log->Clear();
+    prefs.SetInt("Vib", 1);
+    EXPECT_EQ(log->ErrorCount(), 1);
+    for (const std::string& other : others)
+        EXPECT_EQ(ReadRaw(other), "another save's") << other;
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 2 + fs::exists(folder + "/preferences.json.lock")) << "its own is gone";
 }
 
 } // namespace
