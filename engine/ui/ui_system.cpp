@@ -283,9 +283,11 @@ void UiSystem::OnInput(World& w) {
             continue;
         switch (e.kind) {
         case PointerEventKind::Down:
+            focus_.PointerUsed();
             PointerDown(e.fingerId, e.position);
             break;
         case PointerEventKind::Move:
+            focus_.PointerUsed();
             PointerMove(e.fingerId, e.position);
             break;
         case PointerEventKind::Up:
@@ -296,6 +298,7 @@ void UiSystem::OnInput(World& w) {
             break;
         }
     }
+    focus_.OnInput(w, *input);
     RouteBack(*input);
 }
 
@@ -349,6 +352,7 @@ void UiSystem::PointerDown(int id, glm::vec2 pos) {
             return; // swallowed: a locked button still covers what is below
         slot->button = b->handle();
         ++b->pressCount_;
+        focus_.PointerPressed(*b);
         b->onPointerDown.Invoke(*b, "onPointerDown");
         return;
     }
