@@ -241,7 +241,7 @@ void RenderFrameBuilder::Build(World& world, RenderFrame& frame, glm::vec3 shake
             AddUi(frame, *g, item, LayoutOf(g->gameObject(), stamp).canvasScale);
         }
         FocusRing ring;
-        if (ui->focus().Ring(ring))
+        if (FocusNavigator* focus = ui->FocusInUse(); focus && focus->Ring(ring))
             AddFocusRing(frame, ring);
     }
 }

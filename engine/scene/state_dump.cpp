@@ -74,11 +74,11 @@ Json DumpState(World& world) {
     }
     out["registries"] = std::move(registries);
 
-    if (UiSystem* ui = world.GetSystem<UiSystem>()) {
-        FocusNavigator& focus = ui->focus();
-        const SceneObject* control = focus.Focused();
+    if (const UiSystem* ui = world.GetSystem<UiSystem>()) {
+        FocusNavigator* focus = ui->FocusInUse();
+        const SceneObject* control = focus ? focus->Focused() : nullptr;
         out["focus"] = {{"control", control ? Json(ObjectPath(*control)) : Json(nullptr)},
-                        {"ring", focus.RingShown()}};
+                        {"ring", focus && focus->RingShown()}};
     }
 
     Json objects = Json::array();

@@ -104,6 +104,19 @@ const Overlay* OverlayOn(const SceneObject& root) {
 
 } // namespace
 
+bool FocusNavigator::AnyKeyDown(const Input& input) {
+    for (const auto& m : kMoveKeys)
+        if (input.GetKeyDown(m.key))
+            return true;
+    for (Key key : kPressKeys)
+        if (input.GetKeyDown(key))
+            return true;
+    for (Key key : kBackKeys)
+        if (input.GetKeyDown(key))
+            return true;
+    return false;
+}
+
 void FocusNavigator::OnInput(World& world, const Input& input) {
     world_ = &world;
     // A key let go (or lost with the window's focus) releases what it pressed first, so a key

@@ -51,7 +51,7 @@ struct FocusRing {
 /// drawn graphics, active in hierarchy, enabled and interactable, under no canvas with
 /// `focusNavigation` off, not in a non-modal overlay (a banner) and not below an open modal
 /// overlay. Nothing runs per frame but a few key reads until a key is used; each key then makes
-/// one pass over the UI's draw list.
+/// one pass over the UI's draw list. UiSystem makes it at the first navigation key.
 class FocusNavigator {
 public:
     /// The ring's frame and its gap to the control, in reference units (scaled with the canvas).
@@ -62,6 +62,8 @@ public:
 
     FocusNavigator(UiSystem& ui, World& world) : ui_(&ui), world_(&world) {}
 
+    /// True when a key the focus answers to (an arrow, a press key, a back key) went down.
+    static bool AnyKeyDown(const Input& input);
     /// Frame hook (UiSystem::OnInput, after the pointer events): the keys that went down or up.
     void OnInput(World& world, const Input& input);
     /// A pointer moved or went down, or a touch began: the ring goes until the next key.

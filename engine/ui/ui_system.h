@@ -19,7 +19,6 @@
 #include "engine/core/object.h"
 #include "engine/core/world_system.h"
 #include "engine/platform/screen_insets.h"
-#include "engine/ui/focus_navigator.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/rect_transform.h"
 
@@ -27,6 +26,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -39,6 +39,7 @@ class Button;
 class Joystick;
 class Overlay;
 class Canvas;
+class FocusNavigator;
 class PlatformServices;
 
 /// The UI's frame hook and queries for the script player, tests and the renderer.
@@ -55,7 +56,8 @@ public:
     };
 
     /// The UI of `world` (`world.AddSystem<UiSystem>(world)`).
-    explicit UiSystem(World& world) : world_(&world), focus_(*this, world) {}
+    explicit UiSystem(World& world);
+    ~UiSystem() override;
 
     // --- queries ---
     /// The object's rectangle on the screen, in pixels.
@@ -93,8 +95,12 @@ public:
     Rect CanvasRect(const Canvas& canvas) const;
 
     // --- focus ---
-    /// The keys' focus: the focused control, moving it, the ring (docs/focus.md).
-    FocusNavigator& focus() { return focus_; }
+    /// The keys' focus: the focused control, moving it, the ring (docs/focus.md). Made on
+    /// first use: the first navigation key, or the first caller.
+    FocusNavigator& focus();
+    /// The focus when it has been made, else null (nothing focused, no ring): for callers that
+    /// look every frame and should not make it.
+    FocusNavigator* FocusInUse() const { return focus_.get(); }
 
     // --- frame hook ---
     /// Dispatches this frame's pointer events (mouse button 0 and every finger), then the
@@ -145,7 +151,7 @@ private:
     std::uint64_t topModalKey_ = 0; // 0: no modal overlay open
     Handle topModal_;
     std::array<PointerSlot, kSlots> slots_{};
-    FocusNavigator focus_;
+    std::unique_ptr<FocusNavigator> focus_; // made by the first navigation key
 };
 
 } // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/focus_navigator.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/ads/admob_controller.h"
