@@ -1,10 +1,13 @@
 // UI hit testing on a 1920×1080 canvas of 100 buttons (10 × 10, each with an image and a text
-// label), and the per-frame cost of re-collecting and laying them out.
+// label), the per-frame cost of re-collecting and laying them out, and one navigation key's
+// focus step over them.
+#include "bench/alloc_counter.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/focus_navigator.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -69,5 +72,27 @@ void BM_UiFrameRebuild100Controls(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UiFrameRebuild100Controls);
+
+// What one arrow key costs: a pass over the UI's draw list for the focusable buttons, then the
+// step. Right walks the rows and wraps round, so every start is met. Allocations per step are
+// counted (none once the candidate list has grown to fit).
+void BM_UiFocusStep100Controls(benchmark::State& state) {
+    UiScene scene;
+    FocusNavigator& focus = scene.ui.focus();
+    if (!focus.Focus(*scene.world.Find("Button0")))
+        state.SkipWithError("Button0 takes no focus");
+    focus.Move(FocusDirection::Right); // the candidate list grows to fit here
+    const std::uint64_t before = bench::AllocationCount();
+    std::int64_t steps = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(focus.Move(FocusDirection::Right));
+        ++steps;
+    }
+    state.counters["allocs_per_step"] =
+        steps == 0
+            ? 0.0
+            : static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(steps);
+}
+BENCHMARK(BM_UiFocusStep100Controls);
 
 } // namespace

@@ -42,6 +42,7 @@ constexpr CommandSpec kCommands[] = {
     {"tap", Kind::Tap, Args::Point},
     {"pointer-down", Kind::PointerDown, Args::Point},
     {"pointer-up", Kind::PointerUp, Args::Point},
+    {"pointer-move", Kind::PointerMove, Args::Point},
     {"touch-begin", Kind::TouchBegin, Args::Point},
     {"touch-move", Kind::TouchMove, Args::Point},
     {"touch-end", Kind::TouchEnd, Args::None},
@@ -238,6 +239,12 @@ bool WorldScriptDriver::PointerUp(glm::vec2 screen) {
     Input* in = input();
     if (in)
         in->InjectPointerUp(screen);
+    return in != nullptr;
+}
+bool WorldScriptDriver::PointerMove(glm::vec2 screen) {
+    Input* in = input();
+    if (in)
+        in->InjectPointerMove(screen);
     return in != nullptr;
 }
 bool WorldScriptDriver::TouchBegin(glm::vec2 screen) {
@@ -470,15 +477,17 @@ bool ScriptPlayer::Execute(World& world, ScriptDriver& driver, const ScriptComma
         return true;
     case Kind::PointerDown:
     case Kind::PointerUp:
+    case Kind::PointerMove:
     case Kind::TouchBegin:
     case Kind::TouchMove:
     case Kind::TouchEnd: {
         const glm::vec2 p = ToScreen(world, c.point);
-        const bool ok = c.kind == Kind::PointerDown  ? driver.PointerDown(p)
-                        : c.kind == Kind::PointerUp  ? driver.PointerUp(p)
-                        : c.kind == Kind::TouchBegin ? driver.TouchBegin(p)
-                        : c.kind == Kind::TouchMove  ? driver.TouchMove(p)
-                                                     : driver.TouchEnd();
+        const bool ok = c.kind == Kind::PointerDown   ? driver.PointerDown(p)
+                        : c.kind == Kind::PointerUp   ? driver.PointerUp(p)
+                        : c.kind == Kind::PointerMove ? driver.PointerMove(p)
+                        : c.kind == Kind::TouchBegin  ? driver.TouchBegin(p)
+                        : c.kind == Kind::TouchMove   ? driver.TouchMove(p)
+                                                      : driver.TouchEnd();
         if (!ok)
             return noInput();
         ++pc_;

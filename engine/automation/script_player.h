@@ -29,6 +29,7 @@ struct ScriptCommand {
         Tap,
         PointerDown,
         PointerUp,
+        PointerMove,
         TouchBegin,
         TouchMove,
         TouchEnd,
@@ -71,6 +72,8 @@ public:
     /// Pointer (mouse or first finger as a pointer) goes down / up at `screen`.
     virtual bool PointerDown(glm::vec2 screen) = 0;
     virtual bool PointerUp(glm::vec2 screen) = 0;
+    /// The mouse pointer moves to `screen` (no button changes).
+    virtual bool PointerMove(glm::vec2 screen) = 0;
     /// The first touch's phases.
     virtual bool TouchBegin(glm::vec2 screen) = 0;
     virtual bool TouchMove(glm::vec2 screen) = 0;
@@ -99,6 +102,7 @@ public:
 
     bool PointerDown(glm::vec2 screen) override;
     bool PointerUp(glm::vec2 screen) override;
+    bool PointerMove(glm::vec2 screen) override;
     bool TouchBegin(glm::vec2 screen) override;
     bool TouchMove(glm::vec2 screen) override;
     bool TouchEnd() override;

@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/focus_navigator.h"
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
@@ -77,6 +78,26 @@ void AddUi(RenderFrame& frame, const Graphic& g, const UiSystem::DrawItem& item,
         return;
     }
     frame.ui.push_back(u);
+}
+
+// Four plain bars framing the focused control, above every other UI item: the focus is never
+// on a control a modal overlay covers, so nothing should hide it.
+void AddFocusRing(RenderFrame& frame, const FocusRing& ring) {
+    const Rect& r = ring.rect;
+    const float w = std::min(ring.width, 0.5f * std::min(r.width, r.height));
+    if (w <= 0.0f)
+        return;
+    const Rect bars[] = {{r.x, r.y, r.width, w},
+                         {r.x, r.y + r.height - w, r.width, w},
+                         {r.x, r.y + w, w, r.height - 2.0f * w},
+                         {r.x + r.width - w, r.y + w, w, r.height - 2.0f * w}};
+    for (const Rect& bar : bars) {
+        UiItem u;
+        u.kind = UiItem::Kind::Image;
+        u.rect = bar;
+        u.color = FocusNavigator::kRingColor;
+        frame.ui.push_back(u);
+    }
 }
 
 } // namespace
@@ -219,6 +240,9 @@ void RenderFrameBuilder::Build(World& world, RenderFrame& frame, glm::vec3 shake
                 continue;
             AddUi(frame, *g, item, LayoutOf(g->gameObject(), stamp).canvasScale);
         }
+        FocusRing ring;
+        if (FocusNavigator* focus = ui->FocusInUse(); focus && focus->Ring(ring))
+            AddFocusRing(frame, ring);
     }
 }
 

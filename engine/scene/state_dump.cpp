@@ -5,6 +5,8 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/ui/focus_navigator.h"
+#include "engine/ui/ui_system.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -71,6 +73,13 @@ Json DumpState(World& world) {
         registries[reg->name] = std::move(fields);
     }
     out["registries"] = std::move(registries);
+
+    if (const UiSystem* ui = world.GetSystem<UiSystem>()) {
+        FocusNavigator* focus = ui->FocusInUse();
+        const SceneObject* control = focus ? focus->Focused() : nullptr;
+        out["focus"] = {{"control", control ? Json(ObjectPath(*control)) : Json(nullptr)},
+                        {"ring", focus && focus->RingShown()}};
+    }
 
     Json objects = Json::array();
     for (const auto& root : world.roots())

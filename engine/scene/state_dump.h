@@ -11,7 +11,8 @@ namespace engine {
 class World;
 class SceneObject;
 
-/// The state of `world` now: `frame`, `time`, `timeScale`, `registries` and `objects`.
+/// The state of `world` now: `frame`, `time`, `timeScale`, `registries`, `focus` (with a UI:
+/// the keys' focused control by path, or null, and whether its ring shows) and `objects`.
 Json DumpState(World& world);
 /// One object and its subtree as the dump shows it (`name`, `tag`, `active`, `transform`,
 /// `components`, `children`).

@@ -21,7 +21,8 @@ void Button::Register(TypeRegistry& r) {
         .Field("transition", &Button::transition)
         .Field("normalColor", &Button::normalColor)
         .Field("pressedColor", &Button::pressedColor)
-        .Field("disabledColor", &Button::disabledColor);
+        .Field("disabledColor", &Button::disabledColor)
+        .Field("focusFirst", &Button::focusFirst);
 }
 
 } // namespace engine

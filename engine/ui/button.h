@@ -34,6 +34,9 @@ public:
     Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    /// Where the keys' focus goes first when it has to be placed anew on the controls shown
+    /// (the safe answer of a dialog); without one, the first control in layout order.
+    bool focusFirst = false;
 
     /// True while at least one pointer that pressed it is still down.
     bool isPressed() const { return pressCount_ > 0; }
@@ -48,6 +51,7 @@ public:
 
 private:
     friend class UiSystem;
+    friend class FocusNavigator;
     int pressCount_ = 0;
 };
 

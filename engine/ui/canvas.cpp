@@ -35,7 +35,8 @@ void Canvas::Register(TypeRegistry& r) {
         .Field("screenMatchMode", &Canvas::screenMatchMode)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Field("sortingOrder", &Canvas::sortingOrder)
-        .Field("ignoreReservedInsets", &Canvas::ignoreReservedInsets);
+        .Field("ignoreReservedInsets", &Canvas::ignoreReservedInsets)
+        .Field("focusNavigation", &Canvas::focusNavigation);
 }
 
 } // namespace engine

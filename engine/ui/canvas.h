@@ -44,6 +44,9 @@ public:
     /// True for the canvas of the overlay that reserves insets (a banner): it keeps to the safe
     /// area but not to the strips it reserves itself.
     bool ignoreReservedInsets = false;
+    /// False keeps the keys' focus off every control below this canvas: a play screen whose
+    /// arrows and Space belong to its own key bindings (docs/focus.md).
+    bool focusNavigation = true;
 
     /// Screen pixels per reference unit for an area of `size` pixels.
     float ScaleFactor(glm::vec2 size) const;

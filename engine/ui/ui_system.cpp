@@ -7,6 +7,7 @@
 #include "engine/platform/platform_services.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/focus_navigator.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/joystick.h"
@@ -48,6 +49,16 @@ const Overlay* OpenOverlayOn(const SceneObject& o) {
 }
 
 } // namespace
+
+UiSystem::UiSystem(World& world) : world_(&world) {}
+
+UiSystem::~UiSystem() = default;
+
+FocusNavigator& UiSystem::focus() {
+    if (!focus_)
+        focus_ = std::make_unique<FocusNavigator>(*this, *world_);
+    return *focus_;
+}
 
 World* UiSystem::world() const {
     return world_;
@@ -315,9 +326,13 @@ void UiSystem::OnInput(World& w) {
             continue;
         switch (e.kind) {
         case PointerEventKind::Down:
+            if (focus_)
+                focus_->PointerUsed();
             PointerDown(e.fingerId, e.position);
             break;
         case PointerEventKind::Move:
+            if (focus_)
+                focus_->PointerUsed();
             PointerMove(e.fingerId, e.position);
             break;
         case PointerEventKind::Up:
@@ -328,6 +343,9 @@ void UiSystem::OnInput(World& w) {
             break;
         }
     }
+    // Until a navigation key is first used the focus does not exist: a frame costs key reads.
+    if (focus_ || FocusNavigator::AnyKeyDown(*input))
+        focus().OnInput(w, *input);
     RouteBack(*input);
 }
 
@@ -381,6 +399,8 @@ void UiSystem::PointerDown(int id, glm::vec2 pos) {
             return; // swallowed: a locked button still covers what is below
         slot->button = b->handle();
         ++b->pressCount_;
+        if (focus_)
+            focus_->PointerPressed(*b);
         b->onPointerDown.Invoke(*b, "onPointerDown");
         return;
     }

@@ -1,7 +1,7 @@
 // UiSystem: hit testing of the frame's pointer and touch events against the canvases, and the
 // button and joystick dispatch that follows.
 //
-// Sections: queries (screen rectangles, hit tests, covering); frame hook; invalidation.
+// Sections: queries (screen rectangles, hit tests, covering); focus; frame hook; invalidation.
 //
 // Add it after Input: its OnInput reads Input's events of the same frame. A press is never
 // taken away from Input; behaviours still see it as a plain pointer press.
@@ -12,6 +12,8 @@
 // active, enabled raycast-target graphic under a pointer takes its press; the nearest enabled
 // Button or Joystick on that graphic's object or above it receives it. An open modal overlay
 // takes every press that reaches it, on its graphics or not, and the back key (docs/overlays.md).
+// The arrows, Return, Space and the pad's A work the shown buttons through the focus
+// (focus_navigator.h, docs/focus.md).
 #pragma once
 
 #include "engine/core/object.h"
@@ -24,6 +26,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -36,6 +39,7 @@ class Button;
 class Joystick;
 class Overlay;
 class Canvas;
+class FocusNavigator;
 class PlatformServices;
 
 /// The UI's frame hook and queries for the script player, tests and the renderer.
@@ -52,7 +56,8 @@ public:
     };
 
     /// The UI of `world` (`world.AddSystem<UiSystem>(world)`).
-    explicit UiSystem(World& world) : world_(&world) {}
+    explicit UiSystem(World& world);
+    ~UiSystem() override;
 
     // --- queries ---
     /// The object's rectangle on the screen, in pixels.
@@ -89,9 +94,17 @@ public:
     /// ignores them, the reserved insets.
     Rect CanvasRect(const Canvas& canvas) const;
 
+    // --- focus ---
+    /// The keys' focus: the focused control, moving it, the ring (docs/focus.md). Made on
+    /// first use: the first navigation key, or the first caller.
+    FocusNavigator& focus();
+    /// The focus when it has been made, else null (nothing focused, no ring): for callers that
+    /// look every frame and should not make it.
+    FocusNavigator* FocusInUse() const { return focus_.get(); }
+
     // --- frame hook ---
-    /// Dispatches this frame's pointer events (mouse button 0 and every finger), then routes
-    /// the back key to the topmost open modal overlay.
+    /// Dispatches this frame's pointer events (mouse button 0 and every finger), then the
+    /// navigation keys to the focus, then routes the back key to the topmost open modal overlay.
     void OnInput(World& world) override;
 
     // --- invalidation ---
@@ -140,6 +153,7 @@ private:
     std::uint64_t topModalKey_ = 0; // 0: no modal overlay open
     Handle topModal_;
     std::array<PointerSlot, kSlots> slots_{};
+    std::unique_ptr<FocusNavigator> focus_; // made by the first navigation key
 };
 
 } // namespace engine

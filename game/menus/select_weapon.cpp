@@ -64,6 +64,13 @@ void SelectWeapon::backtoCategory() {
             panel->SetActive(false);
 }
 
+bool SelectWeapon::CategoryShown() const {
+    for (int i = 0; i < kCategoryCount; ++i)
+        if (engine::SceneObject* panel = Panel(i); panel && panel->activeInHierarchy())
+            return true;
+    return false;
+}
+
 void SelectWeapon::Register(engine::TypeRegistry& registry) {
     registry.Component<SelectWeapon>("SelectWeapon")
         .Field("categoryPanelParent", &SelectWeapon::categoryPanelParent)

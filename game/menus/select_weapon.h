@@ -41,6 +41,8 @@ public:
 
     /// The category waiting to be opened (for tests and the dump).
     int indexer() const { return indexer_; }
+    /// True while one of the category panels is shown (its back goes to the list).
+    bool CategoryShown() const;
 
     static void Register(engine::TypeRegistry& registry);
 

@@ -1,6 +1,8 @@
 // ScreenList, KeyList, DataList: the panel names, the two link keys, and the empty data list.
 #pragma once
 
+#include <string_view>
+
 namespace game {
 
 /// The names of the panels: direct children of "Canvas" and "BackCanvas".
@@ -18,6 +20,13 @@ public:
     static constexpr const char* GAME_OVER = "GameOverPanel";
     static constexpr const char* GAME_COMPLETED = "GameCompletedPanel";
 };
+
+/// True for the play screens ("HudPanel", "GamePlayPanel"): the only ones where the axes (the
+/// arrows, WASD, the stick, the on-screen joystick) turn the view and the stand. In the menus the
+/// arrows move the keys' focus instead.
+inline bool InPlayScreen(std::string_view screen) {
+    return screen == ScreenList::HUD || screen == ScreenList::GAMEPLAY;
+}
 
 /// The two link keys (both empty).
 class KeyList {

@@ -7,6 +7,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/render/camera.h"
 #include "game/state/game_status.h"
+#include "game/state/screen_list.h"
 #include "game/weapons/gun_handler.h"
 
 #include <algorithm>
@@ -88,6 +89,9 @@ void CameraRotation::Update() {
         seenScreen_ = GameStatus::CurrentScreen;
         ResetView();
     }
+    // In the menus the arrows move the keys' focus: the menu camera stays put.
+    if (!InPlayScreen(GameStatus::CurrentScreen))
+        return;
     engine::Camera* camera = engine::Camera::main(world());
     const engine::Input* input = world().GetSystem<engine::Input>();
     if (!camera || !input) {

@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "game/effects/qfx_move_this.h"
 #include "game/state/game_status.h"
+#include "game/state/screen_list.h"
 #include "game/weapons/ammo.h"
 #include "game/weapons/button_handler.h"
 #include "game/weapons/fire_mode_selector.h"
@@ -83,7 +84,9 @@ void Player::Update() {
     const float dt = world.time().deltaTime;
 
     const engine::Input* input = world.GetSystem<engine::Input>();
-    const float h = input ? input->GetAxis("Horizontal") : 0.0f;
+    // In the menus the arrows move the keys' focus: only a play screen's axes turn the stand.
+    const float h =
+        input && InPlayScreen(GameStatus::CurrentScreen) ? input->GetAxis("Horizontal") : 0.0f;
     if (engine::SceneObject* stand = world.Find("GunHolder")) {
         Found(kNoGunHolder);
         const glm::vec3 up(0.0f, 1.0f, 0.0f);

@@ -95,7 +95,8 @@ public:
     /// First frame: takes the object's Animation and AudioSource, sets the source's clip to
     /// `fireAudio` and fills the chamber.
     void Start() override;
-    /// The per-frame step: stand turning, semi-automatic and burst timers, the empty-gun HUD.
+    /// The per-frame step: stand turning (the rotate controls; the "Horizontal" axis only on a
+    /// play screen), semi-automatic and burst timers, the empty-gun HUD.
     void Update() override;
     /// Put away: a rotate control held on this gun stops turning the stand with it.
     void OnDisable() override;

@@ -200,7 +200,9 @@ void AdPresenter::BuildFullScreen() {
     Place(close, {1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}, {-24.0f, -24.0f},
           {kCloseSize, kCloseSize});
     close.AddComponent<engine::Image>().color = {0.92f, 0.92f, 0.92f, 1.0f};
-    close.AddComponent<engine::Button>().onClick.AddListener([this] { CloseFullScreen(); });
+    auto& closeButton = close.AddComponent<engine::Button>();
+    closeButton.onClick.AddListener([this] { CloseFullScreen(); });
+    closeButton.focusFirst = true; // the keys' focus starts on the way out, never on the ad
     auto& cross = Label(world_, close, "AdCloseLabel", "X", 96, engine::TextAnchor::MiddleCenter);
     cross.color = {0.08f, 0.08f, 0.1f, 1.0f};
     Place(*close.GetChild(0), {0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});

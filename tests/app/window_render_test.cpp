@@ -5,13 +5,16 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/image/sprite.h"
+#include "engine/input/input.h"
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/focus_navigator.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite_renderer.h"
@@ -285,6 +288,52 @@ TEST_F(WindowRenderTest, CaptureScalesByTheFactorAndFailsCleanlyOnABadPath) {
     const glm::u8vec4 corner = shot->PixelAt(2, 2);
     EXPECT_NEAR(corner.b, kClear.b * 255, 2);
     EXPECT_FALSE(renderer->Capture(world, "/proc/no-such-folder/x.png", 1));
+}
+
+// The focus ring through GL: after a navigation key, four bars in the ring's colour frame the
+// focused control with a gap; a pointer move takes them away. Captured at 3× so that the bars,
+// 2 px wide at this window's canvas scale, are 6 px.
+TEST_F(WindowRenderTest, TheFocusRingFramesTheFocusedControl) {
+    BuildFixture();
+    Input& input = world.AddSystem<Input>();
+    world.Find("FireButton")->AddComponent<Button>();
+    world.Step(kDt);
+    input.InjectKeyDown(Key::Down);
+    world.Step(kDt);
+    world.Step(kDt); // the input system comes after the UI here: the key reaches it a frame late
+    FocusRing ring;
+    ASSERT_NE(ui->FocusInUse(), nullptr);
+    ASSERT_TRUE(ui->FocusInUse()->Ring(ring));
+    constexpr int kFactor = 3;
+    const auto pixel = [&](const Sprite& shot, glm::vec2 p) {
+        return shot.PixelAt(static_cast<int>(p.x * kFactor),
+                            shot.height - 1 - static_cast<int>(p.y * kFactor));
+    };
+    const Rect& r = ring.rect;
+    const float mid = ring.width * 0.5f;
+    const glm::vec2 onBars[] = {{r.center().x, r.y + mid},
+                                {r.center().x, r.y + r.height - mid},
+                                {r.x + mid, r.center().y},
+                                {r.x + r.width - mid, r.center().y}};
+    const glm::vec2 inGap{r.center().x, r.y + ring.width * 1.5f};
+    auto shot = Capture("focus-ring.png", kFactor);
+    ASSERT_NE(shot, nullptr);
+    const Color c = FocusNavigator::kRingColor;
+    for (const glm::vec2& p : onBars) {
+        const glm::u8vec4 px = pixel(*shot, p);
+        EXPECT_NEAR(px.r, c.r * 255, 6) << p.x << ", " << p.y;
+        EXPECT_NEAR(px.g, c.g * 255, 6) << p.x << ", " << p.y;
+        EXPECT_NEAR(px.b, c.b * 255, 6) << p.x << ", " << p.y;
+    }
+    EXPECT_GT(std::abs(pixel(*shot, inGap).b - c.b * 255), 40) << "the gap shows what is below";
+
+    input.InjectPointerMove({10, 10});
+    world.Step(kDt);
+    world.Step(kDt);
+    shot = Capture("focus-ring-gone.png", kFactor);
+    ASSERT_NE(shot, nullptr);
+    for (const glm::vec2& p : onBars)
+        EXPECT_GT(std::abs(pixel(*shot, p).b - c.b * 255), 40) << p.x << ", " << p.y;
 }
 
 TEST_F(WindowRenderTest, DisabledAndInactivePartsAreNotDrawn) {

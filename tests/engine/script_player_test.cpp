@@ -26,6 +26,7 @@ public:
 
     bool PointerDown(glm::vec2 p) override { return Add(fmt::format("down {} {}", p.x, p.y)); }
     bool PointerUp(glm::vec2 p) override { return Add(fmt::format("up {} {}", p.x, p.y)); }
+    bool PointerMove(glm::vec2 p) override { return Add(fmt::format("move {} {}", p.x, p.y)); }
     bool TouchBegin(glm::vec2 p) override {
         return Add(fmt::format("touch-begin {} {}", p.x, p.y));
     }
@@ -162,8 +163,8 @@ TEST(ScriptPlay, EndsWithQuitOrAtTheLastLine) {
 TEST(ScriptPlay, PositionsScaleFromTheReferenceResolution) {
     Harness h;
     h.world().screen() = {960, 540};
-    EXPECT_EQ(Play(h, "pointer-down 1920 1080\npointer-up 480 270").events,
-              (std::vector<std::string>{"1: down 960 540", "2: up 240 135"}));
+    EXPECT_EQ(Play(h, "pointer-down 1920 1080\npointer-up 480 270\npointer-move 960 0").events,
+              (std::vector<std::string>{"1: down 960 540", "2: up 240 135", "3: move 480 0"}));
 }
 
 TEST(ScriptPlay, WaitFollowsTheFrameTime) {

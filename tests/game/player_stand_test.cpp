@@ -1,4 +1,7 @@
-// Turning the stand "GunHolder": the rotate controls through the rack, and the joystick.
+// Turning the stand "GunHolder": the rotate controls through the rack, and the joystick on the
+// play screens (in the menus the arrows move the keys' focus).
+#include "game/state/game_status.h"
+#include "game/state/screen_list.h"
 #include "game/weapons/rotator.h"
 #include "tests/game/player_scene.h"
 
@@ -14,6 +17,7 @@ TEST_F(PlayerStandTest, TurnRateFromFlagsAndJoystick) {
         bool left;
         float axis;
         float degreesPerSecond;
+        const char* screen = ScreenList::HUD;
     };
     const Case cases[] = {
         {"still", false, false, 0.0f, 0.0f},
@@ -23,11 +27,15 @@ TEST_F(PlayerStandTest, TurnRateFromFlagsAndJoystick) {
         {"joystick half right", false, false, 0.5f, 25.0f},
         {"joystick full left", false, false, -1.0f, -50.0f},
         {"right and joystick left", true, false, -1.0f, 50.0f},
+        {"joystick on the play backdrop", false, false, 1.0f, 50.0f, ScreenList::GAMEPLAY},
+        {"joystick in the main menu", false, false, 1.0f, 0.0f, ScreenList::MAIN_MENU},
+        {"joystick in a category", false, false, -1.0f, 0.0f, ScreenList::SELECT_WEAPON},
     };
     Build({GunSpec{}});
     h().SetDt(0.1f);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        GameStatus::CurrentScreen = c.screen;
         stand->transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         if (c.right)
             rack->OnPointerDownRotateRight();

@@ -1,16 +1,19 @@
 // CameraRotation: the joystick's "Vertical" turns the main camera about its local x and
 // "Horizontal" about its vertical axis, 50 degrees per second at full deflection; both stay within
 // the camera's ViewLimits about the rest pose (without one, 60 degrees of pitch and half a turn of
-// heading each way), and a new gun or screen resets both.
+// heading each way), and a new gun or screen resets both. Only on the play screens: in the menus
+// the arrows move the keys' focus, and the camera stays put.
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "game/state/game_status.h"
+#include "game/state/screen_list.h"
 #include "game/weapons/camera_rotation.h"
 #include "game/weapons/gun_handler.h"
 #include "tests/game/game_fixture.h"
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace game::test {
@@ -27,7 +30,13 @@ struct AxisCase {
     int errors = 0;
 };
 
-class CameraRotationTest : public GameFixture, public ::testing::WithParamInterface<AxisCase> {};
+// The HUD is shown: the axes turn the view.
+class OnPlayScreen : public GameFixture {
+protected:
+    OnPlayScreen() { GameStatus::CurrentScreen = ScreenList::HUD; }
+};
+
+class CameraRotationTest : public OnPlayScreen, public ::testing::WithParamInterface<AxisCase> {};
 
 TEST_P(CameraRotationTest, TurnsByTheAxesAtFiftyDegreesPerSecond) {
     const AxisCase& c = GetParam();
@@ -80,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         AxisCase{"Backwards", 1.0f, -1.0f, 1.0f, {9, -1}, true, {9, -10}, {-1, 7}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-using CameraRotationRigTest = GameFixture;
+using CameraRotationRigTest = OnPlayScreen;
 
 TEST_F(CameraRotationRigTest, ATurnByOtherCodeIsTakenAsTheNewStart) {
     auto& cam = Make("Main Camera");
@@ -165,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Selections, CameraRotationResetTest,
                                            ResetCase{"WeaponButton", true, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-using CameraRotationMissingTest = GameFixture;
+using CameraRotationMissingTest = OnPlayScreen;
 
 TEST_F(CameraRotationMissingTest, NoMainCameraIsOneErrorLine) {
     Make("Rig").AddComponent<CameraRotation>();
@@ -173,6 +182,47 @@ TEST_F(CameraRotationMissingTest, NoMainCameraIsOneErrorLine) {
     h().Step(30);
     EXPECT_EQ(h().ErrorCount(), 1);
 }
+
+struct ScreenCase {
+    const char* screen;
+    bool turns;
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* out) {
+    *out << c.screen;
+}
+
+class CameraRotationScreenTest : public GameFixture,
+                                 public ::testing::WithParamInterface<ScreenCase> {};
+
+// The arrow keys held (the keyboard's axes) for half a second on each screen.
+TEST_P(CameraRotationScreenTest, TheArrowsTurnTheViewOnThePlayScreensOnly) {
+    const ScreenCase& c = GetParam();
+    GameStatus::CurrentScreen = c.screen;
+    auto& cam = Make("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.AddComponent<engine::Camera>();
+    Make("Rig").AddComponent<CameraRotation>();
+    h().SetDt(0.02f);
+    h().input()->InjectKeyDown(engine::Key::Right);
+    h().input()->InjectKeyDown(engine::Key::Up);
+    h().Step(25);
+    const glm::vec3 angles = cam.transform().localEulerAngles();
+    if (c.turns) {
+        EXPECT_NEAR(angles.x, 25.0f, 1e-3f);
+        EXPECT_NEAR(angles.y, 25.0f, 1e-3f);
+    } else {
+        EXPECT_EQ(cam.transform().localRotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    }
+    EXPECT_EQ(h().ErrorCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, CameraRotationScreenTest,
+    ::testing::Values(ScreenCase{"MainMenuPanel", false}, ScreenCase{"SettingPanel", false},
+                      ScreenCase{"ExitPanel", false}, ScreenCase{"SelectWeaponPanel", false},
+                      ScreenCase{"HudPanel", true}, ScreenCase{"GamePlayPanel", true}),
+    [](const auto& info) { return std::string(info.param.screen); });
 
 } // namespace
 } // namespace game::test

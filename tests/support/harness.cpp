@@ -156,6 +156,10 @@ bool Harness::Tap(float x, float y) {
 bool Harness::TouchBegin(float x, float y) {
     return Play(fmt::format("touch-begin {} {}", x, y));
 }
+bool Harness::PointerMove(float x, float y) {
+    return Play(fmt::format("pointer-move {} {}", x, y));
+}
+
 bool Harness::TouchMove(float x, float y) {
     return Play(fmt::format("touch-move {} {}", x, y));
 }

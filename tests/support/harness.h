@@ -83,6 +83,8 @@ public:
     /// Pointer at a reference-resolution position (1920×1080, origin bottom left; one frame).
     bool PointerDown(float x, float y);
     bool PointerUp(float x, float y);
+    /// The mouse moves to a reference-resolution position (one frame).
+    bool PointerMove(float x, float y);
     /// Down then up at a position (two frames).
     bool Tap(float x, float y);
     /// The first touch's phases (one frame each).
