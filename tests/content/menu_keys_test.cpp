@@ -314,6 +314,12 @@ TEST_F(MenuKeysTest, TheConsentFormIsAnsweredByThePad) {
 // control behind); then Space fires again.
 TEST_F(MenuKeysTest, TheInterstitialIsClosedByKeys) {
     ASSERT_EQ(MissingGameplayContent(world()), "");
+    // The frequency cap off (0/0): the third event's interstitial comes within seconds.
+    auto& ads = *world().GetSystem<sdk::AdServices>();
+    sdk::AdsConfig config = ads.config();
+    config.firstInterstitialAfterSeconds = 0.0;
+    config.minSecondsBetweenInterstitials = 0.0;
+    ads.Reconfigure(std::move(config));
     double ms = 0.0;
     ASSERT_TRUE(LoadGamePlayTimed(world(), ms));
     const ShotTally& tally = ShotTally::AddTo(world());
