@@ -6,6 +6,7 @@
 #include "engine/core/transform.h"
 #include "engine/reflect/ref_resolver.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_builder.h"
 
 #include <fmt/format.h>
 
@@ -154,6 +155,12 @@ private:
     bool Object(const Json& j, const std::string& ptr, int parent) {
         if (!j.is_object())
             return Fail(ptr, false, "expected an object {\"name\": ...}");
+        // Counted as they are read: a file of a million objects is refused here, before its
+        // recipe (and then its objects) take a gigabyte.
+        if (out_.objects.size() >= kMaxObjectsPerBuild)
+            return Fail(ptr, false,
+                        fmt::format("more than {} objects in one file; nothing is built",
+                                    kMaxObjectsPerBuild));
         const int index = static_cast<int>(out_.objects.size());
         out_.objects.emplace_back();
         {

@@ -336,6 +336,24 @@ TEST_F(SceneFileTest, TemplatesThatMultiplyPastTheCapBuildNothing) {
     EXPECT_TRUE(Errors().empty());
 }
 
+// A file that lists more objects than one build may create is refused while it is read, at the
+// first object past the cap, and the scene in place stays.
+TEST_F(SceneFileTest, AFileOfTooManyObjectsIsRefusedWhileItIsRead) {
+    ASSERT_TRUE(
+        scenes.LoadFromText("Small", R"({"scene": "Small", "objects": [{"name": "Keep"}]})"));
+    std::string text = R"({"scene": "Huge", "objects": [)";
+    for (std::uint64_t i = 0; i <= kMaxObjectsPerBuild; ++i)
+        text += i ? ",\n{\"name\": \"A\"}" : "\n{\"name\": \"A\"}";
+    text += "]}";
+    log->Clear();
+    EXPECT_FALSE(scenes.LoadFromText("Huge", text));
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Errors()[0].rfind("Huge.json:100002:", 0), 0u) << Errors()[0];
+    EXPECT_NE(Errors()[0].find("more than 100000 objects in one file"), std::string::npos);
+    EXPECT_NE(world.Find("Keep"), nullptr);
+    EXPECT_EQ(scenes.activeSceneName(), "Small");
+}
+
 // A library filled elsewhere and moved in: its templates build the ones they name from the
 // library they now belong to (the first one is gone), and a name taken here keeps this one's.
 TEST_F(SceneFileTest, TemplatesMovedToAnotherLibraryResolveTheirNamesThere) {
