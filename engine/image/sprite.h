@@ -28,6 +28,10 @@ public:
     int height = 0;
     /// width * height * 4 bytes, RGBA, top row first, when decoded (see Decode()).
     mutable std::vector<std::uint8_t> pixels;
+    /// width * height * 4: what it takes decoded, in memory or as a texture, deferred or not.
+    std::size_t DecodedBytes() const override {
+        return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    }
     /// Pivot as a fraction of the size (0.5, 0.5 is the middle); where a sprite renderer places it.
     glm::vec2 pivot{0.5f, 0.5f};
     /// Nine-slice border in pixels: left, bottom, right, top (zero: none).

@@ -65,6 +65,8 @@ std::shared_ptr<const Resource> Resources::LoadAny(std::string_view path, std::t
     }
     // Loading under the lock keeps two threads from loading the same file twice.
     std::shared_ptr<Resource> loaded = LoadFromFolders(searchPaths_, it->first, type);
+    if (loaded && !FitsBudget(it->first, loaded.get()))
+        loaded = nullptr; // known refused: not read again, not reported again
     if (loaded)
         loaded->SetPath(it->first);
     it->second.push_back({type, loaded});
@@ -94,12 +96,36 @@ bool Resources::IsCached(std::string_view path, std::type_index type) const {
 
 bool Resources::Adopt(std::string path, std::type_index type, std::shared_ptr<Resource> resource) {
     std::lock_guard lock(mutex_);
-    auto& entries = cache_[std::move(path)];
+    auto& entries = cache_[path];
     for (const Entry& e : entries)
         if (e.type == type)
             return false;
+    if (resource && !FitsBudget(path, resource.get()))
+        resource = nullptr;
     entries.push_back({type, std::move(resource)});
     return true;
+}
+
+bool Resources::FitsBudget(const std::string& path, const Resource* resource) {
+    const std::size_t bytes = resource->DecodedBytes();
+    if (bytes > budget_ || decoded_ > budget_ - bytes) {
+        Log::Error("resource '{}': it would take {} MiB decoded, past the {} MiB the loaded "
+                   "files may take together ({} MiB in use) — it is left out",
+                   path, bytes >> 20, budget_ >> 20, decoded_ >> 20);
+        return false;
+    }
+    decoded_ += bytes;
+    return true;
+}
+
+void Resources::SetDecodedBudget(std::size_t bytes) {
+    std::lock_guard lock(mutex_);
+    budget_ = bytes;
+}
+
+std::size_t Resources::decodedBytes() const {
+    std::lock_guard lock(mutex_);
+    return decoded_;
 }
 
 std::shared_ptr<Resource> Resources::LoadFromFolders(const std::vector<std::string>& folders,
@@ -193,8 +219,11 @@ std::size_t Resources::DropUnused() {
     std::size_t dropped = 0;
     for (auto it = cache_.begin(); it != cache_.end();) {
         auto& entries = it->second;
-        const auto keep = std::remove_if(entries.begin(), entries.end(), [](const Entry& e) {
-            return e.resource && !e.added && e.resource.use_count() == 1;
+        const auto keep = std::remove_if(entries.begin(), entries.end(), [this](const Entry& e) {
+            const bool drop = e.resource && !e.added && e.resource.use_count() == 1;
+            if (drop)
+                decoded_ -= std::min(decoded_, e.resource->DecodedBytes());
+            return drop;
         });
         dropped += static_cast<std::size_t>(entries.end() - keep);
         entries.erase(keep, entries.end());
@@ -206,6 +235,7 @@ std::size_t Resources::DropUnused() {
 void Resources::Clear() {
     std::lock_guard lock(mutex_);
     cache_.clear();
+    decoded_ = 0;
 }
 
 std::size_t Resources::cachedCount() const {

@@ -78,6 +78,14 @@ public:
     /// Number of cached or added resources.
     std::size_t cachedCount() const;
 
+    /// The most the cached files may take decoded (Resource::DecodedBytes): five 8192² sprites
+    /// took 2 GB. A file past it is refused with one line, as if missing.
+    static constexpr std::size_t kDefaultDecodedBudget = std::size_t{512} << 20;
+    /// Sets the budget (tests, a device that has more or less memory).
+    void SetDecodedBudget(std::size_t bytes);
+    /// Bytes the cached files take decoded now.
+    std::size_t decodedBytes() const;
+
 private:
     struct Entry {
         std::type_index type;
@@ -89,8 +97,13 @@ private:
     static std::shared_ptr<Resource> LoadFromFolders(const std::vector<std::string>& folders,
                                                      const std::string& path, std::type_index type);
 
+    // True (counted) when `resource` fits the budget; otherwise one line, and false.
+    bool FitsBudget(const std::string& path, const Resource* resource);
+
     std::vector<std::string> searchPaths_;
     Cache cache_;
+    std::size_t budget_ = kDefaultDecodedBudget;
+    std::size_t decoded_ = 0;
     mutable std::mutex mutex_;
 };
 

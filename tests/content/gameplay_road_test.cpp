@@ -3,6 +3,7 @@
 // control, with the state dump and the log checked at every step.
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/platform/resources.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
@@ -16,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -201,6 +203,17 @@ TEST_F(GamePlayRoadTest, TheDispatchersTaggedFireFiresTheGunShown) {
         EXPECT_EQ(tally_->shots(), shots + 1) << "the rack's gun " << GunHandler::index;
     }
     EXPECT_EQ(Errors(), "");
+}
+
+// The shipped range, its guns and the HUD fit the decoded-texture budget with room to spare.
+TEST_F(GamePlayRoadTest, TheShippedSpritesFitTheDecodedBudgetWithRoom) {
+    for (const char* control : {"WeaponaryButton", "RifleCategoryButton", "Weapon3"})
+        Tap(control);
+    const auto* resources = world().GetSystem<engine::Resources>();
+    ASSERT_NE(resources, nullptr);
+    std::cout << "decoded sprites: " << (resources->decodedBytes() >> 20) << " MiB\n";
+    EXPECT_GT(resources->decodedBytes(), 0u);
+    EXPECT_LT(resources->decodedBytes(), engine::Resources::kDefaultDecodedBudget / 2);
 }
 
 TEST_F(GamePlayRoadTest, SelectFireEmptyReloadNextGunAndMode) {

@@ -172,6 +172,34 @@ TEST_F(ResourcesTest, AdoptedResourcesCountAsLoadedHere) {
     EXPECT_EQ(resources.DropUnused(), 1u);
 }
 
+// The files loaded together may take so much decoded and no more: one past the budget is one
+// line and left out, as if missing (not read again); memory let go makes room again.
+TEST_F(ResourcesTest, DecodedSizeStaysWithinTheBudget) {
+    class BigAsset : public Resource {
+    public:
+        std::size_t DecodedBytes() const override { return std::size_t{3} << 20; }
+    };
+    Resources::RegisterLoader(typeid(BigAsset), {"big"}, [](const std::string&) {
+        ++gLoads;
+        return std::make_shared<BigAsset>();
+    });
+    for (const char* name : {"a", "b", "c"})
+        Write(std::string("content/Texture/") + name + ".big", "x");
+    resources.SetDecodedBudget(std::size_t{7} << 20);
+    auto a = resources.Load<BigAsset>("Texture/a");
+    auto b = resources.Load<BigAsset>("Texture/b");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(resources.decodedBytes(), std::size_t{6} << 20);
+    EXPECT_EQ(resources.Load<BigAsset>("Texture/c"), nullptr) << "9 MiB would pass the 7";
+    EXPECT_EQ(resources.Load<BigAsset>("Texture/c"), nullptr);
+    EXPECT_EQ(log->ErrorCount(), 1);
+    EXPECT_TRUE(log->ContainsPart("past the 7 MiB"));
+    EXPECT_EQ(gLoads, 3) << "a refused file is not read again";
+    b.reset();
+    EXPECT_EQ(resources.DropUnused(), 1u);
+    EXPECT_EQ(resources.decodedBytes(), std::size_t{3} << 20);
+}
+
 TEST_F(ResourcesTest, FindFileSearchesTheFoldersInOrder) {
     fs::create_directories(root / "content/config");
     Write("content/config/build.json", "{}");
