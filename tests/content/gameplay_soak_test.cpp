@@ -21,10 +21,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <random>
@@ -44,6 +47,15 @@ long PeakRssKb() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// The resident set now (a creep shows as steps here, where the peak only says the highest).
+long CurrentRssKb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident))
+        return 0;
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
 class GamePlaySoakTest : public RandomPlayTest {
@@ -106,6 +118,7 @@ TEST_F(GamePlaySoakTest, RandomPlayHoldsEveryInvariantFrameAfterFrame) {
 
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::size_t> objectTrend;
+    std::vector<long> rssTrend; // MiB, at each sample
     // What the run met, for its summary: a soak that never saw the form or an ad proves little.
     std::map<std::string, int> met;
     bool adWasUp = false, formWasUp = false;
@@ -274,7 +287,8 @@ TEST_F(GamePlaySoakTest, RandomPlayHoldsEveryInvariantFrameAfterFrame) {
         h().Step();
         if (world().time().frameCount - startFrame >= nextSample) {
             objectTrend.push_back(world().objectCount());
-            nextSample += std::max<std::int64_t>(frames / 10, 1);
+            rssTrend.push_back(CurrentRssKb() / 1024);
+            nextSample += std::clamp<std::int64_t>(frames / 10, 1, 100000);
         }
         const std::string broken = Broken();
         ASSERT_EQ(broken, "") << Story(seed);
@@ -311,6 +325,9 @@ TEST_F(GamePlaySoakTest, RandomPlayHoldsEveryInvariantFrameAfterFrame) {
     std::ostringstream trend;
     for (std::size_t n : objectTrend)
         trend << " " << n;
+    trend << "; resident MiB over the run:";
+    for (long mib : rssTrend)
+        trend << " " << mib;
     std::cout << "[soak] seed " << seed << ": " << (world().time().frameCount - startFrame)
               << " frames in " << seconds << " s, peak RSS " << PeakRssKb() / 1024
               << " MiB, objects over the run:" << trend.str() << ", quit "
