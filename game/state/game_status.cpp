@@ -273,7 +273,7 @@ void GameStatus::GoBackCanvas(engine::World& world, bool viaButton) {
         GoBackTo(world, ScreenList::MAIN_MENU, viaButton);
     if (CurrentScreen == ScreenList::SELECT_WEAPON)
         GoBackTo(world, ScreenList::MAIN_MENU, viaButton);
-    if (CurrentScreen == ScreenList::HUD || CurrentScreen == ScreenList::GAMEPLAY) {
+    if (InPlayScreen(CurrentScreen)) {
         GoBackTo(world, ScreenList::SELECT_WEAPON, viaButton);
         StageRig* rig = StageRig::Find(world);
         if (!rig) {

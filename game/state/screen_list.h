@@ -28,6 +28,12 @@ inline bool InPlayScreen(std::string_view screen) {
     return screen == ScreenList::HUD || screen == ScreenList::GAMEPLAY;
 }
 
+/// True for the menu screens, behind which the stand shows through the selection camera.
+inline bool InMenuScreen(std::string_view screen) {
+    return screen == ScreenList::MAIN_MENU || screen == ScreenList::SETTING ||
+           screen == ScreenList::EXIT || screen == ScreenList::SELECT_WEAPON;
+}
+
 /// The two link keys (both empty).
 class KeyList {
 public:

@@ -30,15 +30,6 @@ engine::SceneObject* GunOf(engine::SceneObject* hit) {
     return nullptr;
 }
 
-bool IsMenuScreen(std::string_view screen) {
-    return screen == ScreenList::MAIN_MENU || screen == ScreenList::SETTING ||
-           screen == ScreenList::EXIT || screen == ScreenList::SELECT_WEAPON;
-}
-
-bool IsPlayScreen(std::string_view screen) {
-    return screen == ScreenList::HUD || screen == ScreenList::GAMEPLAY;
-}
-
 } // namespace
 
 bool GamePlay::CastForGun(const glm::vec3& origin, const glm::vec3& direction, float length,
@@ -59,8 +50,8 @@ bool GamePlay::TakenByUi(glm::vec2 screenPos) {
 
 void GamePlay::FollowScreen() {
     const std::string& screen = GameStatus::CurrentScreen;
-    const bool menu = IsMenuScreen(screen);
-    const bool play = IsPlayScreen(screen);
+    const bool menu = InMenuScreen(screen);
+    const bool play = InPlayScreen(screen);
     if (!menu && !play)
         return;
     engine::Camera* select = SelectCamara.get();
@@ -115,7 +106,7 @@ engine::Camera* GamePlay::SceneCamera() {
 
 void GamePlay::TouchPick(const engine::Input& input) {
     // Wherever the stand shows behind a menu, a finger picks as the mouse does.
-    if (!IsMenuScreen(GameStatus::CurrentScreen) || input.touchCount() < 1)
+    if (!InMenuScreen(GameStatus::CurrentScreen) || input.touchCount() < 1)
         return;
     const engine::Touch& touch = input.GetTouch(0);
     const bool began = touch.phase == engine::TouchPhase::Began;
@@ -168,7 +159,7 @@ void GamePlay::PointerPick(const engine::Input& input) {
     if (!CastForGun(ray.origin, ray.direction, engine::Physics::kInfinity, gun) || !gun)
         return;
     selectedWeapon = engine::ObjectRef(gun);
-    const bool fromMenu = IsMenuScreen(GameStatus::CurrentScreen);
+    const bool fromMenu = InMenuScreen(GameStatus::CurrentScreen);
     if (engine::Camera* play = MainCamera.get()) {
         play->gameObject().SetActive(true);
     } else {

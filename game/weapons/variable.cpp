@@ -46,20 +46,21 @@ std::optional<std::string> Variable::GetCurrentGunName() {
 }
 
 std::optional<std::string> Variable::GetCurrentGunName(engine::World& world) {
-    if (!ShowCurrentGunCamera(world))
+    const WeaponRow* row = ShowCurrentGunCamera(world);
+    if (!row)
         return std::nullopt;
-    return std::string(WeaponRowForIndex(GunHandler::index)->displayName);
+    return std::string(row->displayName);
 }
 
-bool Variable::ShowCurrentGunCamera(engine::World& world) {
+const WeaponRow* Variable::ShowCurrentGunCamera(engine::World& world) {
     StageRig* rig = StageRig::Find(world);
     const WeaponRow* row = WeaponRowForIndex(GunHandler::index);
     if (!row)
-        return false;
+        return nullptr;
     if (!rig) {
         engine::Log::Error("GetCurrentGunName: no DynamicButtonClick on an active "
                            "\"ButtonHandler\"; the camera rig stays");
-        return true;
+        return row;
     }
     // All three are read before any is switched.
     engine::SceneObject* cameras[3] = {rig->CloseCamera.get(), rig->MediumCamera.get(),
@@ -72,7 +73,7 @@ bool Variable::ShowCurrentGunCamera(engine::World& world) {
         }
         cameras[i]->SetActive(static_cast<int>(row->camera) == i);
     }
-    return true;
+    return row;
 }
 
 void Variable::RegisterStatics(engine::TypeRegistry& registry) {

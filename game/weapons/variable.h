@@ -22,6 +22,8 @@ class World;
 
 namespace game {
 
+struct WeaponRow;
+
 /// Static registry of the fire mode and the current gun, as views.
 class Variable {
 public:
@@ -35,9 +37,9 @@ public:
 
     // --- the gun name and the camera rig ---
     /// Activates the rig camera of the current gun's distance (the dispatcher's CloseCamera,
-    /// MediumCamera or FarCamera on "ButtonHandler") and deactivates the other two; false
-    /// (nothing switched) when the rack index has no row in the weapon table.
-    static bool ShowCurrentGunCamera(engine::World& world);
+    /// MediumCamera or FarCamera on "ButtonHandler") and deactivates the other two; returns the
+    /// gun's row of the weapon table, or null (nothing switched) when the index has none.
+    static const WeaponRow* ShowCurrentGunCamera(engine::World& world);
     /// The display name of the gun at the rack index, after ShowCurrentGunCamera(); empty
     /// (nothing switched) when the index has no row. The form without a world acts on the
     /// ambient one (docs/glossary.md).
