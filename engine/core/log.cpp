@@ -20,70 +20,34 @@ LogState& State() {
 
 } // namespace
 
-bool RepeatFolder::Repeats(LogLevel level, std::string_view line) {
-    if (!any_ || level != level_ || line != last_)
-        return false;
-    ++repeats_;
-    return true;
-}
-
-void RepeatFolder::Start(LogLevel level, std::string_view line) {
-    any_ = true;
-    level_ = level;
-    last_.assign(line); // keeps its capacity: no allocation once lines have their size
-}
-
-std::uint64_t RepeatFolder::TakeRepeats() {
-    const std::uint64_t n = repeats_;
-    repeats_ = 0;
-    return n;
-}
-
-namespace {
-
-// "… repeated N times" into `buffer`; the view into it.
-std::string_view RepeatLine(char (&buffer)[64], std::uint64_t n) {
+std::string_view RepeatFolder::CountLine(char (&buffer)[64], std::uint64_t n) {
     const auto out = n == 1
                          ? fmt::format_to_n(buffer, sizeof buffer, "\u2026 repeated once")
                          : fmt::format_to_n(buffer, sizeof buffer, "\u2026 repeated {} times", n);
     return {buffer, std::min(out.size, sizeof buffer)};
 }
 
-} // namespace
-
 ConsoleSink::~ConsoleSink() {
-    FlushRepeats();
+    repeats_.Flush(&ConsoleSink::Put);
 }
 
-void ConsoleSink::FlushRepeats() {
-    if (const std::uint64_t n = repeats_.TakeRepeats()) {
-        char buffer[64];
-        const std::string_view line = RepeatLine(buffer, n);
-        std::FILE* out = repeats_.level() == LogLevel::Info ? stdout : stderr;
-        std::fwrite(line.data(), 1, line.size(), out);
-        std::fputc('\n', out);
-        std::fflush(out);
-    }
-}
-
-void ConsoleSink::Write(LogLevel level, std::string_view line) {
-    if (level < minimum_)
-        return;
-    if (repeats_.Repeats(level, line))
-        return;
-    FlushRepeats();
-    repeats_.Start(level, line);
+void ConsoleSink::Put(LogLevel level, std::string_view line) {
     std::FILE* out = level == LogLevel::Info ? stdout : stderr;
     std::fwrite(line.data(), 1, line.size(), out);
     std::fputc('\n', out);
     std::fflush(out);
 }
 
+void ConsoleSink::Write(LogLevel level, std::string_view line) {
+    if (level >= minimum_)
+        repeats_.Write(level, line, &ConsoleSink::Put);
+}
+
 FileSink::FileSink(const std::string& path, std::uint64_t maxBytes)
     : file_(std::fopen(path.c_str(), "a")), maxBytes_(maxBytes) {}
 
 FileSink::~FileSink() {
-    FlushRepeats();
+    repeats_.Flush([this](LogLevel level, std::string_view line) { Put(level, line); });
     if (file_)
         std::fclose(file_);
 }
@@ -110,19 +74,8 @@ void FileSink::Put(LogLevel level, std::string_view line) {
     std::fflush(file_);
 }
 
-void FileSink::FlushRepeats() {
-    if (const std::uint64_t n = repeats_.TakeRepeats()) {
-        char buffer[64];
-        Put(repeats_.level(), RepeatLine(buffer, n));
-    }
-}
-
 void FileSink::Write(LogLevel level, std::string_view line) {
-    if (repeats_.Repeats(level, line))
-        return;
-    FlushRepeats();
-    repeats_.Start(level, line);
-    Put(level, line);
+    repeats_.Write(level, line, [this](LogLevel l, std::string_view text) { Put(l, text); });
 }
 
 void MemorySink::Write(LogLevel level, std::string_view line) {

@@ -28,19 +28,37 @@ public:
 
 /// Folds a run of identical lines into the first and one "… repeated N times" line, written
 /// when a different line comes or the sink goes (a script of a million bad lines, a failure
-/// that repeats every frame).
+/// that repeats every frame). A sink hands it each line and the function that writes one.
 class RepeatFolder {
 public:
-    /// True (and counted) when `line` repeats the last written one.
-    bool Repeats(LogLevel level, std::string_view line);
-    /// `line` is written: the one later lines are compared with.
-    void Start(LogLevel level, std::string_view line);
-    /// Repeats counted since the last written line, and forgets them.
-    std::uint64_t TakeRepeats();
-    /// The level of the last written line.
-    LogLevel level() const { return level_; }
+    /// Counts `line` when it repeats the last one; otherwise writes the count of the run before
+    /// (if any) and then `line`, both through `put(level, line)`.
+    template <typename Put>
+    void Write(LogLevel level, std::string_view line, Put&& put) {
+        if (any_ && level == level_ && line == last_) {
+            ++repeats_;
+            return;
+        }
+        Flush(put);
+        any_ = true;
+        level_ = level;
+        last_.assign(line); // keeps its capacity: no allocation once lines have their size
+        put(level, line);
+    }
+    /// Writes the count of the current run, if any, through `put`.
+    template <typename Put>
+    void Flush(Put&& put) {
+        if (repeats_ == 0)
+            return;
+        char buffer[64];
+        put(level_, CountLine(buffer, repeats_));
+        repeats_ = 0;
+    }
 
 private:
+    // "… repeated N times" (or "once") in `buffer`.
+    static std::string_view CountLine(char (&buffer)[64], std::uint64_t n);
+
     std::string last_;
     LogLevel level_ = LogLevel::Info;
     bool any_ = false;
@@ -58,7 +76,7 @@ public:
     void SetMinimum(LogLevel minimum) { minimum_ = minimum; }
 
 private:
-    void FlushRepeats();
+    static void Put(LogLevel level, std::string_view line);
     LogLevel minimum_;
     RepeatFolder repeats_;
 };
@@ -80,7 +98,6 @@ public:
 
 private:
     void Put(LogLevel level, std::string_view line);
-    void FlushRepeats();
     std::FILE* file_ = nullptr;
     std::uint64_t maxBytes_;
     std::uint64_t written_ = 0;

@@ -98,20 +98,22 @@ void WriteReport(const char* reason, backward::StackTrace& trace) {
     CrashState& s = State();
     // A file size limit must fail the write, not end the process by SIGXFSZ halfway.
     std::signal(SIGXFSZ, SIG_IGN);
-    // Resolved once, for the file and, if that fails, for standard error.
+    int fd = s.fd;
+    if (fd < 0 && !s.path.empty()) // removed at exit, and a fault came after that
+        fd = ::open(s.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // The reason and the build go out before the backtrace is resolved: a resolver that faults
+    // in a damaged process still leaves a report that says what happened.
+    const std::string head = std::string("Gunstand crashed: ") + reason + "\n" + s.header + "\n\n";
+    int failed = fd < 0 ? errno : WriteAll(fd, head);
     std::ostringstream text;
-    text << "Gunstand crashed: " << reason << "\n" << s.header << "\n\n";
     backward::Printer printer;
     printer.address = true;
     printer.snippet = false;
     printer.color_mode = backward::ColorMode::never;
     printer.print(trace, text);
-    const std::string report = text.str();
-
-    int fd = s.fd;
-    if (fd < 0 && !s.path.empty()) // removed at exit, and a fault came after that
-        fd = ::open(s.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    const int failed = fd < 0 ? errno : WriteAll(fd, report);
+    const std::string backtrace = text.str();
+    if (fd >= 0 && failed == 0)
+        failed = WriteAll(fd, backtrace);
     if (fd >= 0 && failed == 0) {
         std::fprintf(stderr, "gunstand crashed (%s); the backtrace is in %s\n", reason,
                      s.path.c_str());
@@ -133,7 +135,8 @@ void WriteReport(const char* reason, backward::StackTrace& trace) {
                      reason, s.path.c_str(), empty ? "" : " whole", std::strerror(failed));
     }
     std::fflush(stderr);
-    WriteAll(2, report);
+    WriteAll(2, head);
+    WriteAll(2, backtrace);
 }
 
 // At a normal end of the process: the report opened at start was not needed.

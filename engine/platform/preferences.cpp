@@ -109,7 +109,8 @@ void Preferences::Load() {
     // for it. Only clearing leftovers needs it (while it is held no other save is half done);
     // when another game is saving, a later start clears them.
     const Unlocker unlocker{lock_};
-    if (lock_.Take(std::chrono::milliseconds(0)) == FolderLock::Result::Held)
+    const bool held = lock_.Take(std::chrono::milliseconds(0)) == FolderLock::Result::Held;
+    if (held)
         RemoveLeftoverTemps();
 
     if (const std::string problem = ReadFileProblem(filePath_); !problem.empty()) {
@@ -124,7 +125,7 @@ void Preferences::Load() {
         Log::Error("{}:1:1: damaged preferences (larger than {} bytes); kept aside, starting "
                    "empty",
                    filePath_, kMaxFileBytes);
-        KeepDamagedAside();
+        KeepDamagedAside(text, held);
         return;
     }
     if (const std::size_t deep = TooDeepAt(text); deep != std::string::npos) {
@@ -133,7 +134,7 @@ void Preferences::Load() {
         Log::Error("{}:{}:{}: damaged preferences (nested deeper than {} levels); kept aside, "
                    "starting empty",
                    filePath_, line, column, kMaxDepth);
-        KeepDamagedAside();
+        KeepDamagedAside(text, held);
         return;
     }
     try {
@@ -142,7 +143,7 @@ void Preferences::Load() {
             Log::Error("{}:1:1: preferences are not a JSON object (found {}); kept aside, "
                        "starting empty",
                        filePath_, parsed.type_name());
-            KeepDamagedAside();
+            KeepDamagedAside(text, held);
             return;
         }
         values_ = std::move(parsed);
@@ -151,11 +152,11 @@ void Preferences::Load() {
         LineColumnOf(text, e.byte, line, column);
         Log::Error("{}:{}:{}: damaged preferences ({}); kept aside, starting empty", filePath_,
                    line, column, ReasonOf(e.what()));
-        KeepDamagedAside();
+        KeepDamagedAside(text, held);
     } catch (const nlohmann::json::exception& e) {
         Log::Error("{}:1:1: damaged preferences ({}); kept aside, starting empty", filePath_,
                    ReasonOf(e.what()));
-        KeepDamagedAside();
+        KeepDamagedAside(text, held);
     }
 }
 
@@ -173,8 +174,19 @@ void Preferences::RemoveLeftoverTemps() {
     }
 }
 
-void Preferences::KeepDamagedAside() {
+void Preferences::KeepDamagedAside(const std::string& damaged, bool held) {
     values_ = nlohmann::json::object();
+    // Moved only under the lock and only while it is still what was read: another game may
+    // have saved a good file over it since, and that one must not go aside.
+    if (!held)
+        (void)lock_.Take(kLockWait);
+    std::string now;
+    if (!ReadWholeFile(filePath_, now, std::numeric_limits<std::size_t>::max()) || now != damaged) {
+        Log::Warning("Preferences: '{}' was replaced by another game meanwhile; it stays, and "
+                     "the next save keeps what it holds",
+                     filePath_);
+        return;
+    }
     // link() never replaces an existing name, so no earlier copy is overwritten even by a
     // second game starting at the same moment; the first free number wins.
     std::string aside = filePath_ + ".damaged";

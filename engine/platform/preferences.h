@@ -74,7 +74,7 @@ public:
 private:
     void Load();
     void RemoveLeftoverTemps();
-    void KeepDamagedAside();
+    void KeepDamagedAside(const std::string& damaged, bool held);
     void Changed(std::string_view key);
     bool SaveWaiting(std::chrono::milliseconds lockWait);
     void MergeWithFile();

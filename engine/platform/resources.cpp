@@ -65,8 +65,10 @@ std::shared_ptr<const Resource> Resources::LoadAny(std::string_view path, std::t
     }
     // Loading under the lock keeps two threads from loading the same file twice.
     std::shared_ptr<Resource> loaded = LoadFromFolders(searchPaths_, it->first, type);
-    if (loaded && !FitsBudget(it->first, loaded.get()))
-        loaded = nullptr; // known refused: not read again, not reported again
+    if (loaded && !FitsBudget(it->first, loaded.get())) {
+        it->second.push_back({type, nullptr, false, true}); // not read again until memory goes
+        return nullptr;
+    }
     if (loaded)
         loaded->SetPath(it->first);
     it->second.push_back({type, loaded});
@@ -100,8 +102,10 @@ bool Resources::Adopt(std::string path, std::type_index type, std::shared_ptr<Re
     for (const Entry& e : entries)
         if (e.type == type)
             return false;
-    if (resource && !FitsBudget(path, resource.get()))
-        resource = nullptr;
+    if (resource && !FitsBudget(path, resource.get())) {
+        entries.push_back({type, nullptr, false, true});
+        return true;
+    }
     entries.push_back({type, std::move(resource)});
     return true;
 }
@@ -183,8 +187,12 @@ void Resources::Add(std::string path, std::shared_ptr<Resource> resource) {
     auto& entries = cache_[std::move(path)];
     for (Entry& e : entries) {
         if (e.type == type) {
+            // A file's resource counted against the budget gives its place to one that is not.
+            if (e.resource && !e.added)
+                decoded_ -= std::min(decoded_, e.resource->DecodedBytes());
             e.resource = std::move(resource);
             e.added = true;
+            e.refused = false;
             return;
         }
     }
@@ -198,6 +206,7 @@ void Resources::Adopt(Resources&& other) {
     {
         std::lock_guard lock(other.mutex_);
         taken.swap(other.cache_);
+        other.decoded_ = 0;
     }
     for (auto& [path, entries] : taken)
         for (Entry& e : entries)
@@ -219,13 +228,17 @@ std::size_t Resources::DropUnused() {
     std::size_t dropped = 0;
     for (auto it = cache_.begin(); it != cache_.end();) {
         auto& entries = it->second;
-        const auto keep = std::remove_if(entries.begin(), entries.end(), [this](const Entry& e) {
-            const bool drop = e.resource && !e.added && e.resource.use_count() == 1;
-            if (drop)
-                decoded_ -= std::min(decoded_, e.resource->DecodedBytes());
-            return drop;
-        });
-        dropped += static_cast<std::size_t>(entries.end() - keep);
+        const auto keep =
+            std::remove_if(entries.begin(), entries.end(), [this, &dropped](const Entry& e) {
+                if (e.refused)
+                    return true; // the room it lacked may be there now
+                const bool drop = e.resource && !e.added && e.resource.use_count() == 1;
+                if (drop) {
+                    decoded_ -= std::min(decoded_, e.resource->DecodedBytes());
+                    ++dropped;
+                }
+                return drop;
+            });
         entries.erase(keep, entries.end());
         it = entries.empty() ? cache_.erase(it) : std::next(it);
     }

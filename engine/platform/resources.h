@@ -91,6 +91,7 @@ private:
         std::type_index type;
         std::shared_ptr<Resource> resource; // null: known missing, already reported
         bool added = false;                 // by Add(): cannot be loaded again
+        bool refused = false;               // past the budget: tried again once memory is let go
     };
     using Cache = std::unordered_map<std::string, std::vector<Entry>, StringHash, std::equal_to<>>;
 

@@ -198,6 +198,12 @@ TEST_F(ResourcesTest, DecodedSizeStaysWithinTheBudget) {
     b.reset();
     EXPECT_EQ(resources.DropUnused(), 1u);
     EXPECT_EQ(resources.decodedBytes(), std::size_t{3} << 20);
+    EXPECT_NE(resources.Load<BigAsset>("Texture/c"), nullptr) << "the room is there again";
+    EXPECT_EQ(resources.decodedBytes(), std::size_t{6} << 20);
+    // A file's resource replaced by an added one no longer counts.
+    resources.Add("Texture/a", std::make_shared<BigAsset>());
+    a.reset();
+    EXPECT_EQ(resources.decodedBytes(), std::size_t{3} << 20);
 }
 
 TEST_F(ResourcesTest, FindFileSearchesTheFoldersInOrder) {
