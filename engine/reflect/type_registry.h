@@ -135,45 +135,33 @@ public:
         return *this;
     }
 
-    /// An editable field backed by a getter and a setter (for values with side effects).
-    template <typename F>
-    TypeBuilder& Property(std::string name, F (T::*getter)() const, void (T::*setter)(F)) {
-        FieldInfo f;
-        f.name = std::move(name);
-        f.read = [setter](engine::Component& c, const Json& j, RefResolver* r, std::string& err) {
-            std::remove_cvref_t<F> v{};
-            if (!FieldCodec<std::remove_cvref_t<F>>::Read(v, j, r, err))
-                return false;
-            (static_cast<T&>(c).*setter)(v);
-            return true;
-        };
-        f.write = [getter](const engine::Component& c) {
-            return FieldCodec<std::remove_cvref_t<F>>::Write((static_cast<const T&>(c).*getter)());
-        };
-        f.resource = ResourceTypeOf<std::remove_cvref_t<F>>();
-        info_.fields.push_back(std::move(f));
-        return *this;
-    }
-
-    /// A property whose values must lie in a domain: a value `valid` refuses is a wrongly
-    /// shaped value, "must be " + `domain` at its position, and the component keeps its own.
+    /// An editable field backed by a getter and a setter (for values with side effects). With
+    /// `valid`, its values must lie in a domain: one it refuses is a wrongly shaped value,
+    /// "must be " + `domain` at its position, and the component keeps its own.
     template <typename F>
     TypeBuilder& Property(std::string name, F (T::*getter)() const, void (T::*setter)(F),
-                          bool (*valid)(const std::remove_cvref_t<F>&), const char* domain) {
-        Property(std::move(name), getter, setter);
-        FieldInfo& f = info_.fields.back();
+                          bool (*valid)(const std::remove_cvref_t<F>&) = nullptr,
+                          const char* domain = "") {
+        using Value = std::remove_cvref_t<F>;
+        FieldInfo f;
+        f.name = std::move(name);
         f.read = [setter, valid, domain](engine::Component& c, const Json& j, RefResolver* r,
                                          std::string& err) {
-            std::remove_cvref_t<F> v{};
-            if (!FieldCodec<std::remove_cvref_t<F>>::Read(v, j, r, err))
+            Value v{};
+            if (!FieldCodec<Value>::Read(v, j, r, err))
                 return false;
-            if (!valid(v)) {
+            if (valid && !valid(v)) {
                 err = std::string("must be ") + domain;
                 return false;
             }
             (static_cast<T&>(c).*setter)(v);
             return true;
         };
+        f.write = [getter](const engine::Component& c) {
+            return FieldCodec<Value>::Write((static_cast<const T&>(c).*getter)());
+        };
+        f.resource = ResourceTypeOf<Value>();
+        info_.fields.push_back(std::move(f));
         return *this;
     }
 

@@ -93,15 +93,6 @@ constexpr Key kPressKeys[] = {Key::Return, Key::Space, Key::PadA};
 // The back keys are the game's and the overlays' (UiSystem routes them); they show the ring.
 constexpr Key kBackKeys[] = {Key::Escape, Key::PadB, Key::PadBack};
 
-const Overlay* OverlayOn(const SceneObject& root) {
-    for (const auto& comp : root.components()) {
-        const Component& c = *comp;
-        if (typeid(c) == typeid(Overlay) && !c.IsDestroying())
-            return static_cast<const Overlay*>(comp.get());
-    }
-    return nullptr;
-}
-
 } // namespace
 
 bool FocusNavigator::AnyKeyDown(const Input& input) {
@@ -157,7 +148,7 @@ bool FocusNavigator::Reachable(const SceneObject& control) {
         root = o;
     }
     // A banner takes taps only; a modal overlay above the control takes the keys as the taps.
-    if (const Overlay* overlay = OverlayOn(*root); overlay && overlay->isOpen() && !overlay->modal)
+    if (const Overlay* overlay = Overlay::OpenOn(*root); overlay && !overlay->modal)
         return false;
     return !ui_->BlockedByOverlay(control);
 }
@@ -167,7 +158,7 @@ bool FocusNavigator::Keeps(const Button& button) {
 }
 
 void FocusNavigator::Collect() {
-    candidates_.clear();
+    buttons_.clear();
     rects_.clear();
     const SceneObject* last = nullptr;
     for (const UiSystem::DrawItem& item : ui_->DrawList()) {
@@ -182,14 +173,14 @@ void FocusNavigator::Collect() {
         Button* b = o.GetComponent<Button>();
         if (!b || !b->interactable || !b->isActiveAndEnabled() || !Reachable(o))
             continue;
-        candidates_.push_back({b->handle(), item.rect});
+        buttons_.push_back(b->handle());
         rects_.push_back(item.rect);
     }
 }
 
 int FocusNavigator::IndexOf(Handle button) const {
-    for (std::size_t i = 0; i < candidates_.size(); ++i)
-        if (candidates_[i].button == button)
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+        if (buttons_[i] == button)
             return static_cast<int>(i);
     return -1;
 }
@@ -214,12 +205,12 @@ Button* FocusNavigator::Place() {
     // answer given last time would stand chosen.
     for (std::size_t i = 0; !modal && pick < 0 && i < recent_.size(); ++i)
         pick = IndexOf(recent_[i]);
-    for (std::size_t i = 0; pick < 0 && i < candidates_.size(); ++i)
-        if (Button* b = ButtonOf(candidates_[i].button); b && b->focusFirst)
+    for (std::size_t i = 0; pick < 0 && i < buttons_.size(); ++i)
+        if (Button* b = ButtonOf(buttons_[i]); b && b->focusFirst)
             pick = static_cast<int>(i);
-    if (pick < 0 && !candidates_.empty() && !modal)
+    if (pick < 0 && !buttons_.empty() && !modal)
         pick = 0;
-    Button* b = pick >= 0 ? ButtonOf(candidates_[static_cast<std::size_t>(pick)].button) : nullptr;
+    Button* b = pick >= 0 ? ButtonOf(buttons_[static_cast<std::size_t>(pick)]) : nullptr;
     SetFocus(b);
     return b;
 }
@@ -266,7 +257,7 @@ bool FocusNavigator::Move(FocusDirection direction) {
     const int to = StepFocus(rects_, from, origin, direction);
     if (to < 0 || to == from)
         return false;
-    SetFocus(ButtonOf(candidates_[static_cast<std::size_t>(to)].button));
+    SetFocus(ButtonOf(buttons_[static_cast<std::size_t>(to)]));
     return true;
 }
 

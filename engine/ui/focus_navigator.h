@@ -93,14 +93,9 @@ public:
     bool Ring(FocusRing& out);
 
 private:
-    struct Candidate {
-        Handle button;
-        Rect rect;
-    };
-
     void Press(Key key);
     void Release();
-    /// The focusable controls now, in layout order, into candidates_ and rects_.
+    /// The focusable controls now, in layout order, into buttons_ and rects_.
     void Collect();
     /// Index of `button` among the candidates, or -1.
     int IndexOf(Handle button) const;
@@ -123,8 +118,8 @@ private:
     Handle pressed_;                     // the Button a key pressed, until that key goes up
     Key pressKey_ = Key::None;
     bool keysUsed_ = false;
-    bool placeLater_ = false;           // a back key with nothing focused: place at the next query
-    std::vector<Candidate> candidates_; // reused from key to key
+    bool placeLater_ = false;     // a back key with nothing focused: place at the next query
+    std::vector<Handle> buttons_; // the focusable controls, reused from key to key
     std::vector<Rect> rects_;
 };
 

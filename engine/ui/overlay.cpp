@@ -9,6 +9,18 @@
 
 namespace engine {
 
+const Overlay* Overlay::OpenOn(const SceneObject& root) {
+    for (const auto& comp : root.components()) {
+        const Component& c = *comp;
+        if (typeid(c) != typeid(Overlay))
+            continue;
+        const auto* overlay = static_cast<const Overlay*>(comp.get());
+        if (!overlay->IsDestroying() && overlay->isOpen())
+            return overlay;
+    }
+    return nullptr;
+}
+
 void Overlay::Show() {
     SceneObject& o = gameObject();
     if (o.activeSelf() && isOpen()) {

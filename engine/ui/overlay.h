@@ -34,6 +34,8 @@ public:
     void Hide();
     /// True while shown (object active, component enabled).
     bool isOpen() const { return isActiveAndEnabled(); }
+    /// The open overlay on `root` itself (an overlay is its root's own component), or null.
+    static const Overlay* OpenOn(const SceneObject& root);
     /// Order of showing among overlays (larger: shown later); set by the UI on each show.
     std::uint64_t serial() const { return serial_; }
 

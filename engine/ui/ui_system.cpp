@@ -36,18 +36,6 @@ std::uint64_t StackingKey(const Overlay& overlay) {
     return (static_cast<std::uint64_t>(layer) << 32) | (serial ? serial : 1);
 }
 
-const Overlay* OpenOverlayOn(const SceneObject& o) {
-    for (const auto& comp : o.components()) {
-        const Component& c = *comp;
-        if (typeid(c) != typeid(Overlay))
-            continue;
-        const auto* overlay = static_cast<const Overlay*>(comp.get());
-        if (!overlay->IsDestroying() && overlay->isOpen())
-            return overlay;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 UiSystem::UiSystem(World& world) : world_(&world) {}
@@ -166,7 +154,7 @@ std::uint64_t UiSystem::OverlayKeyOf(const SceneObject& object) const {
     const SceneObject* root = &object;
     while (root->parent())
         root = root->parent();
-    const Overlay* overlay = OpenOverlayOn(*root);
+    const Overlay* overlay = Overlay::OpenOn(*root);
     return overlay ? StackingKey(*overlay) : 0;
 }
 
@@ -233,7 +221,7 @@ void UiSystem::Refresh() {
     std::uint32_t sequence = 0;
     for (const auto& root : w->roots()) {
         std::uint64_t overlayKey = 0;
-        if (const Overlay* overlay = OpenOverlayOn(*root)) {
+        if (const Overlay* overlay = Overlay::OpenOn(*root)) {
             overlayKey = StackingKey(*overlay);
             if (overlay->modal && overlayKey > topModalKey_) {
                 topModalKey_ = overlayKey;

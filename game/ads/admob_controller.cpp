@@ -15,6 +15,8 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 namespace game {
 
 namespace {
@@ -315,8 +317,8 @@ void AdmobController::DestroyInterstitialAd() {
 
 void AdmobController::ShowInterstitialAd(int index, std::function<void()> resume) {
     IntcallBackIndex = index;
-    pending_ = true;
-    resume_ = std::move(resume);
+    // Only a category request (index 1) resumes anything; held until the request ends.
+    resume_ = index == 1 ? std::move(resume) : nullptr;
     if (engine::SceneObject* veil = LoadingPanel.get())
         veil->SetActive(true);
     else
@@ -365,7 +367,6 @@ void AdmobController::LowerVeil() {
 
 void AdmobController::OnSecondaryShowStart() {
     LowerVeil();
-    pending_ = false;
     resume_ = nullptr;
 }
 
@@ -375,12 +376,8 @@ void AdmobController::LowerVeilAndResume() {
 }
 
 void AdmobController::Resume() {
-    const bool resume = pending_;
-    pending_ = false;
-    // Moved out first: the resume may request again.
-    std::function<void()> run = std::move(resume_);
-    resume_ = nullptr;
-    if (resume && IntcallBackIndex == 1 && run)
+    // Taken out first: the resume may request again.
+    if (std::function<void()> run = std::exchange(resume_, nullptr))
         run();
 }
 

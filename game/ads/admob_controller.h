@@ -110,8 +110,7 @@ private:
 
     std::thread::id mainThread_;
     bool duplicate_ = false;
-    bool pending_ = false;         // a request whose veil is up and whose resume has not happened
-    std::function<void()> resume_; // what the pending request resumes (callback index 1)
+    std::function<void()> resume_; // what the pending category request resumes, until it ends
     void Resume();
     engine::ReportOnce reportedNoNetwork_;
 };

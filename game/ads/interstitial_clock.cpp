@@ -23,8 +23,8 @@ void InterstitialClock::ResetToDefaults() {
 
 void InterstitialClock::RegisterStatics(engine::TypeRegistry& registry) {
     registry.Static("InterstitialClock")
-        .View("Closed", [] { return closed_; })
-        .View("LastClosed", [] { return lastClosed_; })
+        .Field("Closed", &closed_)
+        .Field("LastClosed", &lastClosed_)
         .Reset(&InterstitialClock::ResetToDefaults);
 }
 

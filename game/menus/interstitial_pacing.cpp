@@ -9,6 +9,8 @@
 #include "game/menus/select_weapon.h"
 #include "sdk/ad_services.h"
 
+#include <functional>
+
 namespace game {
 
 bool InterstitialReady() {
@@ -52,15 +54,14 @@ bool RequestInterstitial(int callbackIndex) {
     AdmobController* primary = AdmobController::Instance.get();
     if (!primary)
         return false;
-    if (callbackIndex != kCategoryCallback) {
-        primary->ShowInterstitialAd(callbackIndex);
-        return true;
-    }
-    // The newest category list when the ad closes, as the one asked for may be gone by then.
-    primary->ShowInterstitialAd(callbackIndex, [] {
-        if (SelectWeapon* selector = SelectWeapon::Instance.get())
-            selector->panelAfterAd();
-    });
+    // A category opens when its ad closes: the newest list then, as the one asked for may be gone.
+    std::function<void()> resume;
+    if (callbackIndex == kCategoryCallback)
+        resume = [] {
+            if (SelectWeapon* selector = SelectWeapon::Instance.get())
+                selector->panelAfterAd();
+        };
+    primary->ShowInterstitialAd(callbackIndex, std::move(resume));
     return true;
 }
 

@@ -35,10 +35,13 @@ public:
         return false;
     }
     bool Bad(const std::string& pointer, std::string_view reason, bool atKey = false) {
+        return Said(pointer, std::string(reason) + "; it keeps its built-in default", atKey);
+    }
+    // A fault of one key whose `line` says itself what becomes of the key.
+    bool Said(const std::string& pointer, std::string_view line, bool atKey = false) {
         if (!keyErrors_)
-            return Fail(pointer, reason, atKey);
-        keyErrors_->push_back(doc_.Where(pointer, atKey) + ": " + std::string(reason) +
-                              "; it keeps its built-in default");
+            return Fail(pointer, line, atKey);
+        keyErrors_->push_back(doc_.Where(pointer, atKey) + ": " + std::string(line));
         return false;
     }
     bool ok() const { return error_.empty(); }
@@ -96,29 +99,28 @@ public:
         }
         out = v->get<bool>();
     }
-    void Text(const Json& object, const std::string& pointer, std::string_view key,
+    // True when `key` was there and read into `out`.
+    bool Text(const Json& object, const std::string& pointer, std::string_view key,
               std::string& out, std::size_t maxLength = kMaxText) {
         const Json* v = Member(object, pointer, key);
         if (!v)
-            return;
-        if (!v->is_string()) {
-            Bad(Child(pointer, key), std::string(key) + " must be a text");
-            return;
-        }
+            return false;
+        if (!v->is_string())
+            return Bad(Child(pointer, key), std::string(key) + " must be a text");
         // A title of a megabyte cost gigabytes once laid out; no setting here needs more.
-        if (v->get_ref<const std::string&>().size() > maxLength) {
-            Bad(Child(pointer, key),
-                fmt::format("{} must be at most {} characters", key, maxLength));
-            return;
-        }
+        if (v->get_ref<const std::string&>().size() > maxLength)
+            return Bad(Child(pointer, key),
+                       fmt::format("{} must be at most {} characters", key, maxLength));
         out = v->get<std::string>();
+        return true;
     }
     // A text that must say something (a unit id, a game id).
     void NonEmptyText(const Json& object, const std::string& pointer, std::string_view key,
                       std::string& out) {
-        std::string read = out;
-        Text(object, pointer, key, read);
-        if (read.empty() && Member(object, pointer, key)) {
+        std::string read;
+        if (!Text(object, pointer, key, read))
+            return;
+        if (read.empty()) {
             Bad(Child(pointer, key), std::string(key) + " must not be empty");
             return;
         }
@@ -238,7 +240,16 @@ void ReadHouseAds(Reader& r, const Json& list, const std::string& at, std::vecto
         const std::string itemAt = Reader::Child(at, std::to_string(i));
         HouseAd ad;
         r.Known(list[i], itemAt, {"title", "tagline", "storeUrl", "art", "color"});
-        r.Text(list[i], itemAt, "title", ad.title, kMaxLine);
+        // One bad ad leaves itself out, not the file; none left is refused below.
+        const Json* title = r.Member(list[i], itemAt, "title");
+        if (!title || !title->is_string() || title->get_ref<const std::string&>().empty() ||
+            title->get_ref<const std::string&>().size() > kMaxLine) {
+            r.Said(title ? Reader::Child(itemAt, "title") : itemAt,
+                   fmt::format("a house ad needs a title of 1 to {} characters; it is left out",
+                               kMaxLine));
+            continue;
+        }
+        ad.title = title->get<std::string>();
         r.Text(list[i], itemAt, "tagline", ad.tagline, kMaxLine);
         r.Text(list[i], itemAt, "storeUrl", ad.storeUrl);
         r.Text(list[i], itemAt, "art", ad.art);
@@ -254,16 +265,13 @@ void ReadHouseAds(Reader& r, const Json& list, const std::string& at, std::vecto
                 for (std::size_t k = 0; k < 3; ++k)
                     ad.color[k] = (*c)[k].get<float>();
         }
-        if (ad.title.empty())
-            r.Fail(itemAt, "a house ad needs a title");
         out.push_back(std::move(ad));
     }
 }
 
 // A cap key is read on its own: a bad value costs the player nothing but that key, which keeps
 // its default, so it never takes the rest of the file (or the cap itself) down with it.
-void ReadCapSeconds(const engine::JsonDocument& doc, std::string_view key, double& out,
-                    std::vector<std::string>* keyErrors) {
+void ReadCapSeconds(Reader& r, const engine::JsonDocument& doc, std::string_view key, double& out) {
     auto it = doc.root.find(std::string(key));
     if (it == doc.root.end())
         return;
@@ -272,11 +280,9 @@ void ReadCapSeconds(const engine::JsonDocument& doc, std::string_view key, doubl
         out = s;
         return;
     }
-    if (keyErrors)
-        keyErrors->push_back(
-            doc.Where(Reader::Child("", key)) +
-            fmt::format(": {} must be a number of seconds from 0 to {}; it keeps its default {}",
-                        key, AdsConfig::kMaxCapSeconds, AdsConfig::kDefaultCapSeconds));
+    r.Said(Reader::Child("", key),
+           fmt::format("{} must be a number of seconds from 0 to {}; it keeps its default {}", key,
+                       AdsConfig::kMaxCapSeconds, AdsConfig::kDefaultCapSeconds));
 }
 
 } // namespace
@@ -318,10 +324,8 @@ bool ParseAdsConfig(std::string_view text, std::string_view file, std::string_vi
     r.Number(root, "", "rewardedSeconds", c.rewardedSeconds, 0.5, 60.0);
     r.Number(root, "", "offlineLatency", c.offlineLatency, kMinOfflineLatency, kMaxLatency);
     r.Flag(root, "", "offline", c.offline);
-    ReadCapSeconds(doc, "firstInterstitialAfterSeconds", c.firstInterstitialAfterSeconds,
-                   keyErrors);
-    ReadCapSeconds(doc, "minSecondsBetweenInterstitials", c.minSecondsBetweenInterstitials,
-                   keyErrors);
+    ReadCapSeconds(r, doc, "firstInterstitialAfterSeconds", c.firstInterstitialAfterSeconds);
+    ReadCapSeconds(r, doc, "minSecondsBetweenInterstitials", c.minSecondsBetweenInterstitials);
     if (const Json* h = r.Member(root, "", "houseAds"))
         ReadHouseAds(r, *h, "/houseAds", c.houseAds);
     r.Text(root, "", "build", c.build);

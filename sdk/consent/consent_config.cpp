@@ -83,9 +83,9 @@ bool ConsentConfig::Parse(const std::string& text, const std::string& file, Cons
         if (k == "region") {
             // A region that cannot be read is the one where consent is required.
             std::string region;
-            const bool read = doc.root["region"].is_string();
+            const bool read = value.is_string();
             if (read)
-                region = doc.root["region"].get<std::string>();
+                region = value.get<std::string>();
             if (region == "EEA" || region == "outside") {
                 out.inEEA = region == "EEA";
             } else {

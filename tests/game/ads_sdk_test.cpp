@@ -211,6 +211,9 @@ TEST(AdsConfigTest, ABadKeyIsOneLineAndKeepsOnlyItsOwnDefault) {
         {"{\"build\": \"dev\", \"houseAds\": [{\"title\": \"A\", \"tagline\": \"" +
              std::string(200, 'x') + "\"}], \"builds\": {\"dev\": {" + ok + "}}}",
          "tagline must be at most 120 characters"},
+        {"{\"build\": \"dev\", \"houseAds\": [{\"title\": \"" + std::string(200, 'x') +
+             "\"}, {\"title\": \"B\"}], \"builds\": {\"dev\": {" + ok + "}}}",
+         "a house ad needs a title of 1 to 120 characters; it is left out"},
     };
     const sdk::AdsConfig defaults = sdk::AdsConfig::Defaults();
     for (const Case& c : cases) {
