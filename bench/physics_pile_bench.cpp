@@ -1,6 +1,7 @@
 // Piles of casings that all overlap at one point, so that every contact begins in the same
-// step. BM_PhysicsOverlappingPile: casings that collide with each other (every pair begins
-// touching; the cost must stay linear in the pairs: events are merged by key, not by a scan).
+// step. BM_PhysicsOverlappingPile: casings that collide with each other, 30 frames from their
+// start (each body pairs with at most PairCap::kMaxPairsPerBody others, so memory and the
+// narrow phase stay linear in the bodies; events are merged by key, not by a scan).
 // BM_PhysicsOverlappingCasings: the shipped casings' rule (a group of their own that does not
 // collide with itself) dropped onto a floor: one contact per casing.
 #include "engine/core/world.h"
@@ -47,12 +48,14 @@ void BM_PhysicsOverlappingPile(benchmark::State& state) {
         world->AddSystem<PhysicsWorld>();
         AddCasings(*world, count, true, 0.0f);
         state.ResumeTiming();
-        world->Step(0.02f); // the bodies enter the world and every pair begins touching
+        for (int frame = 0; frame < 30; ++frame)
+            world->Step(1.0f / 60.0f); // they enter the world and begin touching in the first
         state.PauseTiming();
+        state.counters["refused"] =
+            static_cast<double>(world->GetSystem<PhysicsWorld>()->refusedPairCount());
         world.reset(); // teardown is not what is measured
         state.ResumeTiming();
     }
-    state.counters["pairs"] = static_cast<double>(count) * (count - 1) / 2;
 }
 BENCHMARK(BM_PhysicsOverlappingPile)
     ->Arg(250)

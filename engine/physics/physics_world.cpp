@@ -11,6 +11,7 @@
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/grouped_broadphase.h"
+#include "engine/physics/pair_cap.h"
 #include "engine/physics/physics_world_internal.h"
 #include "engine/physics/rigidbody.h"
 
@@ -28,8 +29,23 @@ using namespace physics_detail;
 // ---------------------------------------------------------------------------------------------
 // Set-up
 
+namespace {
+
+// The scene object a Bullet object stands for, quoted, for the physics' log lines.
+std::string DescribeObject(const btCollisionObject& o) {
+    const Component* owner = nullptr;
+    if (o.getUserIndex() == kIsBody)
+        owner = static_cast<const Rigidbody*>(o.getUserPointer());
+    else if (o.getUserIndex() == kIsCollider)
+        owner = static_cast<const Collider*>(o.getUserPointer());
+    return owner ? "\"" + owner->gameObject().name() + "\"" : std::string("a body");
+}
+
+} // namespace
+
 PhysicsWorld::PhysicsWorld()
-    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : pairCap_(std::make_unique<PairCap>(DescribeObject)),
+      config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<GroupedBroadphase>(kStaticBit)),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
@@ -37,6 +53,7 @@ PhysicsWorld::PhysicsWorld()
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get());
     world_->setGravity(ToBt(gravity_));
+    pairCap_->Install(*broadphase_->getOverlappingPairCache());
     // Static colliders' boxes are refreshed only when they move (see SyncOwnObject).
     world_->setForceUpdateAllAabbs(false);
     collision_.contacts.reserve(kMaxContacts);
@@ -61,6 +78,10 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
 
 int PhysicsWorld::simulatedObjectCount() const {
     return world_->getNumCollisionObjects();
+}
+
+long long PhysicsWorld::refusedPairCount() const {
+    return pairCap_->refusedCount();
 }
 
 int PhysicsWorld::Filter(const Rigidbody* body) const {

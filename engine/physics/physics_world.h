@@ -35,6 +35,9 @@ class Collider;
 class Rigidbody;
 class SceneObject;
 struct WorldPose;
+namespace physics_detail {
+class PairCap;
+}
 
 /// Whether a ray cast reports trigger colliders.
 enum class TriggerHits { Ignore, Hit };
@@ -72,6 +75,9 @@ public:
     std::size_t colliderCount() const { return colliders_.size(); }
     /// Objects inside the Bullet world (bodies plus static and trigger colliders).
     int simulatedObjectCount() const;
+    /// Pairs of moving bodies left out because one of them was in too many pairs already
+    /// (physics_detail::PairCap; diagnostics and tests).
+    long long refusedPairCount() const;
     /// Distinct shapes in the shape cache.
     std::size_t shapeCount() const { return shapes_.size(); }
 
@@ -124,6 +130,8 @@ private:
     friend struct RayCollector;
 
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
+    // First, so that it outlives the pair cache that calls it while the world is torn down.
+    std::unique_ptr<physics_detail::PairCap> pairCap_;
     std::unique_ptr<btCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
