@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/file_reader.h"
+#include "engine/scene/object_count_scan.h"
 #include "engine/scene/scene_builder.h"
 
 #include <atomic>
@@ -145,6 +146,8 @@ std::shared_ptr<AsyncSceneLoad> SceneManager::LoadSceneAsync(std::string_view na
                 return;
             }
             state->progress = kProgressRead;
+            if (!ObjectCountWithin(source.text, source.file, kMaxObjectsPerBuild, state->error))
+                return;
             JsonDocument doc;
             if (!ParseJsonWithComments(source.text, source.file, doc, state->error))
                 return;

@@ -6,6 +6,7 @@
 #include "engine/core/transform.h"
 #include "engine/reflect/ref_resolver.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/scene/object_count_scan.h"
 #include "engine/scene/scene_builder.h"
 
 #include <fmt/format.h>
@@ -363,6 +364,8 @@ bool CompileRecipe(const JsonDocument& doc, RecipeKind kind, std::string_view ex
 
 bool CompileRecipeText(std::string_view text, std::string_view file, RecipeKind kind,
                        std::string_view expectedName, SceneRecipe& out, std::string& error) {
+    if (!ObjectCountWithin(text, file, kMaxObjectsPerBuild, error))
+        return false;
     JsonDocument doc;
     if (!ParseJsonWithComments(text, file, doc, error))
         return false;

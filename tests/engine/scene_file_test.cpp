@@ -2,6 +2,7 @@
 // nothing rule for bad files, references (forward, relative, component, template, missing),
 // and templates instantiated at a pose.
 #include "engine/platform/resources.h"
+#include "engine/scene/object_count_scan.h"
 #include "engine/scene/scene_builder.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/template_library.h"
@@ -336,9 +337,9 @@ TEST_F(SceneFileTest, TemplatesThatMultiplyPastTheCapBuildNothing) {
     EXPECT_TRUE(Errors().empty());
 }
 
-// A file that lists more objects than one build may create is refused while it is read, at the
-// first object past the cap, and the scene in place stays.
-TEST_F(SceneFileTest, AFileOfTooManyObjectsIsRefusedWhileItIsRead) {
+// A file that lists more objects than one build may create is refused before it is parsed, at
+// the first object past the cap, and the scene in place stays.
+TEST_F(SceneFileTest, AFileOfTooManyObjectsIsRefusedBeforeItIsParsed) {
     ASSERT_TRUE(
         scenes.LoadFromText("Small", R"({"scene": "Small", "objects": [{"name": "Keep"}]})"));
     std::string text = R"({"scene": "Huge", "objects": [)";
@@ -352,6 +353,40 @@ TEST_F(SceneFileTest, AFileOfTooManyObjectsIsRefusedWhileItIsRead) {
     EXPECT_NE(Errors()[0].find("more than 100000 objects in one file"), std::string::npos);
     EXPECT_NE(world.Find("Keep"), nullptr);
     EXPECT_EQ(scenes.activeSceneName(), "Small");
+}
+
+// The count taken from the text before the parse: only the elements of "objects" and
+// "children" arrays, at any depth, are objects; strings and comments that look like them are
+// not; text it cannot follow is left to the parser.
+TEST(ObjectCountScanTest, CountsTheListedObjectsOnly) {
+    struct Case {
+        const char* text;
+        bool within; // with a cap of 2
+        const char* where;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "A"}, {"name": "B"}]})", true, ""},
+        {R"({"objects": [{"name": "A"}, {"name": "B"}, {"name": "C"}]})", false, "f.json:1:44:"},
+        {"{\"objects\": [{\"children\": [{},\n  {}]}]}", false, "f.json:2:3:"},
+        {R"({"objects": [{"components": [{}, {}, {}], "children": []}]})", true, ""},
+        {R"({"objects": [{"name": "{ { {"}, {"name": "objects: [{},{},{}]"}]})", true, ""},
+        {"{\"objects\": [{} /* {}, {} */, {} // {}, {}\n]}", true, ""},
+        {R"({"tags": [{}, {}, {}], "objects": []})", true, ""},
+        {R"({"name": "\"objects\"", "objects": [{}, {}]})", true, ""},
+        {R"({"name": "é", "objects": [{}, {}, {}]})", false, "f.json:1:35:"}, // characters
+        {R"({"objects": [{}, {}, {}]]]]})", false, "f.json:1:22:"},
+        {R"({"objects": [{}, {}, "unclosed)", true, ""},
+        {R"(]]]] {"objects": [{}, {}, {}]})", true, ""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(ObjectCountWithin(c.text, "f.json", 2, error), c.within) << c.text;
+        if (!c.within) {
+            EXPECT_EQ(error.rfind(c.where, 0), 0u) << c.text << " -> " << error;
+            EXPECT_NE(error.find("more than 2 objects in one file; nothing is built"),
+                      std::string::npos);
+        }
+    }
 }
 
 // A library filled elsewhere and moved in: its templates build the ones they name from the
