@@ -1,5 +1,7 @@
-// HeadlessPlatform: PlatformServices without a device. Records every call so tests can check
-// what the game asked for; paths, company name and platform come from the app's config.
+// HeadlessPlatform: PlatformServices without a device. Records the calls so tests can check
+// what the game asked for (the recent ones in order, and every one counted by name, so a long
+// headless run keeps a fixed size); paths, company name and platform come from the app's
+// config.
 #pragma once
 
 #include "engine/platform/platform_services.h"
@@ -47,21 +49,32 @@ public:
     void SetOpenURLResult(bool result) { openURLResult_ = result; }
 
     // --- the record ---
-    /// Every call in order (configuration setters are not recorded).
-    const std::vector<PlatformCall>& calls() const { return calls_; }
-    /// Number of recorded calls named `name` ("Vibrate", "OpenURL", …).
+    /// Calls kept in order: the record of a long run (a vibration a shot) stays this size.
+    static constexpr std::size_t kRecentCalls = 256;
+    /// The last kRecentCalls calls, oldest first (configuration setters are not recorded).
+    std::vector<PlatformCall> calls() const;
+    /// Number of calls named `name` ("Vibrate", "OpenURL", …) since the start or ClearCalls,
+    /// however many there were.
     int CountOf(std::string_view name) const;
     /// The argument of the last call named `name`, or "" if none.
     std::string LastArgument(std::string_view name) const;
     /// The last screen sleep timeout set (kSystemSetting until one is).
     int screenSleepTimeout() const { return screenSleepTimeout_; }
     /// Forgets the recorded calls.
-    void ClearCalls() { calls_.clear(); }
+    void ClearCalls();
 
 private:
-    void Record(std::string name, std::string argument);
+    struct Tally {
+        std::string name;
+        int count = 0;
+        std::string lastArgument;
+    };
+    void Record(std::string_view name, std::string_view argument);
 
-    std::vector<PlatformCall> calls_;
+    std::vector<PlatformCall> recent_; // a ring of kRecentCalls once full; next_ is the oldest
+    std::size_t next_ = 0;
+    std::vector<Tally> tallies_; // one per method name: a handful
+
     std::string companyName_;
     RuntimePlatform platform_ = RuntimePlatform::Headless;
     std::string dataPath_ = ".";

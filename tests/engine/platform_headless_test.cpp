@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace engine {
 namespace {
 
-TEST(PlatformHeadless, RegisteredBehindTheInterfaceAndRecordsEveryCall) {
+TEST(PlatformHeadless, RegisteredBehindTheInterfaceAndRecordsTheCalls) {
     auto log = std::make_shared<MemorySink>();
     Log::AddSink(log);
     World world;
@@ -62,6 +64,35 @@ TEST(PlatformHeadless, RegisteredBehindTheInterfaceAndRecordsEveryCall) {
     EXPECT_EQ(log->ErrorCount(), 2) << "a refused URL is logged";
     EXPECT_EQ(headless.CountOf("OpenURL"), 2);
     Log::RemoveSink(log);
+}
+
+// A long headless run asks for a vibration a shot: the record keeps the recent calls in order
+// and counts all of them, at a size that does not grow with the run.
+TEST(PlatformHeadless, TheRecordOfALongRunKeepsItsSize) {
+    HeadlessPlatform headless;
+    constexpr int kShots = 100000;
+    for (int i = 0; i < kShots; ++i) {
+        headless.Vibrate();
+        if (i % 1000 == 0)
+            headless.OpenURL("https://example.org/" + std::to_string(i));
+    }
+    const std::vector<PlatformCall> calls = headless.calls();
+    ASSERT_EQ(calls.size(), HeadlessPlatform::kRecentCalls);
+    EXPECT_EQ(calls.back().name, "Vibrate");
+    EXPECT_EQ(headless.CountOf("Vibrate"), kShots);
+    EXPECT_EQ(headless.CountOf("OpenURL"), kShots / 1000);
+    EXPECT_EQ(headless.LastArgument("OpenURL"), "https://example.org/99000");
+    // The ring holds the last ones, oldest first: the newest URL sits 1000 vibrations back.
+    int urls = 0;
+    for (const PlatformCall& c : calls)
+        urls += c.name == "OpenURL";
+    EXPECT_EQ(urls, 0);
+    headless.OpenURL("https://example.org/last");
+    EXPECT_EQ(headless.calls().back().argument, "https://example.org/last");
+    EXPECT_EQ(headless.calls().front().name, "Vibrate");
+    headless.ClearCalls();
+    EXPECT_TRUE(headless.calls().empty());
+    EXPECT_EQ(headless.CountOf("Vibrate"), 0);
 }
 
 TEST(PlatformHeadless, PathCombinePutsOneSeparatorBetween) {
