@@ -276,7 +276,9 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
     }
     // Small bodies (casings) sweep a step's motion when it is longer than their own thickness,
     // so they do not pass through thin floors; slower steps need no sweep.
-    if (!kinematic && minHalfExtent > 0.0f && minHalfExtent < 0.05f) {
+    const bool small = minHalfExtent > 0.0f && minHalfExtent < kSmallBody;
+    b.restBeforeSleep_ = small ? kSmallRestBeforeSleep : kRestBeforeSleep;
+    if (!kinematic && small) {
         b.body_->setCcdMotionThreshold(2.0f * minHalfExtent);
         b.body_->setCcdSweptSphereRadius(0.8f * minHalfExtent);
     } else {

@@ -213,10 +213,11 @@ void PhysicsWorld::WriteBack() {
         btRigidBody* body = b->body_.get();
         if (!body || b->isKinematic_ || !body->isActive())
             continue;
-        // Sleep after kRestBeforeSleep seconds at rest, not Bullet's global two: casings and
+        // Sleep after restBeforeSleep_ seconds at rest, not Bullet's global two: casings and
         // spent effects settle and stop costing anything within their short lives.
-        if (body->getDeactivationTime() < gDeactivationTime - kRestBeforeSleep)
-            body->setDeactivationTime(gDeactivationTime - kRestBeforeSleep);
+        const float rest = gDeactivationTime - b->restBeforeSleep_;
+        if (body->getDeactivationTime() < rest)
+            body->setDeactivationTime(rest);
         const btTransform& pose = body->getWorldTransform();
         const glm::quat rot = ToGlm(pose.getRotation());
         const glm::vec3 pos = ToGlm(pose.getOrigin()) - rot * b->comOffset_;

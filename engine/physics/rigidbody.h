@@ -105,6 +105,7 @@ private:
     std::unique_ptr<btCompoundShape> compound_;
     std::vector<Collider*> colliders_; // colliders this body's shape is made of (and triggers)
     glm::vec3 comOffset_{0.0f};        // centre of mass from the origin, in own rotated axes
+    float restBeforeSleep_ = 0.5f;     // seconds at rest before it sleeps (set on rebuild)
     glm::vec3 lastPos_{0.0f};          // object pose last written or read, to notice code moves
     glm::quat lastRot_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 stepVelocity_{0.0f}; // velocity before the last step (events)

@@ -151,6 +151,36 @@ TEST(PhysicsForces, DragSlowsLinearMotionPerStep) {
     EXPECT_NEAR(rb.velocity().x, 10.0f * (1.0f - 5.0f * kStep), 1e-4f);
 }
 
+// A body set down at rest sleeps after its rest time: half a second, a fifth for a casing-sized
+// one, which friction has stopped long before.
+TEST(PhysicsBody, ABodyAtRestSleepsAfterItsRestTimeAndACasingSooner) {
+    struct Case {
+        glm::vec3 size;
+        float lowest, highest; // seconds from rest to sleep
+    };
+    const Case cases[] = {
+        {{1.0f, 1.0f, 1.0f}, 0.45f, 0.65f},
+        {{0.2f, 0.12f, 0.2f}, 0.45f, 0.65f}, // 6 cm half extent: not small
+        {{0.02f, 0.01f, 0.01f}, 0.15f, 0.35f},
+    };
+    for (const Case& c : cases) {
+        PhysicsScene s;
+        SceneObject& o = s.world.CreateObject("Body");
+        o.transform().SetLocalPosition({0.0f, c.size.y / 2.0f, 0.0f});
+        o.AddComponent<Rigidbody>().SetMass(0.01f);
+        o.AddComponent<BoxCollider>().SetSize(c.size);
+        const Rigidbody& rb = *o.GetComponent<Rigidbody>();
+        int steps = 0;
+        while (!rb.IsSleeping() && steps < 100) {
+            s.Steps(1);
+            ++steps;
+        }
+        const float seconds = static_cast<float>(steps) * kStep;
+        EXPECT_GE(seconds, c.lowest) << c.size.x;
+        EXPECT_LE(seconds, c.highest) << c.size.x;
+    }
+}
+
 TEST(PhysicsBody, KinematicBodyFollowsItsTransformAndIgnoresGravityAndForces) {
     PhysicsScene s;
     SceneObject& o = s.Box("Stand", {0, 3, 0});
