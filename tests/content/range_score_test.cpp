@@ -4,6 +4,8 @@
 // shotgun's pellets each, the launcher's grenade where it bursts, and the "clear target"
 // control taking the holes down and starting a new card.
 #include "engine/core/world.h"
+#include "engine/image/sprite.h"
+#include "engine/platform/resources.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/text.h"
 #include "game/weapons/gun_handler.h"
@@ -121,6 +123,43 @@ TEST_F(RangeScoreTest, PointsOnThePaperScoreTheRingTheyLieIn) {
     ASSERT_NE(floor, nullptr);
     EXPECT_FALSE(range_->Score(OnPaper(0.0f, 0.0f), floor, muzzle).onBoard);
     EXPECT_FALSE(range_->Score(OnPaper(0.0f, 0.0f), nullptr, muzzle).onBoard);
+}
+
+// The paper as the build drew it has its rings where the range scores them: along a diagonal
+// (clear of the ring values on the axes), each ring's edge is a drawn line and the middle of
+// each ring is bare paper, or bare black on the aiming disc.
+TEST_F(RangeScoreTest, TheDrawnPaperHasItsRingsWhereTheyScore) {
+    auto* resources = world().GetSystem<engine::Resources>();
+    ASSERT_NE(resources, nullptr);
+    const auto sprite = resources->Load<engine::Sprite>("Texture/TargetPaper");
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_EQ(sprite->width, TargetRings::kPaperPixels);
+    ASSERT_EQ(sprite->height, TargetRings::kPaperPixels);
+    const float c = TargetRings::kPaperPixels * 0.5f;
+    const auto dark = [&](float radius) {
+        const int at = static_cast<int>(std::lround(c + radius * 0.70710678f));
+        const glm::u8vec4 p = sprite->PixelAt(at, at);
+        return p.r + p.g + p.b < 3 * 100;
+    };
+    // A line is a couple of pixels wide: one of the pixels within a pixel of the edge shows it.
+    const auto lineAt = [&](float edge, bool darkLine) {
+        for (const float d : {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f})
+            if (dark(edge + d) == darkLine)
+                return true;
+        return false;
+    };
+    for (int k = 1; k <= TargetRings::kRings; ++k) {
+        SCOPED_TRACE("ring " + std::to_string(k));
+        const float edge = TargetRings::OuterRadius(k);
+        // Off the middle by a few pixels: the ten's middle is the X ring's line.
+        const float inside = edge - TargetRings::kRingStep * 0.5f + 4.0f;
+        const bool onBlack = inside < TargetRings::kBlackRadius;
+        EXPECT_EQ(dark(inside), onBlack) << "inside the ring";
+        if (std::abs(edge - TargetRings::kBlackRadius) > 1.0f) {
+            EXPECT_TRUE(lineAt(edge, !onBlack)) << "on its edge: a line";
+        }
+    }
+    EXPECT_TRUE(lineAt(TargetRings::kXRadius, false)) << "the X ring";
 }
 
 // A rifle's shots through the fire control: each hole on the card with the score of where it
