@@ -24,7 +24,7 @@ class TypeRegistry;
 namespace game {
 
 /// Put it on "HudPanel".
-class HandedLayout : public engine::Behaviour {
+class HandedLayout : public engine::Component {
 public:
     // --- settings ---
     /// Controls that move to the other side for the left hand.

@@ -16,7 +16,7 @@ class TypeRegistry;
 namespace game {
 
 /// Put it on the settings panel; bind the toggle's click to Toggle.
-class LeftHandedSwitch : public engine::Behaviour {
+class LeftHandedSwitch : public engine::Component {
 public:
     /// The toggle: its sprite ("Texture/LeftHandedButtonOn" / "…Off") and its child "Text"
     /// ("On" / "Off") show the value.

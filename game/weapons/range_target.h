@@ -41,7 +41,7 @@ struct LastShot {
 };
 
 /// The range's scoring target.
-class RangeTarget : public engine::Behaviour {
+class RangeTarget : public engine::Component {
 public:
     // --- settings ---
     /// The paper quad (a Quad mesh spanning the paper texture edge to edge).
