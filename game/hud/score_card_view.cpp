@@ -23,7 +23,9 @@ void ScoreCardView::FormatCard(const RangeTarget& target, std::string& out) {
         fmt::format_to(it, "-{}X", card.xs());
     fmt::format_to(it, "\nMEAN {:.1f}\n", card.mean());
     if (const auto group = card.group())
-        fmt::format_to(it, "GROUP {:.0f} mm {:.1f} MOA", group->mm, group->moa);
+        // A tenth of a minute matters in a tight group, not in a wide one: the line stays short.
+        fmt::format_to(it, "GROUP {:.0f} mm {:.{}f} MOA", group->mm, group->moa,
+                       group->moa < 100.0f ? 1 : 0);
     else
         fmt::format_to(it, "GROUP -");
 }
