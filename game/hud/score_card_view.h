@@ -58,8 +58,8 @@ public:
 private:
     void ShowShot(bool on);
 
-    float left_ = 0.0f;             // seconds the score stays
-    std::string scratch_;           // formatting buffer, kept between calls
+    float left_ = 0.0f;   // seconds the score stays
+    std::string scratch_; // formatting buffer, kept between calls
 };
 
 } // namespace game

@@ -3,13 +3,10 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
-#include "engine/image/sprite.h"
-#include "engine/platform/resources.h"
 #include "engine/reflect/type_registry.h"
-#include "engine/ui/image.h"
-#include "engine/ui/text.h"
 #include "game/state/audio_list.h"
 #include "game/state/game_status.h"
+#include "game/state/toggle_face.h"
 
 #include <cstdint>
 #include <string>
@@ -25,15 +22,15 @@ enum class Missing : std::uint8_t { Button, Label };
 void LeftHandedSwitch::Toggle() {
     AudioList::PlayAudio(world(), AudioList::BUTTON_CLICK);
     GameStatus::LeftHanded = !GameStatus::LeftHanded;
-    Show(GameStatus::LeftHanded);
+    ShowValue();
     engine::Log::Info("Left Handed : {}", GameStatus::LeftHanded ? "True" : "False");
 }
 
 void LeftHandedSwitch::OnEnable() {
-    Show(GameStatus::LeftHanded);
+    ShowValue();
 }
 
-void LeftHandedSwitch::Show(bool left) {
+void LeftHandedSwitch::ShowValue() {
     engine::SceneObject* control = button.get();
     if (!control) {
         report_.Error(Missing::Button,
@@ -42,15 +39,7 @@ void LeftHandedSwitch::Show(bool left) {
                       gameObject().name());
         return;
     }
-    if (auto* image = control->GetComponent<engine::Image>()) {
-        auto* resources = world().GetSystem<engine::Resources>();
-        const std::string sprite = std::string("Texture/LeftHandedButton") + (left ? "On" : "Off");
-        if (auto loaded = resources ? resources->Load<engine::Sprite>(sprite) : nullptr)
-            image->sprite = std::move(loaded);
-    }
-    if (engine::Text* label = control->ComponentAt<engine::Text>("Text"))
-        label->text = left ? "On" : "Off";
-    else
+    if (!ShowToggleFace(world(), *control, GameStatus::LeftHanded))
         report_.Error(Missing::Label,
                       "LeftHandedSwitch: control \"{}\" has no child \"Text\" with a text",
                       control->name());

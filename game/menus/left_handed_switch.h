@@ -15,22 +15,23 @@ class TypeRegistry;
 
 namespace game {
 
-/// Put it on the settings panel; bind the toggle's click to Toggle.
+/// The "Left-handed" setting's control, on the settings panel (its click bound to Toggle).
 class LeftHandedSwitch : public engine::Component {
 public:
-    /// The toggle: its sprite ("Texture/LeftHandedButtonOn" / "…Off") and its child "Text"
-    /// ("On" / "Off") show the value.
+    /// The control that shows the value (ShowToggleFace: its on/off sprite and "On"/"Off").
     engine::Ref<engine::SceneObject> button;
 
-    /// The click: click sound, flips the setting, shows it, logs "Left Handed : True/False".
+    /// The click: click sound, flips GameStatus.LeftHanded, shows it, logs
+    /// "Left Handed : True" or "Left Handed : False".
     void Toggle();
-    /// Shown: the control tells the current value (a reset run, a test fixture).
+    /// The settings shown: the control tells the value held now.
     void OnEnable() override;
 
     static void Register(engine::TypeRegistry& registry);
 
 private:
-    void Show(bool left);
+    // The value on `button`, or one error line when it is not set or has no label.
+    void ShowValue();
 
     engine::ReportOnce report_;
 };

@@ -56,8 +56,8 @@ ScoredShot RangeTarget::Score(const glm::vec3& point, const engine::SceneObject*
     shot.paperMm = glm::vec2(local.x, local.y) * mmPerUnit;
     if (std::abs(local.x) > 0.5f || std::abs(local.y) > 0.5f)
         return shot; // on the board beside the paper
-    const float radiusPx = glm::length(glm::vec2(local.x, local.y)) *
-                           static_cast<float>(TargetRings::kPaperPixels);
+    const float radiusPx =
+        glm::length(glm::vec2(local.x, local.y)) * static_cast<float>(TargetRings::kPaperPixels);
     shot.score = TargetRings::ScoreAt(radiusPx);
     return shot;
 }

@@ -33,8 +33,8 @@ std::optional<GroupSize> ScoreCard::group() const {
     distance /= static_cast<float>(holeCount_);
     // The angle the spread subtends at the mean distance the holes were shot from; one minute
     // of angle is 1/60 degree.
-    const float radians = distance > 0.0f ? 2.0f * std::atan(spread * 0.001f / (2.0f * distance))
-                                          : 0.0f;
+    const float radians =
+        distance > 0.0f ? 2.0f * std::atan(spread * 0.001f / (2.0f * distance)) : 0.0f;
     return GroupSize{spread, radians * (180.0f / 3.14159265f) * 60.0f};
 }
 

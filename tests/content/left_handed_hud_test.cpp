@@ -26,7 +26,7 @@ using engine::Rect;
 const std::vector<std::string> kToLeft = {"FireButton", "SingleSemiButton", "ReloadButton"};
 const std::vector<std::string> kToRight = {"Joystick", "RotateLeftButton", "RotateRightButton"};
 const std::vector<std::string> kStaying = {"BulletHolder", "NextGunButton", "PreviousGunButton",
-                                           "BackButton", "ScoreCard", "ShotScore"};
+                                           "BackButton",   "ScoreCard",     "ShotScore"};
 
 class LeftHandedHudTest : public GameFixture {
 protected:

@@ -51,8 +51,8 @@ protected:
         // The collider's face is a few millimetres in front of the paper: go there along the
         // paper's normal, as a ray's hit would be.
         const glm::vec3 onPaper = paper_->transform().TransformPoint(glm::vec3(local, 0.0f));
-        const glm::vec3 out = glm::normalize(
-            paper_->transform().TransformDirection(glm::vec3(0.0f, 0.0f, -1.0f)));
+        const glm::vec3 out =
+            glm::normalize(paper_->transform().TransformDirection(glm::vec3(0.0f, 0.0f, -1.0f)));
         return onPaper + out * 0.006f;
     }
     void Select(const std::vector<const char*>& controls) {

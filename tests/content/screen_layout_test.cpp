@@ -255,8 +255,8 @@ protected:
         Collect(hud, controls, labels);
         const Rect safe = ui().SafeRect();
         int parts = 0;
-        for (const char* path : {"ScoreCard", "ScoreCard/Panel", "ScoreCard/Panel/CardText",
-                                 "ShotScore"}) {
+        for (const char* path :
+             {"ScoreCard", "ScoreCard/Panel", "ScoreCard/Panel/CardText", "ShotScore"}) {
             SceneObject* part = hud.FindDescendant(path);
             if (!part)
                 continue;

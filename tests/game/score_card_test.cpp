@@ -29,8 +29,8 @@ TEST(ScoreCardGroupTest, TheGroupIsTheExtremeSpreadOfTheLastFiveHoles) {
     struct Case {
         const char* name;
         std::vector<ScoredShot> shots;
-        float mm;      // expected extreme spread; < 0: no group yet
-        float metres;  // the distance the angle is taken at
+        float mm;     // expected extreme spread; < 0: no group yet
+        float metres; // the distance the angle is taken at
     };
     const std::vector<Case> cases = {
         {"no hole", {}, -1.0f, 0.0f},
@@ -39,13 +39,17 @@ TEST(ScoreCardGroupTest, TheGroupIsTheExtremeSpreadOfTheLastFiveHoles) {
         {"two holes 50 mm apart", {Hole(9, {0, 0}), Hole(8, {30, 40})}, 50.0f, 100.0f},
         {"the widest pair of a five-hole group",
          {Hole(9, {0, 0}), Hole(9, {10, 0}), Hole(9, {-20, 5}), Hole(9, {0, 30}), Hole(9, {5, 5})},
-         std::sqrt(20.0f * 20.0f + 25.0f * 25.0f), 100.0f},
+         std::sqrt(20.0f * 20.0f + 25.0f * 25.0f),
+         100.0f},
         {"the sixth hole drops the first",
-         {Hole(1, {-500, 0}), Hole(9, {0, 0}), Hole(9, {10, 0}), Hole(9, {0, 10}), Hole(9, {10, 10}),
-          Hole(9, {5, 5})},
-         std::sqrt(200.0f), 100.0f},
+         {Hole(1, {-500, 0}), Hole(9, {0, 0}), Hole(9, {10, 0}), Hole(9, {0, 10}),
+          Hole(9, {10, 10}), Hole(9, {5, 5})},
+         std::sqrt(200.0f),
+         100.0f},
         {"the angle at the holes' mean distance",
-         {Hole(9, {0, 0}, 2.0f), Hole(9, {0, 29.1f}, 4.0f)}, 29.1f, 3.0f},
+         {Hole(9, {0, 0}, 2.0f), Hole(9, {0, 29.1f}, 4.0f)},
+         29.1f,
+         3.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,20 +111,26 @@ TEST_F(ScoreCardViewTest, TheCardAndTheLastShotReadAsTheShotsLanded) {
         const char* lastShot;
     };
     const std::vector<Case> cases = {
-        {"an X", {{Hole(10, {1, 1}, 100.0f, true)}},
-         "SHOTS 1   HITS 1\nTOTAL 10-1X\nMEAN 10.0\nGROUP -", "X"},
+        {"an X",
+         {{Hole(10, {1, 1}, 100.0f, true)}},
+         "SHOTS 1   HITS 1\nTOTAL 10-1X\nMEAN 10.0\nGROUP -",
+         "X"},
         {"a miss after a seven",
          {{Hole(7, {0, 0})}, {kMiss}},
-         "SHOTS 2   HITS 1\nTOTAL 7\nMEAN 3.5\nGROUP -", "MISS"},
+         "SHOTS 2   HITS 1\nTOTAL 7\nMEAN 3.5\nGROUP -",
+         "MISS"},
         {"a hole off the rings",
          {{Hole(9, {0, 0})}, {Hole(0, {300, 0})}},
-         "SHOTS 2   HITS 2\nTOTAL 9\nMEAN 4.5\nGROUP 300 mm 10.3 MOA", "0"},
+         "SHOTS 2   HITS 2\nTOTAL 9\nMEAN 4.5\nGROUP 300 mm 10.3 MOA",
+         "0"},
         {"a wide group at a short range: whole minutes",
          {{Hole(9, {0, 0}, 2.0f)}, {Hole(0, {300, 0}, 2.0f)}},
-         "SHOTS 2   HITS 2\nTOTAL 9\nMEAN 4.5\nGROUP 300 mm 515 MOA", "0"},
+         "SHOTS 2   HITS 2\nTOTAL 9\nMEAN 4.5\nGROUP 300 mm 515 MOA",
+         "0"},
         {"a shot of three pellets, one off the board",
          {{Hole(5, {0, 0}), Hole(4, {0, 40}), kMiss}},
-         "SHOTS 3   HITS 2\nTOTAL 9\nMEAN 3.0\nGROUP 40 mm 1.4 MOA", "9  2/3"},
+         "SHOTS 3   HITS 2\nTOTAL 9\nMEAN 3.0\nGROUP 40 mm 1.4 MOA",
+         "9  2/3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -218,7 +218,8 @@ Canvas TargetPaper() {
     }
     // The X ring inside the ten.
     Fill(
-        c, Whole(c), [&](vec2 p) { return std::abs(SdCircle(p, centre, TargetRings::kXRadius)) - 0.8f; },
+        c, Whole(c),
+        [&](vec2 p) { return std::abs(SdCircle(p, centre, TargetRings::kXRadius)) - 0.8f; },
         [&](vec2) { return paper; });
     for (int k = 1; k <= 8; ++k) {
         const float mid = TargetRings::OuterRadius(k) - TargetRings::kRingStep * 0.5f;
