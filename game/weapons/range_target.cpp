@@ -42,9 +42,10 @@ ScoredShot RangeTarget::Score(const glm::vec3& point, const engine::SceneObject*
     const engine::SceneObject* sheet = paper.get();
     if (!sheet) {
         // A board without its paper still counts hits; the report says why nothing scores.
-        const_cast<engine::ReportOnce&>(reported_).Error(
-            Missing::Paper, "RangeTarget on \"{}\": `paper` is not set — holes score 0",
-            gameObject().name());
+        reported_.Error(Missing::Paper,
+                        "RangeTarget on \"{}\": `paper` is not set — holes score 0; set it to the "
+                        "paper quad (\"./Paper\")",
+                        gameObject().name());
         return shot;
     }
     const engine::Transform& t = sheet->transform();

@@ -92,7 +92,7 @@ private:
     std::uint32_t revision_ = 0;
     std::array<engine::ObjectRef, kTrackedHoles> holes_{};
     int nextHole_ = 0;
-    engine::ReportOnce reported_;
+    mutable engine::ReportOnce reported_; // scoring is const; its one report is not state
 };
 
 } // namespace game
