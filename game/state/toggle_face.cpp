@@ -8,6 +8,7 @@
 #include "engine/ui/text.h"
 
 #include <string>
+#include <utility>
 
 namespace game {
 
