@@ -1,5 +1,6 @@
-// ContentWorld: a headless world on the shipped content with every system and the shipped ad
-// networks, as the app starts it; for the benchmarks that time the real scenes.
+// A world on the shipped content with every system, as the app starts it headless, with the
+// shipped ad networks (without them the menu's ad components only log that they are missing, and
+// the frame is not the app's). Shared by the benches that play the shipped "GamePlay" scene.
 #pragma once
 
 #include "engine/core/world.h"
@@ -16,26 +17,23 @@
 
 namespace bench {
 
-/// The shipped content's world; its preferences live in a temporary folder removed at the end.
 struct ContentWorld {
     engine::World world;
     engine::CurrentWorldScope current{world};
     std::string prefsDir;
 
     ContentWorld() {
-        namespace fs = std::filesystem;
         engine::RegisterEngineTypes();
         game::RegisterGameTypes();
         engine::TypeRegistry::Instance().ResetStatics();
         std::error_code ec;
-        prefsDir = (fs::temp_directory_path(ec) / ("gunstand-bench-" + std::to_string(::getpid())))
+        prefsDir = (std::filesystem::temp_directory_path(ec) /
+                    ("gunstand-bench-" + std::to_string(::getpid())))
                        .string();
         engine::AddStandardSystems(
             world, engine::WorldSetup::ForContent(
                        GUNSTAND_SOURCE_DIR "/content",
                        {GUNSTAND_SOURCE_DIR "/content", GUNSTAND_BINARY_DIR "/assets"}, prefsDir));
-        // The app's worlds run with the shipped ad networks; without them the menu's ad
-        // components only log that they are missing, and the frame is not the app's.
         sdk::AdServices::AddTo(world, GUNSTAND_SOURCE_DIR "/content/config/ads.json");
     }
     ~ContentWorld() {
@@ -43,7 +41,10 @@ struct ContentWorld {
         std::error_code ec;
         std::filesystem::remove_all(prefsDir, ec);
     }
-    /// Loads "GamePlay" now; false when it did not load.
+    ContentWorld(const ContentWorld&) = delete;
+    ContentWorld& operator=(const ContentWorld&) = delete;
+
+    /// Loads "GamePlay" now; false when it failed.
     bool LoadGamePlay() {
         auto* scenes = world.GetSystem<engine::SceneManager>();
         return scenes && scenes->LoadSceneNow("GamePlay");
