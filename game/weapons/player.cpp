@@ -19,7 +19,6 @@
 #include "game/weapons/minigun_barrel.h"
 #include "game/weapons/range_target.h"
 #include "game/weapons/reload.h"
-#include "game/weapons/scored_burst.h"
 #include "game/weapons/shot_variation.h"
 #include "game/weapons/variable.h"
 #include "game/weapons/weapon_table.h"
@@ -297,10 +296,9 @@ void Player::CastShot(engine::World& world, const glm::vec3& origin, const glm::
                          : nullptr;
         // The range scores the projectile: a grenade where it bursts, anything else at the
         // ray's hit (a pellet is a projectile of its own).
-        if (auto* burst = bullet ? bullet->GetComponent<ScoredBurst>() : nullptr)
-            burst->muzzle = origin;
-        else if (RangeTarget* range = RangeTarget::Find(world))
-            range->Land(hit.point, hitSomething ? hit.gameObject() : nullptr, origin, hole);
+        if (!RangeTarget::ScoredAtBurst(bullet, origin))
+            if (RangeTarget* range = RangeTarget::Find(world))
+                range->Land(hit.point, hitSomething ? hit.gameObject() : nullptr, origin, hole);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/reflect/type_registry.h"
 #include "game/state/game_status.h"
 #include "game/state/screen_list.h"
+#include "game/weapons/scored_burst.h"
 
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
@@ -24,6 +25,13 @@ enum class Missing : std::uint8_t { Paper };
 RangeTarget* RangeTarget::Find(engine::World& world) {
     engine::SceneObject* board = world.Find(kTargetName);
     return board ? board->GetComponent<RangeTarget>() : nullptr;
+}
+
+bool RangeTarget::ScoredAtBurst(engine::SceneObject* projectile, const glm::vec3& muzzle) {
+    auto* burst = projectile ? projectile->GetComponent<ScoredBurst>() : nullptr;
+    if (burst)
+        burst->muzzle = muzzle;
+    return burst != nullptr;
 }
 
 bool RangeTarget::IsBoard(const engine::SceneObject* hit) const {

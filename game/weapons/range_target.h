@@ -58,6 +58,10 @@ public:
     /// without a range scores nothing.
     static RangeTarget* Find(engine::World& world);
 
+    /// True when `projectile` (may be null) scores itself where it bursts (a grenade's
+    /// ScoredBurst), which is handed `muzzle`; the gun then leaves its aiming ray unscored.
+    static bool ScoredAtBurst(engine::SceneObject* projectile, const glm::vec3& muzzle);
+
     // --- scoring ---
     /// What a projectile from `muzzle` scores that stopped at `point` on `hit` (null: it hit
     /// nothing). Pure: the card is not touched.
