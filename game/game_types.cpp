@@ -40,7 +40,6 @@
 #include "game/weapons/range_target.h"
 #include "game/weapons/reload.h"
 #include "game/weapons/rotator.h"
-#include "game/weapons/scored_burst.h"
 #include "game/weapons/shell.h"
 #include "game/weapons/shot_variation.h"
 #include "game/weapons/spin_sound.h"
@@ -125,7 +124,6 @@ void RegisterGameTypes() {
     HudPanel::Register(r);
     // The scored range and the HUD for either hand.
     RangeTarget::Register(r);
-    ScoredBurst::Register(r);
     ScoreCardView::Register(r);
     HandedLayout::Register(r);
     LeftHandedSwitch::Register(r);

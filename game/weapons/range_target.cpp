@@ -121,6 +121,8 @@ void RangeTarget::Changed() {
 }
 
 void RangeTarget::Register(engine::TypeRegistry& registry) {
+    // The range's other component, the grenade's, comes with it: no range, no burst scoring.
+    ScoredBurst::Register(registry);
     registry.Component<RangeTarget>("RangeTarget")
         .Field("paper", &RangeTarget::paper)
         .Method("ClearTarget", &RangeTarget::ClearTarget);

@@ -84,6 +84,7 @@ public:
     /// The "clear target" control: takes the holes down and starts a new card.
     void ClearTarget();
 
+    /// Registers RangeTarget and the grenade's ScoredBurst.
     static void Register(engine::TypeRegistry& registry);
 
 private:
