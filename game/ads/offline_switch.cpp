@@ -6,10 +6,8 @@
 #include "engine/platform/preferences.h"
 #include "engine/reflect/type_registry.h"
 #include "game/state/audio_list.h"
-#include "game/state/toggle_face.h"
+#include "game/state/toggle_look.h"
 #include "sdk/ad_services.h"
-
-#include <string>
 
 namespace game {
 
@@ -55,7 +53,7 @@ void OfflineSwitch::Show(bool offline) {
                       gameObject().name());
         return;
     }
-    if (!ShowToggleFace(world(), *control, offline))
+    if (!ShowToggle(world(), *control, offline))
         report_.Error(Missing::Label,
                       "OfflineSwitch: control \"{}\" has no child \"Text\" with "
                       "a text",

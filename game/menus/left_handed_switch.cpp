@@ -6,7 +6,7 @@
 #include "engine/reflect/type_registry.h"
 #include "game/state/audio_list.h"
 #include "game/state/game_status.h"
-#include "game/state/toggle_face.h"
+#include "game/state/toggle_look.h"
 
 #include <cstdint>
 #include <string>
@@ -39,7 +39,7 @@ void LeftHandedSwitch::ShowValue() {
                       gameObject().name());
         return;
     }
-    if (!ShowToggleFace(world(), *control, GameStatus::LeftHanded))
+    if (!ShowToggle(world(), *control, GameStatus::LeftHanded))
         report_.Error(Missing::Label,
                       "LeftHandedSwitch: control \"{}\" has no child \"Text\" with a text",
                       control->name());

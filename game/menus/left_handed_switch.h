@@ -18,7 +18,7 @@ namespace game {
 /// The "Left-handed" setting's control, on the settings panel (its click bound to Toggle).
 class LeftHandedSwitch : public engine::Component {
 public:
-    /// The control that shows the value (ShowToggleFace: its on/off sprite and "On"/"Off").
+    /// The control that shows the value (ShowToggle: its on/off sprite and "On"/"Off").
     engine::Ref<engine::SceneObject> button;
 
     /// The click: click sound, flips GameStatus.LeftHanded, shows it, logs

@@ -1,4 +1,4 @@
-#include "game/state/toggle_face.h"
+#include "game/state/toggle_look.h"
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -8,11 +8,10 @@
 #include "engine/ui/text.h"
 
 #include <string>
-#include <utility>
 
 namespace game {
 
-bool ShowToggleFace(engine::World& world, engine::SceneObject& control, bool on) {
+bool ShowToggle(engine::World& world, engine::SceneObject& control, bool on) {
     if (auto* image = control.GetComponent<engine::Image>()) {
         auto* resources = world.GetSystem<engine::Resources>();
         const std::string sprite = "Texture/" + control.name() + (on ? "On" : "Off");
@@ -20,9 +19,10 @@ bool ShowToggleFace(engine::World& world, engine::SceneObject& control, bool on)
             image->sprite = std::move(loaded);
     }
     engine::Text* label = control.ComponentAt<engine::Text>("Text");
-    if (label)
-        label->text = on ? "On" : "Off";
-    return label != nullptr;
+    if (!label)
+        return false;
+    label->text = on ? "On" : "Off";
+    return true;
 }
 
 } // namespace game
