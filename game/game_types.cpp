@@ -12,8 +12,11 @@
 #include "game/controls/desktop_controls.h"
 #include "game/controls/dynamic_button_click.h"
 #include "game/effects/effect_types.h"
+#include "game/hud/handed_layout.h"
 #include "game/hud/hud_panel.h"
+#include "game/hud/score_card_view.h"
 #include "game/menus/developer.h"
+#include "game/menus/left_handed_switch.h"
 #include "game/menus/link.h"
 #include "game/menus/main_menu.h"
 #include "game/menus/select_weapon.h"
@@ -34,6 +37,7 @@
 #include "game/weapons/minigun_barrel.h"
 #include "game/weapons/player.h"
 #include "game/weapons/position.h"
+#include "game/weapons/range_target.h"
 #include "game/weapons/reload.h"
 #include "game/weapons/rotator.h"
 #include "game/weapons/shell.h"
@@ -53,6 +57,7 @@ void RegisterStateRegistries(engine::TypeRegistry& r) {
         .Field("Volume", &GameStatus::Volume)
         .Field("Sensitivity", &GameStatus::Sensitivity)
         .Field("ScopeSensitivity", &GameStatus::ScopeSensitivity)
+        .Field("LeftHanded", &GameStatus::LeftHanded)
         .Field("SplashShown", &GameStatus::SplashShown)
         .Field("CurrentScreen", &GameStatus::CurrentScreen)
         .Field("GameOverStatus", &GameStatus::GameOverStatus)
@@ -117,6 +122,11 @@ void RegisterGameTypes() {
     Position::Register(r);
     Reload::Register(r);
     HudPanel::Register(r);
+    // The scored range and the HUD for either hand.
+    RangeTarget::Register(r);
+    ScoreCardView::Register(r);
+    HandedLayout::Register(r);
+    LeftHandedSwitch::Register(r);
     Player::Register(r);
     Ammo::Register(r);
     MinigunBarrel::Register(r);

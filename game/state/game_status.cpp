@@ -300,6 +300,7 @@ void GameStatus::ResetToDefaults() {
     Volume = 1.0f;
     Sensitivity = 1.5f;
     ScopeSensitivity = 0.5f;
+    LeftHanded = false;
     SplashShown = false;
     CurrentScreen = "SplashPanel";
     GameOverStatus.clear();

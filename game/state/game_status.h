@@ -29,6 +29,8 @@ public:
     static inline float Volume = 1.0f;
     static inline float Sensitivity = 1.5f;
     static inline float ScopeSensitivity = 0.5f;
+    /// The HUD mirrored for the left hand (the "Left-handed" setting); not stored either.
+    static inline bool LeftHanded = false;
     static inline bool SplashShown = false;
     static inline std::string CurrentScreen = "SplashPanel";
     static inline std::string GameOverStatus;

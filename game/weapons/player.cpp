@@ -17,6 +17,7 @@
 #include "game/weapons/gun_handler.h"
 #include "game/weapons/hud_state.h"
 #include "game/weapons/minigun_barrel.h"
+#include "game/weapons/range_target.h"
 #include "game/weapons/reload.h"
 #include "game/weapons/shot_variation.h"
 #include "game/weapons/variable.h"
@@ -289,9 +290,15 @@ void Player::CastShot(engine::World& world, const glm::vec3& origin, const glm::
                 if (speed > 0.0f)
                     world.Destroy(bullet, hit.distance / speed);
             }
-        if (hitSomething)
-            Spawn(BulletHole, kNoBulletHole, "BulletHole", hit.point,
-                  glm::rotation(glm::vec3(0.0f, 1.0f, 0.0f), hit.normal));
+        engine::SceneObject* hole =
+            hitSomething ? Spawn(BulletHole, kNoBulletHole, "BulletHole", hit.point,
+                                 glm::rotation(glm::vec3(0.0f, 1.0f, 0.0f), hit.normal))
+                         : nullptr;
+        // The range scores the projectile: a grenade where it bursts, anything else at the
+        // ray's hit (a pellet is a projectile of its own).
+        if (!RangeTarget::ScoredAtBurst(bullet, origin))
+            if (RangeTarget* range = RangeTarget::Find(world))
+                range->Land(hit.point, hitSomething ? hit.gameObject() : nullptr, origin, hole);
     }
 }
 

@@ -16,6 +16,8 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/ads/admob_controller.h"
+#include "game/menus/left_handed_switch.h"
+#include "game/state/game_status.h"
 #include "sdk/consent/consent_form_view.h"
 #include "sdk/presentation/ad_presenter.h"
 #include "sdk/runtime/ad_runtime.h"
@@ -223,6 +225,55 @@ protected:
         return {};
     }
 
+    // The "Left-handed" setting as its control sets it, and the HUD shown again to take it;
+    // false when the scene has no such setting.
+    bool SetHand(bool left) {
+        SceneObject* settings = h().Find("BackCanvas/SettingPanel");
+        auto* toggle = settings ? settings->GetComponent<LeftHandedSwitch>() : nullptr;
+        if (!toggle)
+            return !left;
+        if (GameStatus::LeftHanded != left)
+            toggle->Toggle();
+        if (SceneObject* hud = h().Find("Canvas/HudPanel")) {
+            hud->SetActive(false);
+            hud->SetActive(true);
+        }
+        return GameStatus::LeftHanded == left;
+    }
+    // The fire controls, or the reload control in their place.
+    static void ShowHudState(SceneObject& hud, bool reload) {
+        for (const char* name : {"SingleSemiButton", "FireButton", "BulletHolder"})
+            if (SceneObject* o = hud.FindDescendant(name))
+                o->SetActive(!reload);
+        if (SceneObject* o = hud.FindDescendant("ReloadButton"))
+            o->SetActive(reload);
+    }
+    // The score card and the last shot's score (wherever it shows, shown or not): inside the
+    // safe area and under no control but the card's own.
+    void CheckCard(SceneObject& hud) {
+        std::vector<SceneObject*> controls, labels;
+        Collect(hud, controls, labels);
+        const Rect safe = ui().SafeRect();
+        int parts = 0;
+        for (const char* path :
+             {"ScoreCard", "ScoreCard/Panel", "ScoreCard/Panel/CardText", "ShotScore"}) {
+            SceneObject* part = hud.FindDescendant(path);
+            if (!part)
+                continue;
+            ++parts;
+            const Rect r = ui().ScreenRect(*part);
+            EXPECT_TRUE(Inside(r, safe)) << Path(*part) << " leaves the safe area";
+            for (SceneObject* c : controls)
+                if (!IsAncestor(*part, *c) && !IsAncestor(*c, *part) && c != part) {
+                    EXPECT_FALSE(Overlap(r, ui().ScreenRect(*c)))
+                        << Path(*part) << " covers " << Path(*c);
+                }
+        }
+        if (h().Find("Target")) {
+            EXPECT_EQ(parts, 4) << "the range's scene has its card";
+        }
+    }
+
     int statesChecked_ = 0;
     std::set<std::string> backdropsChecked_;
 };
@@ -258,18 +309,25 @@ TEST_F(ScreenLayoutTest, EveryCanvasFitsEveryScreenShape) {
                 if (!hasScreens)
                     CheckState(*canvas, shape, scene);
             }
-            // The HUD when the gun is empty: the reload control in place of the fire controls.
+            // The HUD for either hand, firing and when the gun is empty (the reload control in
+            // place of the fire controls); the score card clear of every control each time.
             if (SceneObject* hud = world().Find("Canvas")
                                        ? world().Find("Canvas")->FindDescendant("HudPanel")
                                        : nullptr) {
-                CheckScreens(*hud, shape, scene);
-                for (const char* name : {"SingleSemiButton", "FireButton", "BulletHolder"})
-                    if (SceneObject* o = hud->FindDescendant(name))
-                        o->SetActive(false);
-                if (SceneObject* reload = hud->FindDescendant("ReloadButton")) {
-                    reload->SetActive(true);
-                    CheckState(*hud, shape, scene);
+                for (const bool left : {false, true}) {
+                    SCOPED_TRACE(left ? "left-handed" : "right-handed");
+                    if (!SetHand(left))
+                        break; // a scene without the setting has the one layout
+                    ShowHudState(*hud, false);
+                    CheckScreens(*hud, shape, scene);
+                    CheckCard(*hud);
+                    ShowHudState(*hud, true);
+                    if (hud->FindDescendant("ReloadButton")) {
+                        CheckState(*hud, shape, scene);
+                        CheckCard(*hud);
+                    }
                 }
+                SetHand(false);
             }
         }
     }

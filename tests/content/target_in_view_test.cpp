@@ -1,7 +1,7 @@
 // The target board in view for every gun of the shipped "GamePlay" scene, at every camera
-// distance and screen shape: where the gun's line of fire meets the board (where its holes go) is
-// on screen, clear of every HUD control, and so is the board's centre; no HUD control covers any
-// part of the board's paper.
+// distance and screen shape, for either hand: where the gun's line of fire meets the board (where
+// its holes go) is on screen, clear of every HUD control, and so is the board's centre; no HUD
+// control covers any part of the board's paper, and neither does the score card.
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/raycast_hit.h"
@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/ui_system.h"
+#include "game/menus/left_handed_switch.h"
 #include "game/state/game_status.h"
 #include "game/weapons/gun_handler.h"
 #include "game/weapons/variable.h"
@@ -147,11 +148,14 @@ TEST_F(TargetInViewTest, EveryGunsHolesAndTheBoardsPaperAreInViewAndClearOfTheHu
     ASSERT_TRUE(hud && hud->activeInHierarchy());
     GunHandler* rack = GunHandler::Find();
     ASSERT_NE(rack, nullptr);
+    // Both hands' layouts: the "Left-handed" setting as its control sets it, the HUD shown
+    // again to take it (in the same frame, so both are seen with the same screen furniture).
+    auto* hand = h().Find("BackCanvas/SettingPanel")->GetComponent<LeftHandedSwitch>();
+    ASSERT_NE(hand, nullptr);
     for (const Shape& shape : kShapes) {
         world().screen() = {shape.width, shape.height};
         platform->SimulateSafeArea(shape.safeArea);
         for (int gun = 0; gun < 17; ++gun) {
-            SCOPED_TRACE(std::string(shape.name) + ", rack index " + std::to_string(gun));
             rack->ShowGun(gun);
             Variable::GetCurrentGunName(); // the camera distance of the gun's row
             h().Step(2);                   // physics sees the shown gun where it stands
@@ -163,12 +167,28 @@ TEST_F(TargetInViewTest, EveryGunsHolesAndTheBoardsPaperAreInViewAndClearOfTheHu
             ASSERT_TRUE(physics->Raycast(muzzle->transform().position(),
                                          muzzle->transform().forward(), 1000.0f, hit));
             ASSERT_NE(hit.transform, nullptr);
-            EXPECT_EQ(&hit.transform->gameObject(), target) << "the line of fire meets the board";
-            const std::vector<Control> controls = HudControls(*hud);
-            EXPECT_TRUE(Clear(camera->WorldToScreenPoint(hit.point), controls)) << "the holes";
-            EXPECT_TRUE(Clear(camera->WorldToScreenPoint(target->transform().position()), controls))
-                << "the board's centre";
-            EXPECT_TRUE(PaperClear(*camera, *paper, controls)) << "the board's paper";
+            for (const bool left : {false, true}) {
+                SCOPED_TRACE(std::string(shape.name) + ", rack index " + std::to_string(gun) +
+                             (left ? ", left-handed" : ", right-handed"));
+                if (GameStatus::LeftHanded != left) {
+                    hand->Toggle();
+                    hud->SetActive(false);
+                    hud->SetActive(true);
+                }
+                EXPECT_EQ(&hit.transform->gameObject(), target)
+                    << "the line of fire meets the board";
+                std::vector<Control> controls = HudControls(*hud);
+                // The score card and the last shot's score must not hide the board either.
+                for (const char* part : {"ScoreCard/Panel", "ShotScore"})
+                    if (SceneObject* o = hud->FindDescendant(part))
+                        controls.push_back(
+                            {part, world().GetSystem<engine::UiSystem>()->ScreenRect(*o)});
+                EXPECT_TRUE(Clear(camera->WorldToScreenPoint(hit.point), controls)) << "the holes";
+                EXPECT_TRUE(
+                    Clear(camera->WorldToScreenPoint(target->transform().position()), controls))
+                    << "the board's centre";
+                EXPECT_TRUE(PaperClear(*camera, *paper, controls)) << "the board's paper";
+            }
         }
     }
 }

@@ -3,6 +3,8 @@
 // smooth however the texture is filtered.
 #include "tools/assets/range_art.h"
 
+#include "game/weapons/target_rings.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -195,19 +197,20 @@ float SdDigit(vec2 p, int digit, vec2 centre, float height) {
 // A scoring target on buff paper: rings 1..10 (the 7 and inward on a black disc), the inner ten
 // and its X, and the ring values along the four axes.
 Canvas TargetPaper() {
-    const int size = 512;
+    // The rings come from the range's own geometry, which also scores the holes.
+    using game::TargetRings;
+    const int size = TargetRings::kPaperPixels;
     const vec2 centre(size * 0.5f);
     const vec4 paper = Rgb(236, 230, 212), ink = Rgb(24, 22, 20);
     Canvas c(size, size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
             Paint(c, x, y, paper * (0.96f + 0.04f * Hash(x, y, 77)) + vec4(0, 0, 0, 0.04f));
-    const float step = 23.0f; // ring k's outer radius is step × (11 − k)
-    const float black = step * 4.0f;
+    const float black = TargetRings::kBlackRadius;
     Fill(
         c, Whole(c), [&](vec2 p) { return SdCircle(p, centre, black); }, [&](vec2) { return ink; });
-    for (int k = 1; k <= 10; ++k) {
-        const float r = step * static_cast<float>(11 - k);
+    for (int k = 1; k <= TargetRings::kRings; ++k) {
+        const float r = TargetRings::OuterRadius(k);
         const vec4 line = r > black + 0.5f ? ink : paper;
         Fill(
             c, Whole(c), [&](vec2 p) { return std::abs(SdCircle(p, centre, r)) - 1.1f; },
@@ -215,10 +218,11 @@ Canvas TargetPaper() {
     }
     // The X ring inside the ten.
     Fill(
-        c, Whole(c), [&](vec2 p) { return std::abs(SdCircle(p, centre, step * 0.5f)) - 0.8f; },
+        c, Whole(c),
+        [&](vec2 p) { return std::abs(SdCircle(p, centre, TargetRings::kXRadius)) - 0.8f; },
         [&](vec2) { return paper; });
     for (int k = 1; k <= 8; ++k) {
-        const float mid = step * (static_cast<float>(11 - k) - 0.5f);
+        const float mid = TargetRings::OuterRadius(k) - TargetRings::kRingStep * 0.5f;
         const vec4 colour = mid > black ? ink : paper;
         for (const vec2 dir : {vec2(1, 0), vec2(-1, 0), vec2(0, 1), vec2(0, -1)}) {
             const vec2 at = centre + dir * mid;
