@@ -174,14 +174,15 @@ Canvas Polymer() {
     return c;
 }
 
-// Seven strokes of a digit, as segments in a 1 × 2 box (y up).
+// Seven strokes of a digit, as segments in a 1 × 2 box. The canvas's rows run top to bottom,
+// as the picture is shown, so the top strokes are at the smaller y.
 float SdDigit(vec2 p, int digit, vec2 centre, float height) {
     static constexpr std::array<std::uint8_t, 10> kSegments = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
                                                                0x6D, 0x7D, 0x07, 0x7F, 0x6F};
     const float h = height * 0.5f, w = height * 0.28f, t = height * 0.075f;
-    const vec2 tl = centre + vec2(-w, h), tr = centre + vec2(w, h);
+    const vec2 tl = centre + vec2(-w, -h), tr = centre + vec2(w, -h);
     const vec2 ml = centre + vec2(-w, 0), mr = centre + vec2(w, 0);
-    const vec2 bl = centre + vec2(-w, -h), br = centre + vec2(w, -h);
+    const vec2 bl = centre + vec2(-w, h), br = centre + vec2(w, h);
     const std::array<std::pair<vec2, vec2>, 7> strokes = {
         std::pair{tl, tr}, {tr, mr}, {mr, br}, {bl, br}, {ml, bl}, {tl, ml}, {ml, mr}};
     float d = 1e9f;
