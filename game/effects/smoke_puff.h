@@ -15,8 +15,9 @@ class TypeRegistry;
 namespace game {
 
 /// On a smoke particle (a Quad facing −Z): every frame it turns to face the object tagged
-/// "MainCamera" (else any camera; with none it keeps its turn), upright, turned by its own angle about the line of sight, and its scale grows
-/// linearly from the authored one by `growth` of it a second.
+/// "MainCamera" (else any camera; with none it keeps its turn), upright, turned by its own angle
+/// about the line of sight, and its scale grows linearly from the authored one by `growth` of it a
+/// second.
 class SmokePuff : public engine::Behaviour {
 public:
     /// Scale gained a second, as a fraction of the starting scale (1: twice the size after 1 s).

@@ -112,7 +112,8 @@ TEST(TruePeak, ReadsTheWaveBetweenSamples) {
     // fades in and out over 10 ms (an abrupt start would ring over its level in any meter).
     std::vector<float> quarter(kRate / 10);
     for (std::size_t i = 0; i < quarter.size(); ++i) {
-        const double edge = std::min(1.0, static_cast<double>(std::min(i, quarter.size() - 1 - i)) / 441.0);
+        const double edge =
+            std::min(1.0, static_cast<double>(std::min(i, quarter.size() - 1 - i)) / 441.0);
         quarter[i] = static_cast<float>(edge * 0.9 *
                                         std::sin(kPi / 2.0 * static_cast<double>(i) + kPi / 4.0));
     }
@@ -170,7 +171,7 @@ TEST(SoundCheck, EachFaultIsCaught) {
         const char* name;
         std::vector<float> samples;
         tools::SoundClass kind;
-        const char* problem; // part of the first problem expected, or null for none
+        const char* problem;   // part of the first problem expected, or null for none
         std::size_t count = 1; // problems expected
     };
     std::vector<float> clipped = good, dc = good, clickEnd = good, clickStart = good;
@@ -281,8 +282,8 @@ tools::BandLevels Shape(double tilt) {
 TEST(SoundCheck, GunsApartAndSuppressedUnderTheirOpenGuns) {
     struct Case {
         const char* name;
-        double secondTilt;     // the second open gun's spectrum against the first's (tilt 0)
-        double suppressedLufs; // the suppressed gun (held against the first, at −15 LUFS)
+        double secondTilt;      // the second open gun's spectrum against the first's (tilt 0)
+        double suppressedLufs;  // the suppressed gun (held against the first, at −15 LUFS)
         double suppressedCrack; // its 3–12 kHz share (the first's is −8 dB)
         const char* open;       // the gun it names
         const char* problem;    // part of the one problem expected, or null

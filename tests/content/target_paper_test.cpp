@@ -48,8 +48,9 @@ int ReadStrokes(const engine::Sprite& s, float cx, float cy) {
     };
     int found = 0;
     for (int k = 0; k < 7; ++k) {
-        const int contrast = std::min(std::abs(luma(strokes[k][0].x, strokes[k][0].y) - background),
-                                      std::abs(luma(strokes[k][1].x, strokes[k][1].y) - background));
+        const int contrast =
+            std::min(std::abs(luma(strokes[k][0].x, strokes[k][0].y) - background),
+                     std::abs(luma(strokes[k][1].x, strokes[k][1].y) - background));
         if (contrast > 80)
             found |= 1 << k;
     }

@@ -500,11 +500,14 @@ const ShotRecipe kShots[] = {
     {2.5f, 2.0f, 2200, 0.004f,  1.1f, 2300, 0.6f, 0.04f,  1.5f, 2800, 0.07f,  50, 1.4f,
      0,    0,      0,    0.7f,  2000, 0.22f, 3.0f}, // Gun17 Wind Runner M96
 };
-// clang-format on
 
-//                                 puff Hz decay  hiss  Hz  thump Hz decay  action Hz at  tail
-const SuppressedRecipe kSuppressedRifle = {1300, 0.04f, 1.9f, 2200, 130, 0.04f, 1600, 0.035f, 0.07f};
-const SuppressedRecipe kSuppressedSmg = {1400, 0.025f, 1.4f, 1700, 210, 0.025f, 1700, 0.025f, 0.05f};
+//                                        puff Hz decay  hiss  Hz    thump Hz decay
+//                                        action Hz at   tail
+const SuppressedRecipe kSuppressedRifle = {1300,   0.04f,  1.9f, 2200, 130, 0.04f,
+                                           1600,   0.035f, 0.07f};
+const SuppressedRecipe kSuppressedSmg =   {1400,   0.025f, 1.4f, 1700, 210, 0.025f,
+                                           1700,   0.025f, 0.05f};
+// clang-format on
 
 // The seed of gun `gun`'s character, and of its take `take`.
 std::uint32_t GunSeed(int gun) {

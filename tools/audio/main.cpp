@@ -52,8 +52,8 @@ int main(int argc, char** argv) {
             v = tools::CheckSound(samples, rate, e);
         char row[256];
         std::snprintf(row, sizeof row, "%-30s %-10s %6.1f %6.1f %6.1f %9.1f %6.1f %9.1f %9.5f\n",
-                      e.path.c_str(), tools::ClassName(e.kind), v.loudness.integrated,
-                      e.targetLufs, v.loudness.maxMomentary, tools::ToDb(v.loudness.peak),
+                      e.path.c_str(), tools::ClassName(e.kind), v.loudness.integrated, e.targetLufs,
+                      v.loudness.maxMomentary, tools::ToDb(v.loudness.peak),
                       tools::ToDb(v.truePeak), tools::ToDb(v.loudestTail), v.loudness.dc);
         text += row;
         for (const std::string& p : v.problems) {

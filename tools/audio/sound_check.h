@@ -34,10 +34,10 @@ inline constexpr double kCrackHighHz = 12000.0;
 struct SoundVerdict {
     bool measured = false; // false: unread or empty, left out of the comparisons between sounds
     LoudnessReport loudness;
-    double truePeak = 0.0;   // full scale = 1
-    double loudestTail = 0.0; // loudest 10 ms RMS in the last kTailSeconds, full scale = 1
-    BandLevels onset{};      // shots only: the first 200 ms' third-octave spectrum
-    double crackShareDb = -200.0; // shots only: the onset's 3–12 kHz share
+    double truePeak = 0.0;             // full scale = 1
+    double loudestTail = 0.0;          // loudest 10 ms RMS in the last kTailSeconds, full scale = 1
+    BandLevels onset{};                // shots only: the first 200 ms' third-octave spectrum
+    double crackShareDb = -200.0;      // shots only: the onset's 3–12 kHz share
     std::vector<std::string> problems; // empty: fit to ship
 };
 
@@ -51,16 +51,16 @@ std::vector<std::string> CheckBalance(const std::vector<SoundEntry>& entries,
 
 /// One gun's takes as the check sees them.
 struct GunSpread {
-    std::string gun;         // "Sound/Shot_Gun04"
-    double ownSpread = 0.0;  // largest spectral distance between two of its takes
-    std::string nearest;     // the gun nearest to it
+    std::string gun;              // "Sound/Shot_Gun04"
+    double ownSpread = 0.0;       // largest spectral distance between two of its takes
+    std::string nearest;          // the gun nearest to it
     double nearestDistance = 0.0; // between the two guns' spectra (their takes' mean)
 };
 
 /// Problems between guns: a pair whose spectra (each the mean of its takes' band levels) are
-/// no further apart than two takes of either gun are from each other; a suppressed gun not kSuppressedBelowOpenLu under
-/// its open counterpart or keeping its crack. Fills `spreads` (one per gun, in list order)
-/// when given. `entries` and `verdicts` are parallel.
+/// no further apart than two takes of either gun are from each other; a suppressed gun not
+/// kSuppressedBelowOpenLu under its open counterpart or keeping its crack. Fills `spreads` (one per
+/// gun, in list order) when given. `entries` and `verdicts` are parallel.
 std::vector<std::string> CheckGuns(const std::vector<SoundEntry>& entries,
                                    const std::vector<SoundVerdict>& verdicts,
                                    std::vector<GunSpread>* spreads = nullptr);

@@ -42,10 +42,8 @@ void Fft(std::vector<std::complex<double>>& a) {
 }
 
 // Power per bin (0 .. n/2) of the onset, and the bin width in Hz.
-std::vector<double> OnsetPower(const float* samples, std::size_t count, int rate,
-                               double& binHz) {
-    const auto onset =
-        std::min(count, static_cast<std::size_t>(kOnsetSeconds * std::max(rate, 1)));
+std::vector<double> OnsetPower(const float* samples, std::size_t count, int rate, double& binHz) {
+    const auto onset = std::min(count, static_cast<std::size_t>(kOnsetSeconds * std::max(rate, 1)));
     std::size_t n = 1;
     while (n < std::max<std::size_t>(onset, 2))
         n <<= 1;

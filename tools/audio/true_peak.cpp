@@ -38,9 +38,9 @@ std::array<Phase, kTruePeakOversampling> MakeTaps() {
                                static_cast<double>(k - kHalfWidth + 1);
             const double u = tau / kHalfWidth;
             const double window =
-                std::abs(u) < 1.0 ? BesselI0(kKaiserBeta * std::sqrt(1.0 - u * u)) /
-                                        BesselI0(kKaiserBeta)
-                                  : 0.0;
+                std::abs(u) < 1.0
+                    ? BesselI0(kKaiserBeta * std::sqrt(1.0 - u * u)) / BesselI0(kKaiserBeta)
+                    : 0.0;
             const double sinc = std::sin(kPi * tau) / (kPi * tau);
             taps[p][k] = sinc * window;
             sum += taps[p][k];
