@@ -12,6 +12,8 @@
 #include "game/effects/qfx_random_rotation.h"
 #include "game/effects/qfx_rocket_explosion_on_contact.h"
 #include "game/effects/qfx_set_initial_forces.h"
+#include "game/effects/random_scale.h"
+#include "game/effects/smoke_puff.h"
 #include "game/effects/surface_decal.h"
 
 namespace game {
@@ -30,6 +32,8 @@ void RegisterEffectTypes(engine::TypeRegistry& r) {
     Blink::Register(r);
     GameLogo::Register(r);
     SurfaceDecal::Register(r);
+    RandomScale::Register(r);
+    SmokePuff::Register(r);
 }
 
 } // namespace game

@@ -74,6 +74,7 @@ void Player::Start() {
         ReportMissing(kNoAnimation, "no Animation component on the gun object");
     if (engine::AudioSource* s = source.get()) {
         s->clip = fireAudio;
+        sourceVolume_ = s->volume;
     } else {
         ReportMissing(kNoAudioSource, "no AudioSource on the gun object");
     }
@@ -335,7 +336,10 @@ void Player::Reload() {
         animation->Play();
     }
     if (s && reloadAudio) {
+        // At its own pitch and level, not the last shot's varied ones.
         s->clip = reloadAudio;
+        s->pitch = 1.0f;
+        s->volume = sourceVolume_;
         s->Play();
     }
     ClearChamber();

@@ -220,6 +220,8 @@ private:
     bool burstFiring_ = false;
     float burstTimer_ = 0.0f;
     int ammo_ = 3;
+    // The gun source's volume as the scene set it, before any shot varied it: the reload's.
+    float sourceVolume_ = 1.0f;
     bool rotateRight_ = false;
     bool rotateLeft_ = false;
     float rotationFactor_ = 100.0f;

@@ -1,9 +1,12 @@
-// The loudness scale and the sound check: the measure reads known signals as the standard says,
-// each kind of fault is caught, and the shipped sounds — every gun's takes among them — pass,
-// with shots well above the casings and clicks and their energy where phone speakers play.
+// The loudness scale and the sound check: the measures (loudness, true peak, onset spectra) read
+// known signals as they should, each kind of fault is caught, and the shipped sounds — every
+// gun's takes among them — pass, with shots well above the casings and clicks, every gun
+// apart from every other, and their energy where phone speakers play.
 #include "tools/audio/loudness.h"
 #include "tools/audio/sound_check.h"
 #include "tools/audio/sound_list.h"
+#include "tools/audio/spectrum.h"
+#include "tools/audio/true_peak.h"
 #include "tools/audio/wav_read.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +29,7 @@ std::vector<float> Sine(double hz, double amplitude, double seconds) {
     return s;
 }
 
-// A tone with 10 ms fades, fit to ship.
+// A tone with 10 ms fades: cut while it could still be heard...
 std::vector<float> Faded(double hz, double amplitude, double seconds) {
     std::vector<float> s = Sine(hz, amplitude, seconds);
     const std::size_t n = kRate / 100;
@@ -34,6 +37,26 @@ std::vector<float> Faded(double hz, double amplitude, double seconds) {
         const float k = static_cast<float>(i) / static_cast<float>(n);
         s[i] *= k;
         s[s.size() - 1 - i] *= k;
+    }
+    return s;
+}
+
+// ...and followed by 150 ms of silence, as if its tail had died away: fit to ship.
+std::vector<float> Ended(std::vector<float> s) {
+    s.resize(s.size() + kRate * 15 / 100, 0.0f);
+    return s;
+}
+
+// White noise from a fixed seed, optionally low-passed (one pole at `cutoff` Hz).
+std::vector<float> Noise(std::size_t n, std::uint32_t seed, double cutoff = 0.0) {
+    std::vector<float> s(n);
+    double y = 0.0;
+    const double a = cutoff > 0.0 ? 1.0 - std::exp(-2.0 * kPi * cutoff / kRate) : 1.0;
+    for (float& x : s) {
+        seed = seed * 1664525u + 1013904223u;
+        const double white = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
+        y += a * (white - y);
+        x = static_cast<float>(0.3 * y);
     }
     return s;
 }
@@ -79,24 +102,88 @@ TEST(Loudness, KnownSignals) {
     EXPECT_LT(tools::MeasureLoudness(silence.data(), silence.size(), kRate).integrated, -100.0);
 }
 
+TEST(TruePeak, ReadsTheWaveBetweenSamples) {
+    struct Case {
+        const char* name;
+        std::vector<float> samples;
+        double truePeak; // full scale
+    };
+    // A quarter of the rate, its samples 45° off the crests: they read 0.707 of the wave. It
+    // fades in and out over 10 ms (an abrupt start would ring over its level in any meter).
+    std::vector<float> quarter(kRate / 10);
+    for (std::size_t i = 0; i < quarter.size(); ++i) {
+        const double edge =
+            std::min(1.0, static_cast<double>(std::min(i, quarter.size() - 1 - i)) / 441.0);
+        quarter[i] = static_cast<float>(edge * 0.9 *
+                                        std::sin(kPi / 2.0 * static_cast<double>(i) + kPi / 4.0));
+    }
+    const Case cases[] = {
+        {"a low tone: samples meet the crests", Sine(997.0, 0.5, 0.5), 0.5},
+        {"a quarter-rate tone between its samples", quarter, 0.9},
+        {"silence", std::vector<float>(1000, 0.0f), 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(tools::MeasureTruePeak(c.samples.data(), c.samples.size()), c.truePeak, 0.01);
+    }
+    // The check refuses the quarter-rate tone (samples at −3.9 dBFS, true peak −0.9 dBTP).
+    const std::vector<float> overs = Ended(quarter);
+    tools::SoundEntry entry;
+    entry.kind = tools::SoundClass::Other;
+    entry.targetLufs = tools::MeasureLoudness(overs.data(), overs.size(), kRate).integrated;
+    const tools::SoundVerdict v = tools::CheckSound(overs, kRate, entry);
+    ASSERT_EQ(v.problems.size(), 1u);
+    EXPECT_NE(v.problems[0].find("true peak"), std::string::npos) << v.problems[0];
+}
+
+TEST(OnsetSpectrum, ShapeNotLevelAndOnlyTheOnset) {
+    const std::vector<float> white = Noise(kRate, 1), dark = Noise(kRate, 2, 800.0);
+    std::vector<float> quieter = white;
+    for (float& x : quieter)
+        x *= 0.1f;
+    auto bands = [](const std::vector<float>& x) {
+        return tools::OnsetBands(x.data(), x.size(), kRate);
+    };
+    // The level does not count, the shape does.
+    EXPECT_NEAR(tools::SpectralDistance(bands(white), bands(quieter)), 0.0, 1e-6);
+    EXPECT_GT(tools::SpectralDistance(bands(white), bands(dark)), 5.0);
+    // Two seeds of one noise are near each other.
+    EXPECT_LT(tools::SpectralDistance(bands(white), bands(Noise(kRate, 3))), 2.0);
+    // What comes after the first 200 ms is not looked at.
+    std::vector<float> whiteThenDark = white;
+    std::copy(dark.begin() + kRate / 4, dark.end(), whiteThenDark.begin() + kRate / 4);
+    EXPECT_NEAR(tools::SpectralDistance(bands(white), bands(whiteThenDark)), 0.0, 1e-6);
+    // White noise has about 40 % of its energy in 3–12 kHz (9 of 22 kHz); the dark far less.
+    const double whiteShare =
+        tools::OnsetBandShareDb(white.data(), white.size(), kRate, 3000.0, 12000.0);
+    EXPECT_NEAR(whiteShare, 10.0 * std::log10(9000.0 / 22050.0), 0.5);
+    EXPECT_LT(tools::OnsetBandShareDb(dark.data(), dark.size(), kRate, 3000.0, 12000.0),
+              whiteShare - 4.0);
+}
+
 TEST(SoundCheck, EachFaultIsCaught) {
     tools::SoundEntry entry;
     entry.path = "Sound/Test";
     entry.kind = tools::SoundClass::Other;
     entry.targetLufs = -23.0;
-    const std::vector<float> good = Faded(997.0, 0.1, 1.0);
+    const std::vector<float> good = Ended(Faded(997.0, 0.1, 1.0));
     struct Case {
         const char* name;
         std::vector<float> samples;
         tools::SoundClass kind;
-        const char* problem; // part of the one problem expected, or null for none
+        const char* problem;   // part of the first problem expected, or null for none
+        std::size_t count = 1; // problems expected
     };
     std::vector<float> clipped = good, dc = good, clickEnd = good, clickStart = good;
     clipped[kRate / 2] = 1.0f;
     for (float& x : dc)
         x += 0.002f;
-    clickEnd.back() = 0.05f;
+    clickEnd.back() = 0.005f;
     clickStart.front() = -0.05f;
+    // A tail at −46 dBFS in the file's last 100 ms, faded out over its last 10 ms.
+    std::vector<float> cutTail = good;
+    const std::vector<float> quietTone = Faded(997.0, 0.007, 0.12);
+    std::copy(quietTone.begin(), quietTone.end(), cutTail.end() - quietTone.size());
     // A loop that joins (whole cycles) and one that jumps back at its seam (a slow ramp).
     const std::vector<float> goodLoop = Sine(1000.0, 0.1, 1.0);
     std::vector<float> badLoop = goodLoop;
@@ -104,11 +191,16 @@ TEST(SoundCheck, EachFaultIsCaught) {
         badLoop[i] += 0.2f * static_cast<float>(i) / static_cast<float>(badLoop.size()) - 0.1f;
     const Case cases[] = {
         {"fit", good, tools::SoundClass::Other, nullptr},
-        {"clipped", clipped, tools::SoundClass::Other, "clips"},
-        {"DC offset", dc, tools::SoundClass::Other, "DC offset"},
+        // A full-scale sample is over the true-peak ceiling too.
+        {"clipped", clipped, tools::SoundClass::Other, "clips", 2},
+        // The offset stands in the silent tail too.
+        {"DC offset", dc, tools::SoundClass::Other, "DC offset", 2},
         {"click at the end", clickEnd, tools::SoundClass::Other, "clicks at an end"},
         {"click at the start", clickStart, tools::SoundClass::Other, "clicks at an end"},
-        {"too quiet", Faded(997.0, 0.02, 1.0), tools::SoundClass::Other, "target"},
+        {"too quiet", Ended(Faded(997.0, 0.02, 1.0)), tools::SoundClass::Other, "target"},
+        {"tail cut while audible", cutTail, tools::SoundClass::Other, "tail is cut"},
+        {"a shot's tail too", cutTail, tools::SoundClass::Shot, "tail is cut"},
+        {"a lead runs into its loop", Faded(997.0, 0.1, 1.0), tools::SoundClass::Lead, nullptr},
         {"loop that joins", goodLoop, tools::SoundClass::Loop, nullptr},
         {"loop that jumps", badLoop, tools::SoundClass::Loop, "seam"},
     };
@@ -120,7 +212,7 @@ TEST(SoundCheck, EachFaultIsCaught) {
             EXPECT_TRUE(v.problems.empty()) << v.problems.front();
             continue;
         }
-        ASSERT_EQ(v.problems.size(), 1u);
+        ASSERT_EQ(v.problems.size(), c.count);
         EXPECT_NE(v.problems[0].find(c.problem), std::string::npos) << v.problems[0];
     }
 }
@@ -134,6 +226,7 @@ TEST(SoundCheck, ShotsMustStandTwelveDbAboveQuietSounds) {
     };
     auto verdict = [](double lufs) {
         tools::SoundVerdict v;
+        v.measured = true;
         v.loudness.integrated = lufs;
         return v;
     };
@@ -153,6 +246,91 @@ TEST(SoundCheck, ShotsMustStandTwelveDbAboveQuietSounds) {
     EXPECT_NE(close[0].find("Sound/Clink"), std::string::npos);
 }
 
+// Guns as the check sees them: each take's onset spectrum, loudness and crack share.
+struct GunCase {
+    std::vector<tools::SoundEntry> entries;
+    std::vector<tools::SoundVerdict> verdicts;
+
+    void Add(const std::string& gun, tools::SoundClass kind, const tools::BandLevels& shape,
+             double lufs, double crack, const std::string& open = "") {
+        for (int take = 0; take < 3; ++take) {
+            tools::SoundEntry e;
+            e.path = gun + "_" + std::to_string(take + 1);
+            e.kind = kind;
+            e.openGun = open;
+            tools::SoundVerdict v;
+            v.measured = true;
+            v.onset = shape;
+            // The takes differ by ±0.5 dB in alternate bands.
+            for (int b = 0; b < tools::kThirdOctaveBands; ++b)
+                v.onset[b] += (b + take) % 2 ? 0.5 * (take - 1) : 0.0;
+            v.loudness.integrated = lufs;
+            v.crackShareDb = crack;
+            entries.push_back(e);
+            verdicts.push_back(v);
+        }
+    }
+};
+
+tools::BandLevels Shape(double tilt) {
+    tools::BandLevels b{};
+    for (int i = 0; i < tools::kThirdOctaveBands; ++i)
+        b[i] = -20.0 + tilt * (i - 14);
+    return b;
+}
+
+TEST(SoundCheck, GunsApartAndSuppressedUnderTheirOpenGuns) {
+    struct Case {
+        const char* name;
+        double secondTilt;      // the second open gun's spectrum against the first's (tilt 0)
+        double suppressedLufs;  // the suppressed gun (held against the first, at −15 LUFS)
+        double suppressedCrack; // its 3–12 kHz share (the first's is −8 dB)
+        const char* open;       // the gun it names
+        const char* problem;    // part of the one problem expected, or null
+    };
+    const Case cases[] = {
+        {"all apart", 1.0, -26.0, -20.0, "Sound/Shot_A", nullptr},
+        {"two guns alike", 0.02, -26.0, -20.0, "Sound/Shot_A", "sound alike"},
+        {"suppressed too loud", 1.0, -23.0, -20.0, "Sound/Shot_A", "not 10 LU below"},
+        {"suppressed keeps the crack", 1.0, -26.0, -12.0, "Sound/Shot_A", "keeps the crack"},
+        {"no such open gun", 1.0, -26.0, -20.0, "Sound/Shot_Z", "no open shot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GunCase g;
+        g.Add("Sound/Shot_A", tools::SoundClass::Shot, Shape(0.0), -15.0, -8.0);
+        g.Add("Sound/Shot_B", tools::SoundClass::Shot, Shape(c.secondTilt), -15.0, -8.0);
+        g.Add("Sound/Shot_S", tools::SoundClass::Suppressed, Shape(-1.0), c.suppressedLufs,
+              c.suppressedCrack, c.open);
+        std::vector<tools::GunSpread> spreads;
+        const std::vector<std::string> problems = tools::CheckGuns(g.entries, g.verdicts, &spreads);
+        ASSERT_EQ(spreads.size(), 3u);
+        EXPECT_EQ(spreads[0].gun, "Sound/Shot_A");
+        EXPECT_GT(spreads[0].ownSpread, 0.0);
+        if (!c.problem) {
+            EXPECT_TRUE(problems.empty()) << problems.front();
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+    }
+    // A gun whose files could not be read is left out rather than compared as silence.
+    GunCase g;
+    g.Add("Sound/Shot_A", tools::SoundClass::Shot, Shape(0.0), -15.0, -8.0);
+    g.Add("Sound/Shot_B", tools::SoundClass::Shot, Shape(0.0), -15.0, -8.0);
+    for (std::size_t i = 3; i < 6; ++i)
+        g.verdicts[i].measured = false;
+    EXPECT_TRUE(tools::CheckGuns(g.entries, g.verdicts).empty());
+}
+
+TEST(SoundList, GunOfATake) {
+    EXPECT_EQ(tools::GunOf("Sound/Shot_Gun04_2"), "Sound/Shot_Gun04");
+    EXPECT_EQ(tools::GunOf("Sound/Shot_Gun04_12"), "Sound/Shot_Gun04");
+    EXPECT_EQ(tools::GunOf("Sound/Shot_Gun"), "Sound/Shot_Gun");
+    EXPECT_EQ(tools::GunOf("Sound/Shot_"), "Sound/Shot_");
+    EXPECT_EQ(tools::GunOf("Sound/Shot_A_x"), "Sound/Shot_A_x");
+}
+
 TEST(SoundList, LinesAndTheirFaults) {
     struct Case {
         const char* line;
@@ -166,6 +344,11 @@ TEST(SoundList, LinesAndTheirFaults) {
         {"Sound/X shot loud", false},
         {"Sound/X shot 3", false},
         {"Sound/X shot -17 extra", false},
+        {"Sound/X suppressed -25 Sound/Shot_Gun16", true},
+        {"Sound/X suppressed -25", false},
+        {"Sound/X suppressed -25 Sound/A Sound/B", false},
+        {"Sound/X lead -24", true},
+        {"Sound/X shot -17 Sound/Shot_Gun16", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -215,7 +398,10 @@ TEST(ShippedSounds, PassTheCheckAndEveryGunHasTakesThatCarry) {
         if (e.path.rfind("Sound/Shot_Gun", 0) == 0)
             takes[e.path.substr(11, 5)].push_back(std::move(samples));
     }
-    EXPECT_TRUE(tools::CheckBalance(entries, verdicts).empty());
+    for (const std::string& p : tools::CheckBalance(entries, verdicts))
+        ADD_FAILURE() << p;
+    for (const std::string& p : tools::CheckGuns(entries, verdicts))
+        ADD_FAILURE() << p;
     ASSERT_EQ(takes.size(), 17u);
     for (const auto& [gun, list] : takes) {
         SCOPED_TRACE(gun);

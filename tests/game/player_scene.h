@@ -63,6 +63,8 @@ struct GunSpec {
     bool burst = false;
     float semiRate = 3.2f;
     float burstRate = 3.0f;
+    /// The gun's audio source's volume, as a scene sets it.
+    float volume = 1.0f;
 };
 
 class PlayerFixture : public GameFixture {
@@ -226,7 +228,7 @@ private:
         p.screenHitAudio = crackSound;
         auto& anim = gun.AddComponent<engine::Animation>();
         anim.playAutomatically = false;
-        gun.AddComponent<engine::AudioSource>();
+        gun.AddComponent<engine::AudioSource>().volume = spec.volume;
         auto& list = gun.AddComponent<Ammo>();
         const int count = spec.indicators < 0 ? std::min(spec.chamber, 15) : spec.indicators;
         std::vector<engine::SceneObject*> shown;

@@ -94,6 +94,32 @@ TEST_F(ShotVariationTest, DrawsComeFromTheSharedGenerator) {
     EXPECT_NEAR(shot.volume, variation->volume * std::pow(10.0f, db / 20.0f), 1e-6f);
 }
 
+// The reload control plays the reload on the gun's source at its own pitch and the level the
+// gun's source was given, whatever the shot before it drew.
+TEST_F(ShotVariationTest, ReloadPlaysAtItsOwnPitchAndLevel) {
+    Build({GunSpec{.chamber = 30, .single = false, .semi = true, .volume = 0.7f}});
+    auto* source = guns[0]->GetComponent<engine::AudioSource>();
+    variation = &guns[0]->AddComponent<ShotVariation>();
+    variation->takes = {takeA, takeB, takeC};
+    variation->levelRangeDb = 3.0f;
+    FireModeSelector::SetMode(FireMode::Semi);
+    h().Step();
+    world().random().Seed(2);
+    auto& device = static_cast<engine::HeadlessAudioDevice&>(
+        world().GetSystem<engine::AudioSystem>()->device());
+    for (int shot = 0; shot < 4; ++shot) {
+        SCOPED_TRACE(shot);
+        player().Fire();
+        ASSERT_NE(device.Pitch(source->voice()), 1.0f) << "the shot was not varied";
+        handler->Reload();
+        EXPECT_EQ(source->clip, reloadSound);
+        EXPECT_FLOAT_EQ(device.Pitch(source->voice()), 1.0f);
+        EXPECT_FLOAT_EQ(device.Volume(source->voice()), 0.7f);
+        LetClipsEnd(); // shots are refused while the reload plays
+    }
+    EXPECT_EQ(h().ErrorCount(), 0);
+}
+
 TEST_F(ShotVariationTest, EdgeSettings) {
     struct Case {
         const char* name;

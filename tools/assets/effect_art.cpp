@@ -2,6 +2,7 @@
 // every build writes the same pixels.
 #include "tools/assets/effect_art.h"
 
+#include "tools/assets/noise.h"
 #include "tools/assets/range_art.h"
 #include "tools/assets/title_art.h"
 
@@ -320,6 +321,27 @@ Canvas BulletHole() {
     return c;
 }
 
+// One puff of smoke, white (the material's tint colours it): dense in the middle and thinning
+// smoothly to nothing well inside the square, so no edge or corner of the quad ever shows; a
+// billowed body from two octaves of noise, stronger toward the rim.
+Canvas Smoke() {
+    const int size = 128;
+    Canvas c(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const vec2 d = (vec2(x, y) + 0.5f) / (0.5f * size) - 1.0f;
+            const float r = glm::length(d);
+            if (r >= 0.98f)
+                continue;
+            const float fall = 1.0f - glm::smoothstep(0.0f, 0.98f, r);
+            const float billow = Fbm(x, y, size, 4, 3, 61);
+            const float body = fall * fall * (1.0f - r * 0.7f + r * 0.7f * (0.35f + billow));
+            const float shade = 0.82f + 0.18f * Fbm(x, y, size, 3, 2, 62);
+            c.Blend(x, y, vec4(shade, shade, shade, std::clamp(body, 0.0f, 1.0f)), 1.0f);
+        }
+    return c;
+}
+
 // A blast's soot on a wall or board: dark at the centre, thinning out in a ragged edge, with
 // streaks thrown outward.
 Canvas Scorch() {
@@ -533,6 +555,8 @@ std::optional<Canvas> DrawEffectSprite(std::string_view path) {
         return BulletHole();
     if (path == "Texture/Scorch")
         return Scorch();
+    if (path == "Texture/Smoke")
+        return Smoke();
     if (path == "Texture/JoystickBase")
         return JoystickBase();
     if (path == "Texture/JoystickHandle")

@@ -232,7 +232,8 @@ int main(int argc, char** argv) {
                              entry.path.c_str());
                 return false;
             }
-            tools::Master(*s, entry.targetLufs, entry.kind == tools::SoundClass::Loop);
+            tools::Master(*s, entry.targetLufs, entry.kind == tools::SoundClass::Loop,
+                          entry.kind != tools::SoundClass::Lead);
             return tools::WriteWav(*s, (out / (entry.path + ".wav")).string());
         });
     }

@@ -4,6 +4,7 @@
 #include "tools/assets/range_art.h"
 
 #include "game/weapons/target_rings.h"
+#include "tools/assets/noise.h"
 
 #include <algorithm>
 #include <array>
@@ -16,40 +17,6 @@ namespace tools {
 namespace {
 
 using glm::vec3;
-
-// Hash of a lattice point, in 0..1.
-float Hash(int x, int y, std::uint32_t seed) {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u +
-                      static_cast<std::uint32_t>(y) * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return static_cast<float>((h ^ (h >> 16)) & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
-}
-
-// Value noise with a period of `period` cells in both directions (so it tiles).
-float TiledNoise(float x, float y, int period, std::uint32_t seed) {
-    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
-    const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
-    const float sx = fx * fx * (3.0f - 2.0f * fx), sy = fy * fy * (3.0f - 2.0f * fy);
-    auto at = [&](int i, int j) {
-        return Hash(((i % period) + period) % period, ((j % period) + period) % period, seed);
-    };
-    const float a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
-    return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy;
-}
-
-// Octaves of tiled noise over a `size` image, starting at `cells` cells across; 0..1.
-float Fbm(int px, int py, int size, int cells, int octaves, std::uint32_t seed) {
-    float sum = 0.0f, amp = 0.5f, norm = 0.0f;
-    for (int o = 0; o < octaves; ++o) {
-        const int period = cells << o;
-        const float scale = static_cast<float>(period) / static_cast<float>(size);
-        sum += amp * TiledNoise(static_cast<float>(px) * scale, static_cast<float>(py) * scale,
-                                period, seed + static_cast<std::uint32_t>(o) * 31u);
-        norm += amp;
-        amp *= 0.5f;
-    }
-    return sum / norm;
-}
 
 vec4 Shade(vec3 c, float k) {
     return vec4(std::clamp(c.r * k, 0.0f, 1.0f), std::clamp(c.g * k, 0.0f, 1.0f),
@@ -176,14 +143,15 @@ Canvas Polymer() {
     return c;
 }
 
-// Seven strokes of a digit, as segments in a 1 × 2 box (y up).
+// Seven strokes of a digit, as segments in a 1 × 2 box. The canvas's rows run top to bottom,
+// as the picture is shown, so the top strokes are at the smaller y.
 float SdDigit(vec2 p, int digit, vec2 centre, float height) {
     static constexpr std::array<std::uint8_t, 10> kSegments = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
                                                                0x6D, 0x7D, 0x07, 0x7F, 0x6F};
     const float h = height * 0.5f, w = height * 0.28f, t = height * 0.075f;
-    const vec2 tl = centre + vec2(-w, h), tr = centre + vec2(w, h);
+    const vec2 tl = centre + vec2(-w, -h), tr = centre + vec2(w, -h);
     const vec2 ml = centre + vec2(-w, 0), mr = centre + vec2(w, 0);
-    const vec2 bl = centre + vec2(-w, -h), br = centre + vec2(w, -h);
+    const vec2 bl = centre + vec2(-w, h), br = centre + vec2(w, h);
     const std::array<std::pair<vec2, vec2>, 7> strokes = {
         std::pair{tl, tr}, {tr, mr}, {mr, br}, {bl, br}, {ml, bl}, {tl, ml}, {ml, mr}};
     float d = 1e9f;

@@ -2,6 +2,8 @@
 #include "tools/assets/synth.h"
 
 #include "tools/audio/loudness.h"
+#include "tools/audio/sound_check.h"
+#include "tools/audio/true_peak.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,32 +138,149 @@ void Saturate(Sound& s, float drive) {
         x = std::tanh(drive * x) / drive;
 }
 
-void Master(Sound& s, double targetLufs, bool loop) {
-    if (s.samples.empty())
-        return;
-    // Half the ceiling passes untouched; above it the limiter bends peaks toward the ceiling.
-    const float knee = 0.5f * kMasterCeiling, room = kMasterCeiling - knee;
-    for (int pass = 0; pass < 10; ++pass) {
+namespace {
+
+// A peak limiter: the gain each sample needs to stay under `ceiling`, held at its lowest over
+// 1.5 ms either side, smoothed over the same span (so it ramps down before a peak instead of
+// stepping) and released over 30 ms. A gain that moves this slowly adds little of the
+// high-frequency distortion a clipper would, which swings between samples.
+void Limit(Sound& s, float ceiling) {
+    const std::size_t n = s.samples.size(), reach = Count(0.0015f);
+    std::vector<float> need(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const float a = std::abs(s.samples[i]);
+        need[i] = a > ceiling ? ceiling / a : 1.0f;
+    }
+    // The lowest need within `reach` either side, by a monotonic queue of indices.
+    std::vector<float> held(n);
+    std::vector<std::size_t> queue(n + reach + 1);
+    std::size_t head = 0, tail = 0, next = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        for (; next < n && next <= i + reach; ++next) {
+            while (tail > head && need[queue[tail - 1]] >= need[next])
+                --tail;
+            queue[tail++] = next;
+        }
+        while (queue[head] + reach < i)
+            ++head;
+        held[i] = need[queue[head]];
+    }
+    // The mean over `reach` either side of a value held over `reach` stays under each need.
+    std::vector<double> prefix(n + 1, 0.0);
+    for (std::size_t i = 0; i < n; ++i)
+        prefix[i + 1] = prefix[i] + held[i];
+    const float release = 1.0f - std::exp(-1.0f / (0.03f * kSampleRate));
+    float gain = 1.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t from = i > reach ? i - reach : 0, to = std::min(n, i + reach + 1);
+        const auto smooth =
+            static_cast<float>((prefix[to] - prefix[from]) / static_cast<double>(to - from));
+        gain = std::min(smooth, gain + (1.0f - gain) * release);
+        s.samples[i] *= gain;
+    }
+}
+
+// `original` scaled to `targetLufs` and limited under `ceiling`, into `s`. Under heavy limiting
+// a dB more gain adds well under a dB of loudness, so each step divides the error by the slope
+// the last two steps measured (a secant search) instead of adding it.
+void LevelUnder(Sound& s, const Sound& original, double targetLufs, float ceiling) {
+    double gainDb = 0.0, lastGainDb = 0.0, lastLufs = 0.0;
+    for (int pass = 0; pass < 16; ++pass) {
+        const auto gain = static_cast<float>(std::pow(10.0, gainDb / 20.0));
+        for (std::size_t i = 0; i < s.samples.size(); ++i)
+            s.samples[i] = original.samples[i] * gain;
+        Limit(s, ceiling);
         const LoudnessReport l = MeasureLoudness(s.samples.data(), s.samples.size(), kSampleRate);
         if (l.integrated < -200.0)
             return;
         const double error = targetLufs - l.integrated;
-        if (std::abs(error) < 0.05 && l.peak <= kMasterCeiling)
+        if (std::abs(error) < 0.05)
             break;
-        const auto gain = static_cast<float>(std::pow(10.0, error / 20.0));
-        for (float& x : s.samples) {
-            const float y = x * gain, a = std::abs(y);
-            x = a <= knee ? y : std::copysign(knee + room * std::tanh((a - knee) / room), y);
+        double slope = 1.0;
+        if (pass > 0 && std::abs(gainDb - lastGainDb) > 1e-6)
+            slope = std::clamp((l.integrated - lastLufs) / (gainDb - lastGainDb), 0.05, 1.0);
+        lastGainDb = gainDb;
+        lastLufs = l.integrated;
+        gainDb += std::clamp(error / slope, -24.0, 24.0);
+    }
+}
+
+// Where the sound has died away: kTailSeconds after the end of the last 10 ms window whose RMS
+// is above kTailTrimLevel (the whole length when it never falls that low).
+std::size_t TailEnd(const Sound& s) {
+    const std::size_t window = Count(0.01f), keep = Count(static_cast<float>(kTailSeconds));
+    const double limit = static_cast<double>(kTailTrimLevel) * kTailTrimLevel * window;
+    if (s.samples.size() <= window)
+        return s.samples.size();
+    double sum = 0.0;
+    std::size_t lastLoud = 0;
+    for (std::size_t i = 0; i < s.samples.size(); ++i) {
+        sum += static_cast<double>(s.samples[i]) * s.samples[i];
+        if (i >= window)
+            sum -= static_cast<double>(s.samples[i - window]) * s.samples[i - window];
+        if (sum > limit)
+            lastLoud = i + 1;
+    }
+    return std::min(s.samples.size(), lastLoud + keep + window);
+}
+
+// Levels `s` (a copy of `original`) under the sample ceiling, which comes down until the true
+// peak is under its limit too: the limiter works on samples, and the waveform between them
+// can swing further.
+void LevelAndLimit(Sound& s, const Sound& original, double targetLufs) {
+    float ceiling = kMasterCeiling;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        s = original;
+        LevelUnder(s, original, targetLufs, ceiling);
+        const double peak = MeasureTruePeak(s.samples.data(), s.samples.size());
+        if (peak <= kMasterTruePeak)
+            break;
+        ceiling *= static_cast<float>(kMasterTruePeak / peak) * 0.98f;
+    }
+}
+
+// Takes the mean off where the sound is, weighted by its magnitude: taken off evenly it would
+// leave a step standing in the silent tail.
+void RemoveDc(Sound& s) {
+    double sum = 0.0, weight = 0.0;
+    for (float x : s.samples) {
+        sum += x;
+        weight += std::abs(x);
+    }
+    if (weight <= 0.0)
+        return;
+    const auto k = static_cast<float>(sum / weight);
+    for (float& x : s.samples)
+        x -= k * std::abs(x);
+}
+
+} // namespace
+
+void Master(Sound& s, double targetLufs, bool loop, bool trimTail) {
+    if (s.samples.empty())
+        return;
+    if (!loop)
+        RemoveDc(s);
+    Sound original = s;
+    LevelAndLimit(s, original, targetLufs);
+    // Ending the sound changes which blocks the loudness counts, so it is levelled again.
+    if (!loop && trimTail) {
+        if (const std::size_t end = TailEnd(s); end < original.samples.size()) {
+            original.samples.resize(end);
+            LevelAndLimit(s, original, targetLufs);
         }
     }
-    double mean = 0.0;
-    for (float x : s.samples)
-        mean += x;
-    mean /= static_cast<double>(s.samples.size());
-    for (float& x : s.samples)
-        x -= static_cast<float>(mean);
-    if (loop)
+    if (loop) {
+        // Whole: a loop has no start or end for a step to stand at.
+        double mean = 0.0;
+        for (float x : s.samples)
+            mean += x;
+        mean /= static_cast<double>(s.samples.size());
+        for (float& x : s.samples)
+            x -= static_cast<float>(mean);
         return;
+    }
+    RemoveDc(s); // what the limiter left
     const std::size_t in = std::min(s.samples.size(), Count(0.001f));
     for (std::size_t i = 0; i < in; ++i)
         s.samples[i] *= static_cast<float>(i) / static_cast<float>(in);

@@ -62,13 +62,20 @@ void Circular(Sound& s, Filter filter) {
                      twice.samples.end());
 }
 
-/// The largest sample magnitude after mastering (−1 dBFS).
+/// The largest sample magnitude after mastering (−1 dBFS)...
 inline constexpr float kMasterCeiling = 0.89f;
+/// ...and the largest true peak (−1.3 dBTP: under the check's −1 with room for the 16-bit
+/// rounding and for meters that interpolate differently).
+inline constexpr double kMasterTruePeak = 0.861;
+/// A tail is cut once its 10 ms RMS has stayed under this (−66 dBFS, under the check's −60
+/// with room for the level to move when it is set again) for the check's kTailSeconds.
+inline constexpr float kTailTrimLevel = 0.0005f;
 
-/// Brings `s` to `targetLufs` integrated loudness under a −1 dBFS ceiling: scaled, with a soft
-/// limiter taking the peaks that would pass the ceiling; then the DC offset is removed and,
-/// unless it loops, the ends fade (1 ms in, 4 ms out) so it starts and ends at silence.
-void Master(Sound& s, double targetLufs, bool loop);
+/// Brings `s` to `targetLufs` integrated loudness under a −1 dBFS sample ceiling and the true
+/// peak limit: scaled, with a soft limiter taking the peaks that would pass; then the DC offset
+/// is removed and, unless it loops, the ends fade (1 ms in, 4 ms out) so it starts and ends at
+/// silence. With `trimTail` the sound ends once it has died away (see kTailTrimLevel).
+void Master(Sound& s, double targetLufs, bool loop, bool trimTail);
 
 /// Writes `s` as 16-bit PCM mono WAV at kSampleRate as it is (clamped to full scale); false
 /// (after printing why) when the file cannot be written or the sound is silent.

@@ -1,6 +1,8 @@
-// gunstand-sound-check: reports each generated sound's loudness and peak and fails (exit 1) on
-// clipping, a DC offset, a click at an end, a level off its target, or shots not far enough
-// above the quiet sounds. The build runs it after generating the sounds.
+// gunstand-sound-check: reports each generated sound's loudness, true peak and tail, and each
+// gun's nearest neighbour, and fails (exit 1) on clipping, a true peak over −1 dBTP, a DC offset,
+// a click at an end, a tail cut above −60 dBFS, a level off its target, shots not far enough
+// above the quiet sounds, two guns that sound alike, or a suppressed gun too close to its open
+// counterpart. The build runs it after generating the sounds.
 //
 // Usage: gunstand-sound-check --assets DIR --sounds tools/sounds.txt [--report FILE]
 #include "tools/audio/sound_check.h"
@@ -36,7 +38,8 @@ int main(int argc, char** argv) {
     }
     std::vector<tools::SoundVerdict> verdicts;
     std::string text =
-        "sound                          class  LUFS   target  max-M   peak dBFS  DC\n";
+        "sound                          class       LUFS  target  max-M  peak dBFS  dBTP  "
+        "tail dBFS  DC\n";
     int problems = 0;
     for (const tools::SoundEntry& e : entries) {
         std::vector<float> samples;
@@ -47,11 +50,11 @@ int main(int argc, char** argv) {
             v.problems.push_back(error);
         else
             v = tools::CheckSound(samples, rate, e);
-        static const char* kClass[] = {"shot", "quiet", "other", "loop"};
         char row[256];
-        std::snprintf(row, sizeof row, "%-30s %-6s %6.1f %6.1f %7.1f %8.1f %9.5f\n", e.path.c_str(),
-                      kClass[static_cast<int>(e.kind)], v.loudness.integrated, e.targetLufs,
-                      v.loudness.maxMomentary, tools::ToDb(v.loudness.peak), v.loudness.dc);
+        std::snprintf(row, sizeof row, "%-30s %-10s %6.1f %6.1f %6.1f %9.1f %6.1f %9.1f %9.5f\n",
+                      e.path.c_str(), tools::ClassName(e.kind), v.loudness.integrated, e.targetLufs,
+                      v.loudness.maxMomentary, tools::ToDb(v.loudness.peak),
+                      tools::ToDb(v.truePeak), tools::ToDb(v.loudestTail), v.loudness.dc);
         text += row;
         for (const std::string& p : v.problems) {
             std::fprintf(stderr, "gunstand-sound-check: %s: %s\n", e.path.c_str(), p.c_str());
@@ -59,9 +62,20 @@ int main(int argc, char** argv) {
         }
         verdicts.push_back(std::move(v));
     }
-    for (const std::string& p : tools::CheckBalance(entries, verdicts)) {
+    std::vector<std::string> between = tools::CheckBalance(entries, verdicts);
+    std::vector<tools::GunSpread> spreads;
+    for (std::string& p : tools::CheckGuns(entries, verdicts, &spreads))
+        between.push_back(std::move(p));
+    for (const std::string& p : between) {
         std::fprintf(stderr, "gunstand-sound-check: %s\n", p.c_str());
         ++problems;
+    }
+    text += "\ngun (first 200 ms, third-octave)  own takes dB  nearest gun        dB apart\n";
+    for (const tools::GunSpread& g : spreads) {
+        char row[256];
+        std::snprintf(row, sizeof row, "%-33s %12.2f  %-18s %8.2f\n", g.gun.c_str(), g.ownSpread,
+                      g.nearest.c_str(), g.nearestDistance);
+        text += row;
     }
     if (!report.empty()) {
         std::ofstream out(report);
