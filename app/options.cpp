@@ -97,8 +97,8 @@ namespace {
 // One option of the table below: its long name, its one-letter form (0: none), and what it sets
 // (a flag takes no value; the others take exactly one).
 struct OptionSpec {
-    std::string_view name;
-    char letter;
+    std::string_view name;   // "--name"
+    std::string_view letter; // "-x", or empty
     bool (*setValue)(Options&, const std::string& value, std::string& error);
     bool Options::*flag;
 };
@@ -153,26 +153,26 @@ bool SetSafeArea(Options& out, const std::string& v, std::string& error) {
 }
 
 constexpr OptionSpec kOptions[] = {
-    {"headless", 0, nullptr, &Options::headless},
-    {"help", 'h', nullptr, &Options::help},
-    {"verbose", 'v', nullptr, &Options::verbose},
-    {"version", 'V', nullptr, &Options::version},
-    {"gles", 0, nullptr, &Options::gles},
-    {"fullscreen", 0, nullptr, &Options::fullscreen},
-    {"offline", 0, nullptr, &Options::offline},
-    {"developer", 0, nullptr, &Options::developer},
-    {"user-dir", 0, SetText<&Options::userDir>, nullptr},
-    {"scene", 0, SetText<&Options::scene>, nullptr},
-    {"script", 0, SetText<&Options::script>, nullptr},
-    {"dump", 0, SetText<&Options::dump>, nullptr},
-    {"screenshot-dir", 0, SetText<&Options::screenshotDir>, nullptr},
-    {"content", 0, SetText<&Options::contentDir>, nullptr},
-    {"assets", 0, SetText<&Options::assetsDir>, nullptr},
-    {"frames", 0, SetFrames, nullptr},
-    {"dt", 0, SetDt, nullptr},
-    {"seed", 0, SetSeed, nullptr},
-    {"size", 0, SetSize, nullptr},
-    {"safe-area", 0, SetSafeArea, nullptr},
+    {"--headless", "", nullptr, &Options::headless},
+    {"--help", "-h", nullptr, &Options::help},
+    {"--verbose", "-v", nullptr, &Options::verbose},
+    {"--version", "-V", nullptr, &Options::version},
+    {"--gles", "", nullptr, &Options::gles},
+    {"--fullscreen", "", nullptr, &Options::fullscreen},
+    {"--offline", "", nullptr, &Options::offline},
+    {"--developer", "", nullptr, &Options::developer},
+    {"--user-dir", "", SetText<&Options::userDir>, nullptr},
+    {"--scene", "", SetText<&Options::scene>, nullptr},
+    {"--script", "", SetText<&Options::script>, nullptr},
+    {"--dump", "", SetText<&Options::dump>, nullptr},
+    {"--screenshot-dir", "", SetText<&Options::screenshotDir>, nullptr},
+    {"--content", "", SetText<&Options::contentDir>, nullptr},
+    {"--assets", "", SetText<&Options::assetsDir>, nullptr},
+    {"--frames", "", SetFrames, nullptr},
+    {"--dt", "", SetDt, nullptr},
+    {"--seed", "", SetSeed, nullptr},
+    {"--size", "", SetSize, nullptr},
+    {"--safe-area", "", SetSafeArea, nullptr},
 };
 
 const OptionSpec* FindLong(std::string_view name) {
@@ -184,7 +184,7 @@ const OptionSpec* FindLong(std::string_view name) {
 
 const OptionSpec* FindLetter(char letter) {
     for (const OptionSpec& o : kOptions)
-        if (o.letter != 0 && o.letter == letter)
+        if (o.letter.size() == 2 && o.letter[1] == letter)
             return &o;
     return nullptr;
 }
@@ -197,7 +197,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     auto once = [&](const OptionSpec& o) {
         if (seen.insert(&o).second)
             return true;
-        error = "--" + std::string(o.name) + " is given twice (keep one)";
+        error = std::string(o.name) + " is given twice (keep one)";
         return false;
     };
     bool optionsEnded = false;
@@ -227,19 +227,18 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             }
             continue;
         }
-        const std::string_view body = std::string_view(a).substr(2);
-        const auto equals = body.find('=');
-        const std::string_view name = body.substr(0, equals);
+        const auto equals = std::string_view(a).find('=');
+        const std::string_view name = std::string_view(a).substr(0, equals);
         const OptionSpec* o = FindLong(name);
         if (!o) {
-            error = "unknown option \"--" + std::string(name) + "\" (see --help)";
+            error = "unknown option \"" + std::string(name) + "\" (see --help)";
             return false;
         }
         if (!once(*o))
             return false;
         if (o->flag) {
             if (equals != std::string_view::npos) {
-                error = "--" + std::string(name) + " takes no value (\"" + a + "\")";
+                error = std::string(name) + " takes no value (\"" + a + "\")";
                 return false;
             }
             out.*(o->flag) = true;
@@ -247,11 +246,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         }
         std::string value;
         if (equals != std::string_view::npos) {
-            value = std::string(body.substr(equals + 1));
+            value = a.substr(equals + 1);
         } else if (i + 1 < args.size()) {
             value = args[++i];
         } else {
-            error = "--" + std::string(name) + " needs a value (see --help)";
+            error = std::string(name) + " needs a value (see --help)";
             return false;
         }
         if (!o->setValue(out, value, error))
