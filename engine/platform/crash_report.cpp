@@ -161,6 +161,7 @@ bool BuildIdOf(const ElfW(Phdr) * phdrs, std::size_t count, ElfW(Addr) bias, Lin
     return false;
 }
 
+#if defined(GUNSTAND_BACKTRACES)
 // The module holding `address`: its link map (load bias and name) and its ELF header in memory.
 struct Module {
     const link_map* map = nullptr;
@@ -180,7 +181,6 @@ Module ModuleOf(void* address) {
 
 // "#N MODULE +0xOFFSET" for every frame, then each module's build id, then how to resolve them.
 void PutFrames(backward::StackTrace& trace, const std::string& exe, LineBuffer& out) {
-#if defined(GUNSTAND_BACKTRACES)
     constexpr std::size_t kMaxModules = 32;
     Module seen[kMaxModules];
     std::size_t modules = 0;
@@ -226,12 +226,11 @@ void PutFrames(backward::StackTrace& trace, const std::string& exe, LineBuffer& 
             "/usr/lib/debug/.build-id/<first two digits>/<the rest>.debug) or the module itself "
             "when it is not stripped; or eu-addr2line -f -C -i -e MODULE OFFSET, which finds the "
             "debug file by itself.\n\n");
-#else
-    (void)trace;
-    (void)exe;
-    (void)out;
-#endif
 }
+#else
+// Without backward-cpp (Android) there are no frames to name.
+void PutFrames(backward::StackTrace&, const std::string&, LineBuffer&) {}
+#endif
 
 void WriteReport(const char* reason, backward::StackTrace& trace) {
     CrashState& s = State();

@@ -28,7 +28,10 @@ protected:
         : dir_(fs::temp_directory_path() /
                ("gunstand_window_state_" + std::to_string(::getpid()))) {
         fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        fs::create_directories(dir_ / "user");
+        // Other tests' windows may take the focus on a shared display; a run without a script
+        // would pause then (docs/window.md), so this player keeps playing unfocused.
+        std::ofstream(dir_ / "user/preferences.json") << R"({"KeepPlayingUnfocused": 1})";
     }
     ~WindowStateTest() override { fs::remove_all(dir_); }
 
@@ -90,7 +93,6 @@ TEST_F(WindowStateTest, APlaceOnNoDisplayIsCentredAndADamagedFileIsOneWarning) {
          "is damaged"},
     };
     std::string err;
-    fs::create_directories(dir_ / "user");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         std::ofstream(dir_ / "user/window.json") << c.file;
@@ -117,12 +119,12 @@ TEST_F(WindowStateTest, APlaceOnNoDisplayIsCentredAndADamagedFileIsOneWarning) {
 TEST_F(WindowStateTest, TheWindowsClassIsTheDesktopEntrysName) {
     if (std::system("command -v xwininfo >/dev/null 2>&1") != 0)
         GTEST_FAIL() << "xwininfo is missing (x11-utils; scripts/bootstrap)";
-    // The window is listed while the run lasts.
+    // The window is listed while the run lasts (other tests' windows may share the display).
     const std::string cmd =
         "cd '" + dir_.string() + "' && { SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy '" + Binary() +
         "' --size 320x240 --frames 600 --user-dir user >/dev/null 2>&1 & pid=$!; " +
         "for i in $(seq 100); do xwininfo -root -tree >tree.txt 2>&1; " +
-        "grep -q '\"Gunstand\"' tree.txt && break; sleep 0.1; done; kill $pid; wait $pid; true; }";
+        "grep -q 'com.gunstand' tree.txt && break; sleep 0.1; done; kill $pid; wait $pid; true; }";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     const std::string tree = ReadText(dir_ / "tree.txt");
     EXPECT_NE(tree.find("\"Gunstand\": (\"com.gunstand.simulator\" \"com.gunstand.simulator\")"),
