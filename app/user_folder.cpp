@@ -49,7 +49,8 @@ std::string XdgBase(const char* variable, const char* fallback) {
 
 // Where each entry of the old folder belongs.
 const std::string& NewHomeOf(const std::string& name, const UserFolders& folders) {
-    if (name == "preferences.json" || name == "gamecontrollerdb.txt")
+    // preferences.json and what its saves leave beside it (.damaged copies kept aside).
+    if (name.rfind("preferences.json", 0) == 0 || name == "gamecontrollerdb.txt")
         return folders.config;
     if (name == "logs" || name == "crashes")
         return folders.state;

@@ -514,6 +514,7 @@ protected:
     std::vector<Kept> FillOldFolder() {
         const std::vector<Kept> kept = {
             {"preferences.json", ".config/gunstand/preferences.json"},
+            {"preferences.json.damaged", ".config/gunstand/preferences.json.damaged"},
             {"gamecontrollerdb.txt", ".config/gunstand/gamecontrollerdb.txt"},
             {"logs/gunstand-20260101T000000Z-11.log",
              ".local/state/gunstand/logs/gunstand-20260101T000000Z-11.log"},
@@ -596,7 +597,7 @@ TEST_F(PlayerFolders, AFailedMoveLeavesTheOldFilesAndSaysSoOnce) {
     const auto warnings = std::count(r.err.begin(), r.err.end(), '\n');
     EXPECT_EQ(warnings, 2) << r.err; // the move, and the crash the old folder told of
     EXPECT_NE(
-        r.err.find("2 of the player's files of an older version stay in " + OldFolder().string()),
+        r.err.find("3 of the player's files of an older version stay in " + OldFolder().string()),
         std::string::npos)
         << r.err;
     for (const Kept& k : kept) {

@@ -86,24 +86,30 @@ TEST(CrashResolve, AStrippedCopysReportResolvesWithTheSplitDebugFile) {
         "#[0-9]+ " +
         std::regex_replace(probe.string(), std::regex("[.^$|()\\[\\]{}*+?\\\\]"), "\\$&") +
         " \\+(0x[0-9a-f]+)");
-    std::string resolved, resolvedByElfutils;
+    // eu-addr2line is given the stripped module only: it finds the debug file itself, and reads
+    // what it would read from that file directly (elfutils 0.188 has no lines of clang 14's
+    // DWARF 5, so the file and line are compared, not required).
+    const bool elfutils = Have("eu-addr2line");
+    std::string resolved, resolvedByElfutils, resolvedFromDebugFile;
     for (auto it = std::sregex_iterator(report.begin(), report.end(), frame);
          it != std::sregex_iterator(); ++it) {
         const std::string offset = (*it)[1];
         resolved += Shell("addr2line -f -C -e " + q + "/crash_probe.debug " + offset).out;
-        if (Have("eu-addr2line"))
+        if (elfutils) {
             resolvedByElfutils +=
                 Shell("eu-addr2line -f -C -e '" + probe.string() + "' " + offset).out;
+            resolvedFromDebugFile +=
+                Shell("eu-addr2line -f -C -e " + q + "/crash_probe.debug " + offset).out;
+        }
     }
     ASSERT_FALSE(resolved.empty()) << "no frame of the program in the report:\n" << report;
     EXPECT_NE(resolved.find("FaultInTheProbe"), std::string::npos) << resolved;
     EXPECT_NE(resolved.find("crash_probe.cpp:"), std::string::npos) << resolved;
     EXPECT_NE(resolved.find("main"), std::string::npos) << resolved;
-    if (Have("eu-addr2line")) {
+    if (elfutils) {
         EXPECT_NE(resolvedByElfutils.find("FaultInTheProbe"), std::string::npos)
             << resolvedByElfutils;
-        EXPECT_NE(resolvedByElfutils.find("crash_probe.cpp:"), std::string::npos)
-            << resolvedByElfutils;
+        EXPECT_EQ(resolvedByElfutils, resolvedFromDebugFile);
     }
 }
 

@@ -21,8 +21,10 @@ using AlsaErrorHandler = void (*)(const char* file, int line, const char* functi
                                   const char* fmt, ...);
 using SetAlsaErrorHandler = int (*)(AlsaErrorHandler);
 
-void LogAlsaMessage(const char* /*file*/, int /*line*/, const char* function, int /*err*/,
-                    const char* fmt, ...) {
+// printf-like, as ALSA calls it; the format comes from the library itself.
+[[gnu::format(printf, 5, 6)]] void LogAlsaMessage(const char* /*file*/, int /*line*/,
+                                                  const char* function, int /*err*/,
+                                                  const char* fmt, ...) {
     char text[512];
     va_list args;
     va_start(args, fmt);
