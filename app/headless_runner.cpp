@@ -98,7 +98,7 @@ int RunHeadless(const Options& options, const std::string& executablePath) {
         return kExitStartFailed;
 
     // The log file and crash reports go to the player's folder; the preferences do not.
-    const UserFiles userFiles = StartUserFiles(UserFolder(options, CompanyName(contentDir)));
+    const UserFiles userFiles = StartUserFiles(FindUserFolders(options, CompanyName(contentDir)));
     const std::string prefsDir = HeadlessPrefsDir();
     const std::string assetsDir = FindAssetsDir(options.assetsDir, executablePath);
     int status = 0;

@@ -58,6 +58,8 @@ std::string UsageText() {
         kDeveloperByDefault ? "                        (this build: every run is one)\n" : "";
     return std::string(
                "usage: gunstand [options]\n"
+               "A value goes after the option's name as its next argument or after \"=\"\n"
+               "(--size 800x600, --size=800x600); \"--\" ends the options.\n"
                "  --headless            run without window or sound card\n"
                "  --scene NAME          start at scene NAME (default: the build's first scene)\n"
                "  --script FILE         play scripted input from FILE\n"
@@ -68,6 +70,7 @@ std::string UsageText() {
                "  --dump FILE           write the state dump to FILE at exit\n"
                "  --screenshot-dir DIR  where the script's shot commands save\n"
                "  --size WxH            window (or headless screen) size in pixels\n"
+               "                        (default: the last window's, else 1920x1080)\n"
                "  --fullscreen          open the window full screen\n"
                "  --gles                draw with GLES 3.0 (as on phones) rather than GL 3.3 core\n"
                "  --safe-area L,T,R,B   simulate a phone's safe-area insets in pixels\n"
@@ -79,111 +82,179 @@ std::string UsageText() {
            "                        near the executable; also GUNSTAND_CONTENT_DIR)\n"
            "  --assets DIR          generated sprites and sounds (default: assets/ beside the\n"
            "                        executable; also GUNSTAND_ASSETS_DIR)\n"
-           "  --user-dir DIR        the player's folder: preferences, logs, crash reports,\n"
-           "                        screenshots (also GUNSTAND_USER_DIR)\n"
-           "  --verbose, -v         every log line on the terminal (default: warnings and\n"
+           "  --user-dir DIR        one folder for all the player's files: preferences, window\n"
+           "                        state, logs, crash reports, screenshots (also\n"
+           "                        GUNSTAND_USER_DIR; default: the XDG folders, see the manual)\n"
+           "  -v, --verbose         every log line on the terminal (default: warnings and\n"
            "                        errors; the log file always has every line)\n"
-           "  --version             print the version and the commit\n"
-           "  --help                show this text\n"
+           "  -V, --version         print the version and the commit\n"
+           "  -h, --help            show this text\n"
            "exit status: 0 done, 1 start-up failed, 2 the script failed\n";
 }
 
+namespace {
+
+// One option of the table below: its long name, its one-letter form (0: none), and what it sets
+// (a flag takes no value; the others take exactly one).
+struct OptionSpec {
+    std::string_view name;   // "--name"
+    std::string_view letter; // "-x", or empty
+    bool (*setValue)(Options&, const std::string& value, std::string& error);
+    bool Options::*flag;
+};
+
+template <std::string Options::*Field>
+bool SetText(Options& out, const std::string& value, std::string&) {
+    out.*Field = value;
+    return true;
+}
+
+bool SetFrames(Options& out, const std::string& v, std::string& error) {
+    std::int64_t n = 0;
+    if (!ParseNumber(std::string_view(v), n) || n < 0)
+        return error = "--frames: \"" + v + "\" is not a whole number of frames", false;
+    out.frames = n;
+    return true;
+}
+
+bool SetDt(Options& out, const std::string& v, std::string& error) {
+    float dt = 0.0f;
+    if (!ParseNumber(std::string_view(v), dt) || !std::isfinite(dt) || dt < kMinOptionDt ||
+        dt > kMaxOptionDt)
+        return error = "--dt: \"" + v + "\" is not a frame time in seconds from 0.0001 to 1", false;
+    out.dt = dt;
+    return true;
+}
+
+bool SetSeed(Options& out, const std::string& v, std::string& error) {
+    std::uint32_t seed = 0;
+    if (!ParseNumber(std::string_view(v), seed))
+        return error = "--seed: \"" + v + "\" is not a whole number from 0 to 4294967295", false;
+    out.seed = seed;
+    return true;
+}
+
+bool SetSize(Options& out, const std::string& v, std::string& error) {
+    int w = 0, h = 0;
+    if (!ParseSize(v, w, h))
+        return error = "--size: \"" + v + "\" is not WIDTHxHEIGHT (e.g. 1280x720)", false;
+    out.width = w;
+    out.height = h;
+    out.sizeGiven = true;
+    return true;
+}
+
+bool SetSafeArea(Options& out, const std::string& v, std::string& error) {
+    if (!ParseInsets(v, out.safeArea))
+        return error = "--safe-area: \"" + v +
+                       "\" is not LEFT,TOP,RIGHT,BOTTOM in pixels (e.g. 90,0,90,40)",
+               false;
+    return true;
+}
+
+constexpr OptionSpec kOptions[] = {
+    {"--headless", "", nullptr, &Options::headless},
+    {"--help", "-h", nullptr, &Options::help},
+    {"--verbose", "-v", nullptr, &Options::verbose},
+    {"--version", "-V", nullptr, &Options::version},
+    {"--gles", "", nullptr, &Options::gles},
+    {"--fullscreen", "", nullptr, &Options::fullscreen},
+    {"--offline", "", nullptr, &Options::offline},
+    {"--developer", "", nullptr, &Options::developer},
+    {"--user-dir", "", SetText<&Options::userDir>, nullptr},
+    {"--scene", "", SetText<&Options::scene>, nullptr},
+    {"--script", "", SetText<&Options::script>, nullptr},
+    {"--dump", "", SetText<&Options::dump>, nullptr},
+    {"--screenshot-dir", "", SetText<&Options::screenshotDir>, nullptr},
+    {"--content", "", SetText<&Options::contentDir>, nullptr},
+    {"--assets", "", SetText<&Options::assetsDir>, nullptr},
+    {"--frames", "", SetFrames, nullptr},
+    {"--dt", "", SetDt, nullptr},
+    {"--seed", "", SetSeed, nullptr},
+    {"--size", "", SetSize, nullptr},
+    {"--safe-area", "", SetSafeArea, nullptr},
+};
+
+const OptionSpec* FindLong(std::string_view name) {
+    for (const OptionSpec& o : kOptions)
+        if (o.name == name)
+            return &o;
+    return nullptr;
+}
+
+const OptionSpec* FindLetter(char letter) {
+    for (const OptionSpec& o : kOptions)
+        if (o.letter.size() == 2 && o.letter[1] == letter)
+            return &o;
+    return nullptr;
+}
+
+} // namespace
+
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
-    std::set<std::string_view> seen;
+    // A second value would silently win over the first; say which one is doubled instead.
+    std::set<const OptionSpec*> seen;
+    auto once = [&](const OptionSpec& o) {
+        if (seen.insert(&o).second)
+            return true;
+        error = std::string(o.name) + " is given twice (keep one)";
+        return false;
+    };
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        // A second value would silently win over the first; say which one is doubled instead.
-        if (a.rfind("--", 0) == 0 && !seen.insert(a).second) {
-            error = a + " is given twice (keep one)";
+        if (optionsEnded || a.size() < 2 || a[0] != '-') {
+            // The game takes no file or word of its own: anything else is a mistake to name.
+            error = "unexpected argument \"" + a + "\" (options start with \"--\"; see --help)";
             return false;
         }
-        auto value = [&](std::string& v) {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value (see --help)";
+        if (a == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (a[1] != '-') {
+            // One-letter flags, alone or together ("-vV").
+            for (std::size_t k = 1; k < a.size(); ++k) {
+                const OptionSpec* o = FindLetter(a[k]);
+                if (!o) {
+                    error = "unknown option \"-" + std::string(1, a[k]) + "\" in \"" + a +
+                            "\" (see --help)";
+                    return false;
+                }
+                if (!once(*o))
+                    return false;
+                out.*(o->flag) = true;
+            }
+            continue;
+        }
+        const auto equals = std::string_view(a).find('=');
+        const std::string_view name = std::string_view(a).substr(0, equals);
+        const OptionSpec* o = FindLong(name);
+        if (!o) {
+            error = "unknown option \"" + std::string(name) + "\" (see --help)";
+            return false;
+        }
+        if (!once(*o))
+            return false;
+        if (o->flag) {
+            if (equals != std::string_view::npos) {
+                error = std::string(name) + " takes no value (\"" + a + "\")";
                 return false;
             }
-            v = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--headless") {
-            out.headless = true;
-        } else if (a == "--help" || a == "-h") {
-            out.help = true;
-        } else if (a == "--verbose" || a == "-v") {
-            out.verbose = true;
-        } else if (a == "--user-dir") {
-            if (!value(out.userDir))
-                return false;
-        } else if (a == "--version") {
-            out.version = true;
-        } else if (a == "--gles") {
-            out.gles = true;
-        } else if (a == "--fullscreen") {
-            out.fullscreen = true;
-        } else if (a == "--offline") {
-            out.offline = true;
-        } else if (a == "--developer") {
-            out.developer = true;
-        } else if (a == "--scene") {
-            if (!value(out.scene))
-                return false;
-        } else if (a == "--script") {
-            if (!value(out.script))
-                return false;
-        } else if (a == "--dump") {
-            if (!value(out.dump))
-                return false;
-        } else if (a == "--screenshot-dir") {
-            if (!value(out.screenshotDir))
-                return false;
-        } else if (a == "--content") {
-            if (!value(out.contentDir))
-                return false;
-        } else if (a == "--assets") {
-            if (!value(out.assetsDir))
-                return false;
-        } else if (a == "--frames") {
-            if (!value(v))
-                return false;
-            std::int64_t n = 0;
-            if (!ParseNumber(std::string_view(v), n) || n < 0)
-                return error = "--frames: \"" + v + "\" is not a whole number of frames", false;
-            out.frames = n;
-        } else if (a == "--dt") {
-            if (!value(v))
-                return false;
-            float dt = 0.0f;
-            if (!ParseNumber(std::string_view(v), dt) || !std::isfinite(dt) || dt < kMinOptionDt ||
-                dt > kMaxOptionDt)
-                return error =
-                           "--dt: \"" + v + "\" is not a frame time in seconds from 0.0001 to 1",
-                       false;
-            out.dt = dt;
-        } else if (a == "--seed") {
-            if (!value(v))
-                return false;
-            std::uint32_t seed = 0;
-            if (!ParseNumber(std::string_view(v), seed))
-                return error = "--seed: \"" + v + "\" is not a whole number from 0 to 4294967295",
-                       false;
-            out.seed = seed;
-        } else if (a == "--size") {
-            if (!value(v))
-                return false;
-            if (!ParseSize(v, out.width, out.height))
-                return error = "--size: \"" + v + "\" is not WIDTHxHEIGHT (e.g. 1280x720)", false;
-        } else if (a == "--safe-area") {
-            if (!value(v))
-                return false;
-            if (!ParseInsets(v, out.safeArea))
-                return error = "--safe-area: \"" + v +
-                               "\" is not LEFT,TOP,RIGHT,BOTTOM in pixels (e.g. 90,0,90,40)",
-                       false;
+            out.*(o->flag) = true;
+            continue;
+        }
+        std::string value;
+        if (equals != std::string_view::npos) {
+            value = a.substr(equals + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
         } else {
-            error = "unknown option \"" + a + "\" (see --help)";
+            error = std::string(name) + " needs a value (see --help)";
             return false;
         }
+        if (!o->setValue(out, value, error))
+            return false;
     }
     return true;
 }

@@ -48,6 +48,8 @@ struct Options {
     /// Window or headless frame size in pixels.
     int width = 1920;
     int height = 1080;
+    /// --size was given: it wins over the window size the last run left.
+    bool sizeGiven = false;
     /// Simulated safe-area insets in pixels (a phone's notch and corners on the desktop).
     engine::ScreenInsets safeArea;
 };
@@ -58,7 +60,10 @@ inline constexpr float kMaxOptionDt = 1.0f;
 /// that the run never ends.
 inline constexpr float kMinOptionDt = 1e-4f;
 
-/// Parses argv; false with a one-line reason in `error` on a bad, unknown or repeated option.
+/// Parses argv in the GNU forms: "--name value" and "--name=value", one-letter flags alone or
+/// together ("-v", "-vV"), "--" ending the options. False with a one-line reason in `error` on a
+/// bad, unknown or repeated option, a value given to a flag, or any argument that is no option
+/// (the game takes none).
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
 
 /// The --help text.

@@ -17,4 +17,12 @@ const char* DataFolderFromBinary() {
     return GUNSTAND_DATA_FROM_BINARY;
 }
 
+const char* AppId() {
+    return GUNSTAND_APP_ID;
+}
+
+const char* SystemFontFile() {
+    return GUNSTAND_SYSTEM_FONT_FILE;
+}
+
 } // namespace app

@@ -9,6 +9,8 @@
 #include "app/start_scene.h"
 #include "app/summary_line.h"
 #include "app/user_folder.h"
+#include "app/version.h"
+#include "app/window_state.h"
 #include "engine/audio/sdl/sdl_mixer_device.h"
 #include "engine/automation/script_player.h"
 #include "engine/core/log.h"
@@ -74,11 +76,16 @@ int RunWindow(const Options& options, const std::string& executablePath) {
     if (contentDir.empty())
         return kExitStartFailed;
     const std::string assetsDir = FindAssetsDir(options.assetsDir, executablePath);
-    const std::string fontPath = assetsDir.empty() ? "" : assetsDir + "/Font/DejaVuSans.ttf";
+    // The game's own copy of the font, or the system's where the package uses that (the usual
+    // font folders are searched after either).
+    const std::string fontPath = *SystemFontFile()   ? SystemFontFile()
+                                 : assetsDir.empty() ? ""
+                                                     : assetsDir + "/Font/DejaVuSans.ttf";
     // The log file first, so that every line of the start reaches it.
     const std::string company = CompanyName(contentDir);
-    const UserFiles userFiles = StartUserFiles(UserFolder(options, company));
-    std::string prefsDir = userFiles.folder;
+    const UserFiles userFiles = StartUserFiles(FindUserFolders(options, company));
+    const UserFolders& folders = userFiles.folders;
+    std::string prefsDir = folders.config;
     if (prefsDir.empty()) {
         std::error_code ec;
         prefsDir = (std::filesystem::temp_directory_path(ec) / "gunstand-prefs").string();
@@ -100,7 +107,7 @@ int RunWindow(const Options& options, const std::string& executablePath) {
     // launcher), and so may the sound device's open (a sound server started on demand). So the
     // threads below start after the first and have ended before the second begins.
     engine::sdl::SdlWindow window;
-    if (!window.StartVideo())
+    if (!window.StartVideo(AppId()))
         return kExitStartFailed;
 
     // While the window opens (libGL and the driver load, ~50 ms) other threads do the first
@@ -123,6 +130,20 @@ int RunWindow(const Options& options, const std::string& executablePath) {
     windowOptions.height = options.height;
     windowOptions.fullscreen = options.fullscreen;
     windowOptions.preferGles = options.gles;
+    // The window opens where the player left it; --size still sets the size. A scripted run
+    // opens what it asks for and leaves the file alone.
+    const std::string windowStatePath =
+        options.script.empty() && !folders.state.empty() ? folders.state + "/window.json" : "";
+    if (WindowState last; !windowStatePath.empty() && ReadWindowState(windowStatePath, last)) {
+        windowOptions.positioned = true;
+        windowOptions.x = last.x;
+        windowOptions.y = last.y;
+        if (!options.sizeGiven) {
+            windowOptions.width = last.width;
+            windowOptions.height = last.height;
+        }
+        windowOptions.fullscreen = options.fullscreen || last.fullscreen;
+    }
     if (!window.Open(windowOptions))
         return kExitStartFailed;
     startup.TakeInto(setup);
@@ -150,7 +171,10 @@ int RunWindow(const Options& options, const std::string& executablePath) {
             w.AddSystemAs<engine::PlatformServices, engine::sdl::SdlPlatform>(w, &window);
         platform.SetCompanyName(company);
         platform.SetDataPath(contentDir);
-        platform.SetPersistentDataPath(prefsDir);
+        // The game's own files (the developer's screenshots) go with the player's data; a
+        // scripted run's to its throwaway folder.
+        platform.SetPersistentDataPath(
+            options.script.empty() && !folders.data.empty() ? folders.data : prefsDir);
         platform.SimulateSafeArea(options.safeArea);
     };
     setup.pendingAudioDevice = std::move(audioDevice);
@@ -169,8 +193,9 @@ int RunWindow(const Options& options, const std::string& executablePath) {
 
     // Pads SDL does not know: the player's own mapping file, then the game's.
     engine::sdl::AddControllerMappings(
-        {userFiles.folder + "/gamecontrollerdb.txt", contentDir + "/config/gamecontrollerdb.txt"});
-    engine::sdl::SdlAppLifecycle lifecycle(world, &renderer, userFiles.folder + "/screenshots");
+        {folders.config + "/gamecontrollerdb.txt", contentDir + "/config/gamecontrollerdb.txt"});
+    engine::sdl::SdlAppLifecycle lifecycle(
+        world, &renderer, folders.data.empty() ? "screenshots" : folders.data + "/screenshots");
 
     std::string scene;
     std::optional<engine::ScriptPlayer> player;
@@ -219,6 +244,11 @@ int RunWindow(const Options& options, const std::string& executablePath) {
         last = now;
     }
 
+    if (!windowStatePath.empty()) {
+        const SDL_Rect bounds = window.windowedBounds();
+        WriteWindowState(windowStatePath,
+                         {bounds.x, bounds.y, bounds.w, bounds.h, window.fullScreen()});
+    }
     if (!options.dump.empty() && !engine::WriteStateDump(world, options.dump) && status == kExitOk)
         status = kExitStartFailed;
     PrintSummary(

@@ -1,5 +1,7 @@
 // Crash reports: see crash_report.h. backward-cpp walks the stack and reads the names, files and
-// lines from the binary's debug information through libdw.
+// lines from the binary's debug information through libdw. Before those, every frame is written
+// as its module and offset, with each module's build id, so that a report of a stripped,
+// packaged build can be resolved later against its split debug files.
 //
 // Hazard: a signal handler may run anywhere, also inside malloc; writing a backtrace is not
 // async-signal-safe. That is accepted (the process is going down anyway): the report file is
@@ -33,7 +35,10 @@
 #include <system_error>
 #include <vector>
 
+#include <dlfcn.h>
+#include <elf.h>
 #include <fcntl.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,8 +55,10 @@ constexpr off_t kReportRoom = 64 << 10;
 struct CrashState {
     std::string folder;
     std::string header;
-    std::string path; // made at install time; a handler allocates as little as it can
-    int fd = -1;      // `path`, opened at install time; -1 once removed at exit
+    std::string path;  // made at install time; a handler allocates as little as it can
+    std::string build; // "Build id: …", made at install time
+    std::string exe;   // the executable's own path (dladdr names it as it was started)
+    int fd = -1;       // `path`, opened at install time; -1 once removed at exit
     bool atExitSet = false;
     std::atomic<bool> reporting{false};
     std::vector<char> altStack;
@@ -94,6 +101,137 @@ int WriteAll(int fd, std::string_view text) {
     return 0;
 }
 
+// A fixed buffer the frame lines are put together in, on the handler's stack: no allocation.
+struct LineBuffer {
+    char text[16 << 10];
+    std::size_t used = 0;
+    void Put(std::string_view s) {
+        const std::size_t n = std::min(s.size(), sizeof text - used);
+        std::memcpy(text + used, s.data(), n);
+        used += n;
+    }
+    void Hex(std::uintptr_t v) {
+        char digits[2 + 2 * sizeof v];
+        int i = static_cast<int>(sizeof digits);
+        do {
+            digits[--i] = "0123456789abcdef"[v & 0xf];
+            v >>= 4;
+        } while (v != 0);
+        digits[--i] = 'x';
+        digits[--i] = '0';
+        Put(std::string_view(digits + i, sizeof digits - static_cast<std::size_t>(i)));
+    }
+    void Number(std::size_t v) {
+        char digits[24];
+        int i = static_cast<int>(sizeof digits);
+        do {
+            digits[--i] = static_cast<char>('0' + v % 10);
+            v /= 10;
+        } while (v != 0);
+        Put(std::string_view(digits + i, sizeof digits - static_cast<std::size_t>(i)));
+    }
+    std::string_view View() const { return {text, used}; }
+};
+
+// The GNU build id among an object's program headers, as hex into `out`; false without one.
+bool BuildIdOf(const ElfW(Phdr) * phdrs, std::size_t count, ElfW(Addr) bias, LineBuffer& out) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (phdrs[i].p_type != PT_NOTE)
+            continue;
+        const auto* p = reinterpret_cast<const unsigned char*>(bias + phdrs[i].p_vaddr);
+        const unsigned char* end = p + phdrs[i].p_memsz;
+        while (p + sizeof(ElfW(Nhdr)) <= end) {
+            const auto* note = reinterpret_cast<const ElfW(Nhdr)*>(p);
+            const unsigned char* name = p + sizeof(ElfW(Nhdr));
+            const unsigned char* desc = name + ((note->n_namesz + 3u) & ~3u);
+            if (desc + note->n_descsz > end)
+                break;
+            if (note->n_type == NT_GNU_BUILD_ID && note->n_namesz == 4 &&
+                std::memcmp(name, "GNU", 4) == 0) {
+                for (std::size_t k = 0; k < note->n_descsz; ++k) {
+                    const char pair[2] = {"0123456789abcdef"[desc[k] >> 4],
+                                          "0123456789abcdef"[desc[k] & 0xf]};
+                    out.Put(std::string_view(pair, 2));
+                }
+                return true;
+            }
+            p = desc + ((note->n_descsz + 3u) & ~3u);
+        }
+    }
+    return false;
+}
+
+#if defined(GUNSTAND_BACKTRACES)
+// The module holding `address`: its link map (load bias and name) and its ELF header in memory.
+struct Module {
+    const link_map* map = nullptr;
+    const ElfW(Ehdr) * header = nullptr;
+};
+
+Module ModuleOf(void* address) {
+    Dl_info info{};
+    void* extra = nullptr;
+    if (dladdr1(address, &info, &extra, RTLD_DL_LINKMAP) == 0 || !extra || !info.dli_fbase)
+        return {};
+    const auto* header = static_cast<const ElfW(Ehdr)*>(info.dli_fbase);
+    if (std::memcmp(header->e_ident, ELFMAG, SELFMAG) != 0)
+        return {static_cast<const link_map*>(extra), nullptr};
+    return {static_cast<const link_map*>(extra), header};
+}
+
+// "#N MODULE +0xOFFSET" for every frame, then each module's build id, then how to resolve them.
+void PutFrames(backward::StackTrace& trace, const std::string& exe, LineBuffer& out) {
+    constexpr std::size_t kMaxModules = 32;
+    Module seen[kMaxModules];
+    std::size_t modules = 0;
+    out.Put("Frames (module and offset, for addr2line):\n");
+    for (std::size_t i = 0; i < trace.size(); ++i) {
+        void* address = trace[i].addr;
+        const Module m = address ? ModuleOf(address) : Module{};
+        out.Put("#");
+        out.Number(i);
+        out.Put(" ");
+        if (!m.map) {
+            out.Hex(reinterpret_cast<std::uintptr_t>(address));
+            out.Put(" (in no module)\n");
+            continue;
+        }
+        const char* name = m.map->l_name && *m.map->l_name ? m.map->l_name : exe.c_str();
+        out.Put(name);
+        out.Put(" +");
+        out.Hex(reinterpret_cast<std::uintptr_t>(address) - m.map->l_addr);
+        out.Put("\n");
+        std::size_t k = 0;
+        while (k < modules && seen[k].map != m.map)
+            ++k;
+        if (k == modules && modules < kMaxModules)
+            seen[modules++] = m;
+    }
+    out.Put("Modules:\n");
+    for (std::size_t k = 0; k < modules; ++k) {
+        const Module& m = seen[k];
+        out.Put("  ");
+        out.Put(m.map->l_name && *m.map->l_name ? m.map->l_name : exe.c_str());
+        out.Put(" build id ");
+        const auto* phdrs =
+            m.header ? reinterpret_cast<const ElfW(Phdr)*>(
+                           reinterpret_cast<const unsigned char*>(m.header) + m.header->e_phoff)
+                     : nullptr;
+        if (!phdrs || !BuildIdOf(phdrs, m.header->e_phnum, m.map->l_addr, out))
+            out.Put("(none)");
+        out.Put("\n");
+    }
+    out.Put("To resolve a frame: addr2line -f -C -i -e DEBUGFILE OFFSET, where DEBUGFILE is the "
+            "module's split debug file (found by its build id: "
+            "/usr/lib/debug/.build-id/<first two digits>/<the rest>.debug) or the module itself "
+            "when it is not stripped; or eu-addr2line -f -C -i -e MODULE OFFSET, which finds the "
+            "debug file by itself.\n\n");
+}
+#else
+// Without backward-cpp (Android) there are no frames to name.
+void PutFrames(backward::StackTrace&, const std::string&, LineBuffer&) {}
+#endif
+
 void WriteReport(const char* reason, backward::StackTrace& trace) {
     CrashState& s = State();
     // A file size limit must fail the write, not end the process by SIGXFSZ halfway.
@@ -103,8 +241,14 @@ void WriteReport(const char* reason, backward::StackTrace& trace) {
         fd = ::open(s.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     // The reason and the build go out before the backtrace is resolved: a resolver that faults
     // in a damaged process still leaves a report that says what happened.
-    const std::string head = std::string("Gunstand crashed: ") + reason + "\n" + s.header + "\n\n";
+    const std::string head =
+        std::string("Gunstand crashed: ") + reason + "\n" + s.header + "\n" + s.build + "\n\n";
     int failed = fd < 0 ? errno : WriteAll(fd, head);
+    // Then the frames as modules and offsets, which need no debug information to write.
+    LineBuffer frames;
+    PutFrames(trace, s.exe, frames);
+    if (fd >= 0 && failed == 0)
+        failed = WriteAll(fd, frames.View());
     std::ostringstream text;
     backward::Printer printer;
     printer.address = true;
@@ -136,7 +280,23 @@ void WriteReport(const char* reason, backward::StackTrace& trace) {
     }
     std::fflush(stderr);
     WriteAll(2, head);
+    WriteAll(2, frames.View());
     WriteAll(2, backtrace);
+}
+
+// "Build id: HEX (PATH)" of the running executable.
+std::string ExecutableBuildLine(const std::string& exe) {
+    LineBuffer id;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            // The first object is the executable itself.
+            BuildIdOf(info->dlpi_phdr, info->dlpi_phnum, info->dlpi_addr,
+                      *static_cast<LineBuffer*>(data));
+            return 1;
+        },
+        &id);
+    return "Build id: " + (id.used ? std::string(id.View()) : std::string("(none)")) + " (" + exe +
+           ")";
 }
 
 // At a normal end of the process: the report opened at start was not needed.
@@ -220,6 +380,9 @@ void OnTerminate() {
 bool InstallCrashReport(const CrashReportSettings& settings) {
     CrashState& s = State();
     s.header = settings.header;
+    std::error_code exeEc;
+    s.exe = std::filesystem::read_symlink("/proc/self/exe", exeEc).string();
+    s.build = ExecutableBuildLine(s.exe);
     bool ok = true;
     std::error_code ec;
     std::filesystem::create_directories(settings.folder, ec);

@@ -47,10 +47,11 @@ protected:
         fs::remove_all(dir_);
     }
 
-    // Runs gunstand in the test's own folder with `args`.
-    Result Run(const std::string& args) {
-        const std::string cmd = "cd '" + dir_.string() + "' && '" + binary_.string() + "' " + args +
-                                " >out.txt 2>err.txt";
+    // Runs gunstand in the test's own folder with `args`, after `env` (a command such as
+    // "env -u NAME") when given.
+    Result Run(const std::string& args, const std::string& env = "") {
+        const std::string cmd = "cd '" + dir_.string() + "' && " + env + " '" + binary_.string() +
+                                "' " + args + " >out.txt 2>err.txt";
         const int raw = std::system(cmd.c_str());
         Result r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -139,7 +140,9 @@ TEST_F(GunstandBinary, ExitStatuses) {
         {"--frames 1 --frames 2", "", 1, "--frames is given twice"},
         {"--scene Demo --frames 1 --scene GamePlay", "", 1, "--scene is given twice"},
         {"--developer --frames 1 --developer", "", 1, "--developer is given twice"},
-        {"--developer=1 --frames 1", "", 1, "unknown option \"--developer=1\""},
+        {"--developer=1 --frames 1", "", 1, "--developer takes no value"},
+        {"--frames=3 --size=320x240 --", "", 0, ""},
+        {"--frames 3 -- Demo", "", 1, "unexpected argument \"Demo\""},
         {"--frames 1 --dt 1e30", "", 1, "--dt: \"1e30\" is not a frame time"},
         {"--frames 1 --dt nan", "", 1, "--dt: \"nan\" is not a frame time"},
         {"--frames 1 --dt inf", "", 1, "--dt: \"inf\" is not a frame time"},
@@ -483,3 +486,125 @@ TEST_F(GunstandBinary, TheDeveloperKeysActOnlyInADevelopersRun) {
 }
 
 } // namespace
+
+// The player's folders without --user-dir: XDG's, each with its fallback under HOME.
+class PlayerFolders : public GunstandBinary {
+protected:
+    // A headless run with HOME set to the test's "home" and of the XDG variables only those in
+    // `xdg` ("NAME=VALUE ...").
+    Result RunEnv(const std::string& xdg, const std::string& args) {
+        return Run("--headless --frames 1 " + args,
+                   "env -u GUNSTAND_USER_DIR -u XDG_CONFIG_HOME -u XDG_STATE_HOME -u XDG_DATA_HOME "
+                   "HOME='" +
+                       home_.string() + "' " + xdg);
+    }
+    void SetUp() override {
+        GunstandBinary::SetUp();
+        home_ = dir_ / "home";
+        fs::create_directories(home_);
+    }
+    // An older build's folder: SDL's pref path for the config's company.
+    fs::path OldFolder() const { return home_ / ".local/share/Gunstand Studio/Gunstand"; }
+
+    // Every file an older build may have left, by its path under the old folder.
+    struct Kept {
+        std::string path;    // under the old folder
+        std::string arrives; // where it must arrive, under HOME
+    };
+    std::vector<Kept> FillOldFolder() {
+        const std::vector<Kept> kept = {
+            {"preferences.json", ".config/gunstand/preferences.json"},
+            {"preferences.json.damaged", ".config/gunstand/preferences.json.damaged"},
+            {"gamecontrollerdb.txt", ".config/gunstand/gamecontrollerdb.txt"},
+            {"logs/gunstand-20260101T000000Z-11.log",
+             ".local/state/gunstand/logs/gunstand-20260101T000000Z-11.log"},
+            {"crashes/crash-20260101T000000Z-11.txt",
+             ".local/state/gunstand/crashes/crash-20260101T000000Z-11.txt"},
+            {"screenshots/screenshot-20260101T000000Z-11-1.png",
+             ".local/share/gunstand/screenshots/screenshot-20260101T000000Z-11-1.png"},
+            {"notes.txt", ".local/share/gunstand/notes.txt"},
+        };
+        for (const Kept& k : kept) {
+            fs::create_directories((OldFolder() / k.path).parent_path());
+            std::ofstream(OldFolder() / k.path) << "kept: " << k.path << "\n";
+        }
+        return kept;
+    }
+    fs::path home_;
+};
+
+TEST_F(PlayerFolders, EachKindOfFileGoesToItsXdgFolder) {
+    struct Case {
+        std::string xdg;
+        fs::path config, state;
+    };
+    const Case cases[] = {
+        {"", home_ / ".config/gunstand", home_ / ".local/state/gunstand"},
+        {"XDG_CONFIG_HOME='" + (dir_ / "cfg").string() + "' XDG_STATE_HOME='" +
+             (dir_ / "st").string() + "'",
+         dir_ / "cfg/gunstand", dir_ / "st/gunstand"},
+        // A relative path is no XDG folder: the fallback is used.
+        {"XDG_CONFIG_HOME=relative XDG_STATE_HOME=", home_ / ".config/gunstand",
+         home_ / ".local/state/gunstand"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xdg);
+        fs::remove_all(home_);
+        fs::create_directories(home_);
+        const Result r = RunEnv(c.xdg, "");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_FALSE(RunLogs(c.state).empty()) << c.state;
+        EXPECT_TRUE(fs::is_directory(c.state / "crashes"));
+        EXPECT_FALSE(fs::exists(dir_ / "relative"));
+        // No folder of an older layout is made.
+        EXPECT_FALSE(fs::exists(home_ / ".local/share/Gunstand Studio"));
+    }
+}
+
+TEST_F(PlayerFolders, AnOlderBuildsFilesAllArriveAndTheOldFolderGoes) {
+    const std::vector<Kept> kept = FillOldFolder();
+    const Result r = RunEnv("", "");
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const Kept& k : kept) {
+        EXPECT_EQ(ReadText(home_ / k.arrives), "kept: " + k.path + "\n") << k.arrives;
+    }
+    EXPECT_FALSE(fs::exists(OldFolder()));
+    EXPECT_FALSE(fs::exists(OldFolder().parent_path())) << "the empty company folder stays";
+    // The older build's last crash is still told, from its new place.
+    EXPECT_NE(r.err.find(
+                  "the last run crashed; its report is " +
+                  (home_ / ".local/state/gunstand/crashes/crash-20260101T000000Z-11.txt").string()),
+              std::string::npos)
+        << r.err;
+    const std::vector<fs::path> logs = RunLogs(home_ / ".local/state/gunstand");
+    ASSERT_EQ(logs.size(), 2u); // the old run's and this one's
+    EXPECT_NE(
+        ReadText(logs.back())
+            .find("moved the player's files of an older version from " + OldFolder().string()),
+        std::string::npos);
+    // A second start has nothing to move and says nothing of it.
+    const Result again = RunEnv("", "");
+    EXPECT_EQ(again.err, "");
+}
+
+TEST_F(PlayerFolders, AFailedMoveLeavesTheOldFilesAndSaysSoOnce) {
+    const std::vector<Kept> kept = FillOldFolder();
+    // The config folder cannot be made: a file holds its parent's name.
+    std::ofstream(dir_ / "blocked") << "not a folder\n";
+    const Result r = RunEnv("XDG_CONFIG_HOME='" + (dir_ / "blocked").string() + "'", "");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto warnings = std::count(r.err.begin(), r.err.end(), '\n');
+    EXPECT_EQ(warnings, 2) << r.err; // the move, and the crash the old folder told of
+    EXPECT_NE(
+        r.err.find("3 of the player's files of an older version stay in " + OldFolder().string()),
+        std::string::npos)
+        << r.err;
+    for (const Kept& k : kept) {
+        const bool config = k.arrives.rfind(".config/", 0) == 0;
+        if (config)
+            EXPECT_EQ(ReadText(OldFolder() / k.path), "kept: " + k.path + "\n") << k.path;
+        else
+            EXPECT_EQ(ReadText(home_ / k.arrives), "kept: " + k.path + "\n") << k.arrives;
+    }
+}

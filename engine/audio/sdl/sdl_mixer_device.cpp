@@ -1,5 +1,6 @@
 #include "engine/audio/sdl/sdl_mixer_device.h"
 
+#include "engine/audio/sdl/alsa_messages.h"
 #include "engine/core/log.h"
 #include "engine/platform/sdl/leak_check_libraries.h"
 #include "engine/platform/sdl/sdl_subsystem.h"
@@ -88,12 +89,17 @@ bool SdlMixerDevice::Reopen() {
 }
 
 std::unique_ptr<SdlMixerDevice> SdlMixerDevice::Open() {
+    // The probe of every sound driver talks on the terminal otherwise; what it says is in the
+    // log, and the one line below is what a player needs to know.
+    RouteAlsaMessagesToLog();
     if (InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Info("audio: no sound device ({}); playing silently", SDL_GetError());
+        Log::Warning("audio: no sound device opened ({}); the game plays without sound",
+                     SDL_GetError());
         return nullptr;
     }
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kChunkFrames) != 0) {
-        Log::Info("audio: the mixer did not open ({}); playing silently", Mix_GetError());
+        Log::Warning("audio: no sound device opened ({}); the game plays without sound",
+                     Mix_GetError());
         QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }

@@ -99,6 +99,20 @@ Key ControllerKey(std::uint8_t button) {
     }
 }
 
+// The display that shows enough of a window at (x, y) and `w` wide to grab it again (its top 64
+// pixels across at least 64 of its width); -1 when none does.
+int DisplayShowing(int x, int y, int w) {
+    constexpr int kGrab = 64;
+    const SDL_Rect top{x, y, std::max(w, kGrab), kGrab};
+    for (int d = 0, n = SDL_GetNumVideoDisplays(); d < n; ++d) {
+        SDL_Rect bounds{}, seen{};
+        if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_IntersectRect(&top, &bounds, &seen) &&
+            seen.w >= kGrab && seen.h >= kGrab / 2)
+            return d;
+    }
+    return -1;
+}
+
 } // namespace
 
 SdlWindow::~SdlWindow() {
@@ -115,9 +129,15 @@ SdlWindow::~SdlWindow() {
         QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
 }
 
-bool SdlWindow::StartVideo() {
+bool SdlWindow::StartVideo(const std::string& windowClass) {
     if (videoStarted_)
         return true;
+    // SDL 2 reads these from the environment when it makes a window; set before any thread of
+    // ours runs (setenv is not safe beside getenv on other threads).
+    if (!windowClass.empty()) {
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", windowClass.c_str(), 0);
+        SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", windowClass.c_str(), 0);
+    }
     // Touches stay touches and the mouse stays the mouse: no synthesised copies either way.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -141,10 +161,19 @@ bool SdlWindow::Open(const WindowOptions& options) {
     if (options.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     int w = std::max(options.width, 64), h = std::max(options.height, 64);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    const int display = options.positioned ? DisplayShowing(options.x, options.y, w) : -1;
+    if (display >= 0) {
+        x = options.x;
+        y = options.y;
+    } else if (options.positioned) {
+        Log::Info("window: the last place of the window ({}, {}) is on no display now; centred",
+                  options.x, options.y);
+    }
     // A window larger than the display is shrunk to fit it, keeping its shape.
     SDL_Rect usable{};
-    if (!options.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
-        usable.h > 0 && (w > usable.w || h > usable.h)) {
+    if (!options.fullscreen && SDL_GetDisplayUsableBounds(std::max(display, 0), &usable) == 0 &&
+        usable.w > 0 && usable.h > 0 && (w > usable.w || h > usable.h)) {
         const float fit = std::min(static_cast<float>(usable.w) / static_cast<float>(w),
                                    static_cast<float>(usable.h) / static_cast<float>(h));
         w = std::max(64, static_cast<int>(static_cast<float>(w) * fit));
@@ -163,8 +192,7 @@ bool SdlWindow::Open(const WindowOptions& options) {
     std::string lastError;
     const auto create = [&](bool gles, int samples, Uint32 extraFlags) {
         SetContextAttributes(gles, samples);
-        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, w, h, flags | extraFlags);
+        window_ = SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags | extraFlags);
         if (!window_) {
             lastError = SDL_GetError();
             return false;
@@ -213,6 +241,11 @@ bool SdlWindow::Open(const WindowOptions& options) {
     }
     SDL_GL_MakeCurrent(window_, context_);
     KeepLibrariesForLeakCheck(); // the GL driver is loaded by now
+    // Full screen from the start: the window it leaves for is the size asked for.
+    windowed_ = {x, y, w, h};
+    if (SDL_Rect bounds{}; x == SDL_WINDOWPOS_CENTERED && SDL_GetDisplayBounds(0, &bounds) == 0)
+        windowed_ = {bounds.x + (bounds.w - w) / 2, bounds.y + (bounds.h - h) / 2, w, h};
+    RememberWindowedBounds();
     // Fails harmlessly where there is no vsync (Xvfb); the runner then paces frames itself.
     vsync_ = SDL_GL_SetSwapInterval(1) == 0;
     int windowW = 0, windowH = 0;
@@ -234,11 +267,20 @@ void SdlWindow::Swap() {
 bool SdlWindow::SetFullScreen(bool on) {
     if (!window_)
         return false;
+    RememberWindowedBounds();
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::Error("window: full screen {} refused: {}", on ? "on" : "off", SDL_GetError());
         return false;
     }
     return true;
+}
+
+void SdlWindow::RememberWindowedBounds() {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+        return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
 }
 
 bool SdlWindow::fullScreen() const {
@@ -357,9 +399,12 @@ bool SdlWindow::PumpEvents(World& world, Input* input) {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                e.window.event == SDL_WINDOWEVENT_RESIZED)
+                e.window.event == SDL_WINDOWEVENT_RESIZED) {
                 UpdateSize(world);
-            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input)
+                RememberWindowedBounds();
+            } else if (e.window.event == SDL_WINDOWEVENT_MOVED) {
+                RememberWindowedBounds();
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input)
                 input->ReleaseAll();
             break;
         case SDL_MOUSEBUTTONDOWN:

@@ -33,6 +33,10 @@ struct WindowOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    /// Place the window's top-left corner at (x, y) in desktop coordinates, when that keeps
+    /// enough of it on a display (a display unplugged since: centred instead).
+    bool positioned = false;
+    int x = 0, y = 0;
     /// Multisampling wanted (0: none); dropped when the GL cannot, or draws in software.
     int samples = 4;
     /// Ask for GLES 3.0 instead of desktop GL 3.3 core (also the fallback).
@@ -49,8 +53,10 @@ public:
 
     /// Starts SDL's video, events and game controllers (once; Open does it when not done):
     /// false (one error line) when video cannot start. The video start may fork a helper (the
-    /// session bus's launcher), so a caller starts its own threads after it.
-    bool StartVideo();
+    /// session bus's launcher), so a caller starts its own threads after it. `windowClass`
+    /// (X11's WM_CLASS, Wayland's app id) is what docks match to the desktop entry; empty:
+    /// SDL's default, the executable's name. A class set in the environment wins.
+    bool StartVideo(const std::string& windowClass = {});
     /// Starts SDL's video (StartVideo), opens the window and makes its GL context current;
     /// false (one error line) when no window or context can be had.
     bool Open(const WindowOptions& options);
@@ -74,6 +80,9 @@ public:
     bool SetFullScreen(bool on);
     /// True while full screen.
     bool fullScreen() const;
+    /// Where the window was and how large, in window units, the last time it was neither full
+    /// screen, maximised nor minimised (what a next start opens again).
+    SDL_Rect windowedBounds() const { return windowed_; }
 
     /// Handles every pending event: input into `input` (may be null), size into the world's
     /// screen. Returns false when the user asked to close the window.
@@ -83,6 +92,7 @@ public:
 
 private:
     void UpdateSize(World& world);
+    void RememberWindowedBounds();
     glm::vec2 ToScreen(int x, int y) const;
     int FingerSlot(SDL_FingerID id, bool create);
     void OnControllerAxis(Input& input, const SDL_ControllerAxisEvent& e);
@@ -98,6 +108,7 @@ private:
     int samples_ = 0;
     int drawableWidth_ = 0, drawableHeight_ = 0;
     float pointScale_ = 1.0f; // drawable pixels per window unit
+    SDL_Rect windowed_{};
     std::array<SDL_GameController*, 4> controllers_{};
     std::array<SDL_FingerID, 10> fingers_{};
     std::array<bool, 10> fingerUsed_{};
