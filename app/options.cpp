@@ -56,40 +56,42 @@ std::string UsageText() {
     // The last note only in builds that make every run a developer's run.
     const char* developerNote =
         kDeveloperByDefault ? "                        (this build: every run is one)\n" : "";
-    return std::string(
-               "usage: gunstand [options]\n"
-               "A value goes after the option's name as its next argument or after \"=\"\n"
-               "(--size 800x600, --size=800x600); \"--\" ends the options.\n"
-               "  --headless            run without window or sound card\n"
-               "  --scene NAME          start at scene NAME (default: the build's first scene)\n"
-               "  --script FILE         play scripted input from FILE\n"
-               "  --frames N            stop after N frames\n"
-               "  --dt S                fixed frame time in seconds, from 0.0001 to 1\n"
-               "                        (default 1/60; frames longer than 0.1 s are clamped)\n"
-               "  --seed N              seed the shared random generator\n"
-               "  --dump FILE           write the state dump to FILE at exit\n"
-               "  --screenshot-dir DIR  where the script's shot commands save\n"
-               "  --size WxH            window (or headless screen) size in pixels\n"
-               "                        (default: the last window's, else 1920x1080)\n"
-               "  --fullscreen          open the window full screen\n"
-               "  --gles                draw with GLES 3.0 (as on phones) rather than GL 3.3 core\n"
-               "  --safe-area L,T,R,B   simulate a phone's safe-area insets in pixels\n"
-               "  --offline             ad networks unreachable: every ad load fails\n"
-               "  --developer           a developer's run: Delete clears every preference without\n"
-               "                        asking, J saves a screenshot at 4x the window's size\n") +
-           developerNote +
-           "  --content DIR         content folder (default: the installed one, else found\n"
-           "                        near the executable; also GUNSTAND_CONTENT_DIR)\n"
-           "  --assets DIR          generated sprites and sounds (default: assets/ beside the\n"
-           "                        executable; also GUNSTAND_ASSETS_DIR)\n"
-           "  --user-dir DIR        one folder for all the player's files: preferences, window\n"
-           "                        state, logs, crash reports, screenshots (also\n"
-           "                        GUNSTAND_USER_DIR; default: the XDG folders, see the manual)\n"
-           "  -v, --verbose         every log line on the terminal (default: warnings and\n"
-           "                        errors; the log file always has every line)\n"
-           "  -V, --version         print the version and the commit\n"
-           "  -h, --help            show this text\n"
-           "exit status: 0 done, 1 start-up failed, 2 the script failed\n";
+    // Appended piece by piece: GCC 12 warns about the bounds of one long concatenation.
+    std::string text =
+        "usage: gunstand [options]\n"
+        "A value goes after the option's name as its next argument or after \"=\"\n"
+        "(--size 800x600, --size=800x600); \"--\" ends the options.\n"
+        "  --headless            run without window or sound card\n"
+        "  --scene NAME          start at scene NAME (default: the build's first scene)\n"
+        "  --script FILE         play scripted input from FILE\n"
+        "  --frames N            stop after N frames\n"
+        "  --dt S                fixed frame time in seconds, from 0.0001 to 1\n"
+        "                        (default 1/60; frames longer than 0.1 s are clamped)\n"
+        "  --seed N              seed the shared random generator\n"
+        "  --dump FILE           write the state dump to FILE at exit\n"
+        "  --screenshot-dir DIR  where the script's shot commands save\n"
+        "  --size WxH            window (or headless screen) size in pixels\n"
+        "                        (default: the last window's, else 1920x1080)\n"
+        "  --fullscreen          open the window full screen\n"
+        "  --gles                draw with GLES 3.0 (as on phones) rather than GL 3.3 core\n"
+        "  --safe-area L,T,R,B   simulate a phone's safe-area insets in pixels\n"
+        "  --offline             ad networks unreachable: every ad load fails\n"
+        "  --developer           a developer's run: Delete clears every preference without\n"
+        "                        asking, J saves a screenshot at 4x the window's size\n";
+    text += developerNote;
+    text += "  --content DIR         content folder (default: the installed one, else found\n"
+            "                        near the executable; also GUNSTAND_CONTENT_DIR)\n"
+            "  --assets DIR          generated sprites and sounds (default: assets/ beside the\n"
+            "                        executable; also GUNSTAND_ASSETS_DIR)\n"
+            "  --user-dir DIR        one folder for all the player's files: preferences, window\n"
+            "                        state, logs, crash reports, screenshots (also\n"
+            "                        GUNSTAND_USER_DIR; default: the XDG folders, see the manual)\n"
+            "  -v, --verbose         every log line on the terminal (default: warnings and\n"
+            "                        errors; the log file always has every line)\n"
+            "  -V, --version         print the version and the commit\n"
+            "  -h, --help            show this text\n"
+            "exit status: 0 done, 1 start-up failed, 2 the script failed\n";
+    return text;
 }
 
 namespace {
