@@ -1,8 +1,12 @@
 // JSON-with-comments reader: values, comments, positions by pointer, and syntax errors with
 // line and column.
 #include "engine/reflect/json_reader.h"
+#include "tests/support/json_positions_check.h"
+#include "tests/support/read_text.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace engine {
 namespace {
@@ -61,6 +65,64 @@ TEST(SceneJsonReader, EscapesPointerTokens) {
     std::string error;
     ASSERT_TRUE(ParseJsonWithComments("{\"a/b~c\": 5}", "t.json", doc, error)) << error;
     EXPECT_EQ(doc.PosOf("/a~1b~0c").column, 11);
+}
+
+TEST(SceneJsonReader, PointersThatNameNoValueStopAtTheNearestOne) {
+    const char* text = R"({"": 1, "list": [10, 11, [12]], "o": {"0": "z", "~x": 2}, "s": "t"})";
+    JsonDocument doc;
+    std::string error;
+    ASSERT_TRUE(ParseJsonWithComments(text, "t.json", doc, error)) << error;
+    struct Case {
+        const char* pointer;
+        bool key;
+        int column;
+    } cases[] = {
+        {"/", false, 6},           // the empty key
+        {"/", true, 2},
+        {"/list/1", false, 22},
+        {"/list/1", true, 22},     // an item has no key: its own place
+        {"/list/2/0", false, 27},
+        {"/list/01", false, 17},   // not an index the reader writes: the list
+        {"/list/-1", false, 17},
+        {"/list/3", false, 17},
+        {"/list/99999999999999999999", false, 17},
+        {"/list/", false, 17},
+        {"/o/0", false, 44},       // a key that looks like an index
+        {"/o/~0x", true, 49},
+        {"/o/~2x", false, 38},     // not an escape the reader writes
+        {"/o/~", false, 38},
+        {"/s/0", false, 64},       // below a text
+        {"/missing", true, 1},
+        {"list/1", false, 1},      // not a pointer: the root
+    };
+    for (const Case& c : cases) {
+        const SourcePos p = c.key ? doc.KeyPosOf(c.pointer) : doc.PosOf(c.pointer);
+        EXPECT_EQ(p.line, 1) << c.pointer;
+        EXPECT_EQ(p.column, c.column) << c.pointer << (c.key ? " (key)" : "");
+    }
+    // A document that never parsed has no places.
+    const JsonDocument empty;
+    EXPECT_EQ(empty.PosOf("").line, 0);
+    EXPECT_EQ(empty.KeyPosOf("/a").line, 0);
+}
+
+TEST(SceneJsonReader, EveryShippedValueIsFoundWhereItStands) {
+    int files = 0;
+    const std::filesystem::path content = std::filesystem::path(GUNSTAND_SOURCE_DIR) / "content";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(content)) {
+        if (entry.path().extension() != ".json")
+            continue;
+        const std::string text = test::ReadText(entry.path());
+        JsonDocument doc;
+        std::string error;
+        ASSERT_TRUE(ParseJsonWithComments(text, entry.path().string(), doc, error)) << error;
+        bool ok = false;
+        const std::string bad = test::FirstBadPosition(doc, text, ok);
+        EXPECT_TRUE(ok) << entry.path() << ": wrong place for \"" << bad << "\" ("
+                        << doc.Where(bad) << ")";
+        ++files;
+    }
+    EXPECT_GT(files, 10);
 }
 
 TEST(SceneJsonReader, SyntaxErrorsNameLineColumnAndReason) {
