@@ -1,12 +1,12 @@
 // ScreenshotWriter: see screenshot_writer.h. The file is opened on the caller's thread so the
 // usual failure (a folder that cannot be written) is still answered at once; the encoding, by
-// far the larger cost (hundreds of milliseconds for a full HD frame), happens on the worker.
+// far the larger cost (a full HD frame took hundreds of milliseconds), happens on the worker.
 #include "engine/image/screenshot_writer.h"
 
 #include "engine/core/freed_memory.h"
 #include "engine/core/log.h"
+#include "engine/image/png_encoder.h"
 
-#include <stb_image_write.h>
 
 #include <cerrno>
 #include <cstring>
@@ -95,20 +95,10 @@ void ScreenshotWriter::Run() {
 }
 
 bool ScreenshotWriter::Encode(Shot& shot) {
-    struct Sink {
-        std::FILE* file;
-        bool ok = true;
-    } sink{shot.file};
-    const int encoded = stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            auto& s = *static_cast<Sink*>(context);
-            if (s.ok && std::fwrite(data, 1, static_cast<std::size_t>(size), s.file) !=
-                            static_cast<std::size_t>(size))
-                s.ok = false;
-        },
-        &sink, shot.width, shot.height, 4, shot.pixels.data(), shot.width * 4);
+    std::string error;
+    const bool encoded = WritePng(shot.file, shot.width, shot.height, shot.pixels.data(), error);
     const bool closed = std::fclose(shot.file) == 0;
-    if (encoded && sink.ok && closed) {
+    if (encoded && closed) {
         Log::Info("render: saved {} ({}x{})", shot.path, shot.width, shot.height);
         return true;
     }
@@ -118,7 +108,7 @@ bool ScreenshotWriter::Encode(Shot& shot) {
     if (std::filesystem::is_regular_file(shot.path, ec))
         std::filesystem::remove(shot.path, ec);
     Log::Error("render: cannot write {} ({}; is the disk full?)", shot.path,
-               encoded ? "the write failed" : "the image could not be encoded");
+               encoded ? "the file did not close" : error);
     return false;
 }
 
