@@ -5,6 +5,7 @@
 #include "app/options.h"
 #include "app/version.h"
 #include "app/window_runner.h"
+#include "engine/core/freed_memory.h"
 #include "engine/core/log.h"
 
 #include <cstdio>
@@ -26,6 +27,7 @@ std::string ExecutablePath(const char* argv0) {
 namespace app {
 
 int Main(int argc, char** argv) {
+    engine::KeepLargeBlocksOutOfTheHeap();
     engine::Log::UseConsole(true);
     std::vector<std::string> args(argv + 1, argv + argc);
     Options options;

@@ -12,4 +12,10 @@ void ReleaseFreedMemory() {
 #endif
 }
 
+void KeepLargeBlocksOutOfTheHeap() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
 } // namespace engine

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <tuple>
 
 namespace engine {
 
@@ -154,7 +155,9 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
 void World::IndexAdd(NameIndex& index, const std::string& key, SceneObject* o, IndexSlot slot) {
     auto it = index.find(std::string_view(key));
     if (it == index.end())
-        it = index.emplace(key, std::vector<SceneObject*>{}).first;
+        it = index.emplace(std::piecewise_construct, std::forward_as_tuple(std::string_view(key)),
+                           std::forward_as_tuple())
+                 .first;
     o->*slot = static_cast<std::uint32_t>(it->second.size());
     it->second.push_back(o);
 }
@@ -341,8 +344,34 @@ void World::DetachMarkedRoots() {
 }
 
 void World::Clear() {
-    while (!roots_.empty())
-        DestroyNow(*roots_.back());
+    // Every object's hooks run as in a scene swap (newest root first, the rest still there to
+    // be asked); the name and tag indexes then go in one pass instead of an entry per object,
+    // before the objects are freed, so that no lookup meets a freed object.
+    closing_ = true;
+    std::vector<SceneObject*> doomed;
+    while (!roots_.empty()) {
+        doomed.clear();
+        for (std::size_t i = roots_.size(); i-- > 0;)
+            doomed.push_back(roots_[i].get());
+        for (SceneObject* o : doomed) {
+            if (o->parent_ || o->detachPending_ || Resolve(o->handle_) != o)
+                continue;
+            TearDown(*o);
+            o->detachPending_ = true;
+        }
+        const bool allDoomed = std::all_of(roots_.begin(), roots_.end(),
+                                           [](const auto& r) { return r->detachPending_; });
+        if (allDoomed) {
+            byName_.clear();
+            byTag_.clear();
+        } else {
+            // A hook made new objects: they stay findable, and only the doomed leave.
+            for (const auto& r : roots_)
+                if (r->detachPending_)
+                    Unindex(*r);
+        }
+        DetachMarkedRoots();
+    }
     pendingDestroy_.clear();
     delayedDestroy_.clear();
     startQueue_.clear();
@@ -542,10 +571,19 @@ void World::TearDown(SceneObject& o) {
         }
         Unregister(*c);
     }
-    IndexRemove(byName_, o.name_, &o, &SceneObject::nameSlot_);
-    IndexRemove(byTag_, o.tag_, &o, &SceneObject::tagSlot_);
+    // A closing world drops its indexes whole once every object is torn down.
+    if (!closing_)
+        Unindex(o, false);
     Unregister(o);
     --objectCount_;
+}
+
+void World::Unindex(SceneObject& o, bool children) {
+    IndexRemove(byName_, o.name_, &o, &SceneObject::nameSlot_);
+    IndexRemove(byTag_, o.tag_, &o, &SceneObject::tagSlot_);
+    if (children)
+        for (auto& c : o.children_)
+            Unindex(*c);
 }
 
 void World::DestroyNow(SceneObject& o) {

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -183,8 +184,10 @@ private:
         Handle handle;
         double dueTime;
     };
-    using NameIndex =
-        std::unordered_map<std::string, std::vector<SceneObject*>, StringHash, std::equal_to<>>;
+    // Entries live in the world's own arena (see indexMemory_): they are only ever dropped all
+    // together, so a million names go in one release instead of a free per name.
+    using NameIndex = std::pmr::unordered_map<std::pmr::string, std::pmr::vector<SceneObject*>,
+                                              StringHash, std::equal_to<>>;
 
     template <typename F>
     static bool VisitActiveFrom(SceneObject& o, F& visit) {
@@ -224,6 +227,8 @@ private:
     void ProcessDestruction();
     void DestroyNow(SceneObject& o);
     void TearDown(SceneObject& o);
+    // Takes `o` (and, with `children`, its subtree) out of the name and tag indexes.
+    void Unindex(SceneObject& o, bool children = true);
     void DestroyComponentNow(Component& c);
     std::unique_ptr<SceneObject> Detach(SceneObject& o);
 
@@ -233,8 +238,10 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::size_t objectCount_ = 0;
-    NameIndex byName_;
-    NameIndex byTag_;
+    std::pmr::monotonic_buffer_resource indexMemory_; // before the indexes: it outlives them
+    NameIndex byName_{&indexMemory_};
+    NameIndex byTag_{&indexMemory_};
+    bool closing_ = false; // the destructor is tearing every object down
     bool orderDirty_ = false;
     std::uint32_t nextOrder_ = 0;
     int batchDepth_ = 0;

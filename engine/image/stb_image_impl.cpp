@@ -1,5 +1,5 @@
 // The one translation unit that compiles stb_image's implementation (PNG only: all the engine
-// reads). stb_image_write has its own in the render module.
+// reads). Screenshots are written by png_encoder.cpp.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO

@@ -33,12 +33,12 @@
 #include <sstream>
 #include <string_view>
 #include <system_error>
-#include <vector>
 
 #include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,7 +61,8 @@ struct CrashState {
     int fd = -1;       // `path`, opened at install time; -1 once removed at exit
     bool atExitSet = false;
     std::atomic<bool> reporting{false};
-    std::vector<char> altStack;
+    void* altStack = nullptr; // mapped once, touched only by a crash
+    std::size_t altStackSize = 0;
 };
 
 CrashState& State() {
@@ -417,11 +418,27 @@ bool InstallCrashReport(const CrashReportSettings& settings) {
 
     // Its own stack, so that a stack overflow can still be reported. Reading the debug
     // information takes far more than SIGSTKSZ: too small a stack here overruns the heap.
-    s.altStack.assign(std::max<std::size_t>(SIGSTKSZ, kAltStackBytes), 0);
-    stack_t stack{};
-    stack.ss_sp = s.altStack.data();
-    stack.ss_size = s.altStack.size();
-    sigaltstack(&stack, nullptr);
+    // Mapped, not allocated and zeroed: its pages cost nothing (time or memory) until a crash
+    // writes to them.
+    if (!s.altStack) {
+        const std::size_t size = std::max<std::size_t>(SIGSTKSZ, kAltStackBytes);
+        void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+        if (mapped != MAP_FAILED) {
+            s.altStack = mapped;
+            s.altStackSize = size;
+        }
+    }
+    if (s.altStack) {
+        stack_t stack{};
+        stack.ss_sp = s.altStack;
+        stack.ss_size = s.altStackSize;
+        sigaltstack(&stack, nullptr);
+    } else {
+        Log::Warning("crash: no memory for the crash handler's own stack ({}); a stack overflow "
+                     "will end the run without a report",
+                     std::strerror(errno));
+    }
 
     struct sigaction action {};
     action.sa_sigaction = OnSignal;

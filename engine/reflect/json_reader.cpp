@@ -1,15 +1,78 @@
 // JSON-with-comments parser: a small recursive descent over the text that builds
-// nlohmann::json directly and records positions by JSON pointer as it goes.
+// nlohmann::json directly and records each value's position in text order as it goes.
+//   JsonPositions: the parser's recorder of positions, keys and members
+//   Parser: the recursive descent
+//   JsonDocument: pointers resolved over the recorded values
 #include "engine/reflect/json_reader.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace engine {
+
+// Fills a document's nodes as the parser meets values: a value's members or items are known
+// when its container closes, so they wait on one shared stack until then.
+class JsonPositions {
+public:
+    explicit JsonPositions(JsonDocument& doc) : doc_(doc) {}
+
+    // The key of the member whose value comes next.
+    void Key(std::string_view key, SourcePos pos) {
+        keyAt_ = static_cast<std::uint32_t>(doc_.keys_.size());
+        keySize_ = static_cast<std::uint32_t>(key.size());
+        keyPos_ = pos;
+        doc_.keys_.append(key);
+    }
+
+    // A value starts at `pos`; returns its node.
+    std::uint32_t Value(SourcePos pos) {
+        const auto index = static_cast<std::uint32_t>(doc_.nodes_.size());
+        JsonDocument::Node& n = doc_.nodes_.emplace_back();
+        n.pos = pos;
+        if (keyPos_.line != 0) {
+            n.keyPos = keyPos_;
+            n.keyAt = keyAt_;
+            n.keySize = keySize_;
+            keyPos_ = {};
+        }
+        if (!bases_.empty())
+            pending_.push_back(index);
+        return index;
+    }
+
+    void Open() { bases_.push_back(static_cast<std::uint32_t>(pending_.size())); }
+
+    // The container at `node` is complete: its children move to the document, an object's
+    // sorted by key so that lookups can bisect.
+    void Close(std::uint32_t node, bool object) {
+        const std::uint32_t base = bases_.back();
+        bases_.pop_back();
+        auto& kids = doc_.kids_;
+        JsonDocument::Node& n = doc_.nodes_[node];
+        n.kidsAt = static_cast<std::uint32_t>(kids.size());
+        n.kidsCount = static_cast<std::uint32_t>(pending_.size() - base);
+        kids.insert(kids.end(), pending_.begin() + base, pending_.end());
+        pending_.resize(base);
+        if (object)
+            std::sort(kids.begin() + n.kidsAt, kids.end(), [&](std::uint32_t a, std::uint32_t b) {
+                return doc_.KeyOf(doc_.nodes_[a]) < doc_.KeyOf(doc_.nodes_[b]);
+            });
+    }
+
+private:
+    JsonDocument& doc_;
+    std::vector<std::uint32_t> pending_; // children of the open containers, innermost last
+    std::vector<std::uint32_t> bases_;   // where each open container's children start
+    SourcePos keyPos_;
+    std::uint32_t keyAt_ = 0;
+    std::uint32_t keySize_ = 0;
+};
 
 namespace {
 
@@ -20,7 +83,7 @@ using Json = nlohmann::json;
 
 class Parser {
 public:
-    Parser(std::string_view text, JsonDocument& doc) : text_(text), doc_(doc) {}
+    Parser(std::string_view text, JsonDocument& doc) : text_(text), doc_(doc), positions_(doc) {}
 
     bool Run(std::string& error) {
         // A byte order mark is harmless; skip it rather than report it.
@@ -119,14 +182,14 @@ private:
     }
 
     bool ParseValue(Json& out) {
-        doc_.RecordValue(pointer_, Here());
+        const std::uint32_t node = positions_.Value(Here());
         if (pos_ >= text_.size())
             return Fail("unexpected end of file; expected a value");
         const char c = text_[pos_];
         if (c == '{')
-            return ParseObject(out);
+            return ParseObject(out, node);
         if (c == '[')
-            return ParseArray(out);
+            return ParseArray(out, node);
         if (c == '"') {
             std::string s;
             if (!ParseString(s))
@@ -203,11 +266,11 @@ private:
         return After::Failed;
     }
 
-    bool ParseObject(Json& out) {
+    bool ParseObject(Json& out, std::uint32_t node) {
         out = Json::object();
+        positions_.Open();
         if (const After opened = Enter('}'); opened != After::Next)
-            return opened == After::End;
-        const std::size_t base = pointer_.size();
+            return opened == After::End && Closed(node, true);
         for (;;) {
             if (pos_ >= text_.size())
                 return Fail("unexpected end of file inside an object");
@@ -222,8 +285,7 @@ private:
                 return false;
             if (out.contains(key))
                 return FailAt(keyPos, fmt::format("duplicate key \"{}\"", key));
-            AppendPointerToken(pointer_, key);
-            doc_.RecordKey(pointer_, keyPos);
+            positions_.Key(key, keyPos);
             if (!SkipSpace())
                 return false;
             if (pos_ >= text_.size() || text_[pos_] != ':')
@@ -234,29 +296,30 @@ private:
             Json& slot = out[key];
             if (!ParseValue(slot))
                 return false;
-            pointer_.resize(base);
             if (const After after = AfterElement('}', "an object member"); after != After::Next)
-                return after == After::End;
+                return after == After::End && Closed(node, true);
         }
     }
 
-    bool ParseArray(Json& out) {
+    bool ParseArray(Json& out, std::uint32_t node) {
         out = Json::array();
+        positions_.Open();
         if (const After opened = Enter(']'); opened != After::Next)
-            return opened == After::End;
-        const std::size_t base = pointer_.size();
-        for (std::size_t index = 0;; ++index) {
+            return opened == After::End && Closed(node, false);
+        for (;;) {
             if (pos_ < text_.size() && text_[pos_] == ']')
                 return Fail("a trailing comma before ']' is not allowed");
-            pointer_ += '/';
-            pointer_ += std::to_string(index);
             out.push_back(nullptr);
             if (!ParseValue(out.back()))
                 return false;
-            pointer_.resize(base);
             if (const After after = AfterElement(']', "a list item"); after != After::Next)
-                return after == After::End;
+                return after == After::End && Closed(node, false);
         }
+    }
+
+    bool Closed(std::uint32_t node, bool object) {
+        positions_.Close(node, object);
+        return true;
     }
 
     bool ParseNumber(Json& out) {
@@ -471,29 +534,99 @@ private:
     std::size_t colPos_ = 0;
     int col_ = 1;
     int depth_ = 0;
-    std::string pointer_;
+    JsonPositions positions_;
     SourcePos errorPos_;
     std::string errorText_;
 };
 
 } // namespace
 
-SourcePos JsonDocument::PosOf(std::string_view pointer) const {
-    std::string p(pointer);
-    for (;;) {
-        if (auto it = values_.find(p); it != values_.end())
-            return it->second;
-        if (p.empty())
-            return {};
-        const std::size_t slash = p.rfind('/');
-        p.resize(slash == std::string::npos ? 0 : slash);
+namespace {
+
+constexpr std::uint32_t kNoNode = std::numeric_limits<std::uint32_t>::max();
+
+// A pointer token as a key: "~0" is '~' and "~1" is '/'; false for any other '~'.
+bool UnescapeToken(std::string_view token, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < token.size(); ++i) {
+        if (token[i] != '~') {
+            out += token[i];
+            continue;
+        }
+        if (i + 1 >= token.size() || (token[i + 1] != '0' && token[i + 1] != '1'))
+            return false;
+        out += token[++i] == '0' ? '~' : '/';
+    }
+    return true;
+}
+
+} // namespace
+
+std::uint32_t JsonDocument::Resolve(std::string_view pointer, bool& exact) const {
+    exact = false;
+    if (nodes_.empty())
+        return kNoNode;
+    if (pointer.empty()) {
+        exact = true;
+        return 0;
+    }
+    if (pointer.front() != '/')
+        return 0;
+    std::uint32_t at = 0;
+    std::string unescaped;
+    for (std::size_t from = 1;;) {
+        const std::size_t slash = pointer.find('/', from);
+        const std::string_view token =
+            pointer.substr(from, slash == std::string_view::npos ? slash : slash - from);
+        const Node& n = nodes_[at];
+        if (n.kidsCount == 0)
+            return at;
+        const auto first = kids_.begin() + n.kidsAt;
+        const auto last = first + n.kidsCount;
+        if (nodes_[*first].keyPos.line == 0) {
+            // A list: the token is an index written as the reader would, without leading zeros.
+            std::uint64_t index = 0;
+            const char* end = token.data() + token.size();
+            const auto r = std::from_chars(token.data(), end, index);
+            if (token.empty() || r.ec != std::errc() || r.ptr != end ||
+                (token.size() > 1 && token.front() == '0') || index >= n.kidsCount)
+                return at;
+            at = first[static_cast<std::ptrdiff_t>(index)];
+        } else {
+            std::string_view key = token;
+            if (token.find('~') != std::string_view::npos) {
+                if (!UnescapeToken(token, unescaped))
+                    return at;
+                key = unescaped;
+            }
+            const auto it = std::lower_bound(first, last, key, [&](std::uint32_t k, std::string_view v) {
+                return KeyOf(nodes_[k]) < v;
+            });
+            if (it == last || KeyOf(nodes_[*it]) != key)
+                return at;
+            at = *it;
+        }
+        if (slash == std::string_view::npos) {
+            exact = true;
+            return at;
+        }
+        from = slash + 1;
     }
 }
 
+SourcePos JsonDocument::PosOf(std::string_view pointer) const {
+    bool exact = false;
+    const std::uint32_t at = Resolve(pointer, exact);
+    return at == kNoNode ? SourcePos{} : nodes_[at].pos;
+}
+
 SourcePos JsonDocument::KeyPosOf(std::string_view pointer) const {
-    if (auto it = keys_.find(std::string(pointer)); it != keys_.end())
-        return it->second;
-    return PosOf(pointer);
+    bool exact = false;
+    const std::uint32_t at = Resolve(pointer, exact);
+    if (at == kNoNode)
+        return {};
+    const Node& n = nodes_[at];
+    return exact && n.keyPos.line != 0 ? n.keyPos : n.pos;
 }
 
 std::string JsonDocument::Where(std::string_view pointer, bool atKey) const {

@@ -1,13 +1,16 @@
 // JSON reader for scene, template and config files: JSON with `//` and `/* */` comments, parsed
 // into nlohmann::json while recording where each value and each member key stands, so that
 // syntax errors and the loader's own checks can name file, line and column.
+//   SourcePos, JsonDocument: a parsed file and its positions, asked for by JSON pointer
+//   AppendPointerToken, ParseJsonWithComments, FormatFileError
 #pragma once
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -17,8 +20,8 @@ struct SourcePos {
     int column = 0;
 };
 
-/// A parsed file: its value and the position of every value and member key, by JSON pointer
-/// ("" for the root, "/objects/0/name").
+/// A parsed file: its value and the position of every value and member key, asked for by JSON
+/// pointer ("" for the root, "/objects/0/name").
 class JsonDocument {
 public:
     /// The parsed value.
@@ -33,13 +36,27 @@ public:
     /// "file:line:column" of the value (or, with `atKey`, of the member key) at `pointer`.
     std::string Where(std::string_view pointer, bool atKey = false) const;
 
-    /// Called by the parser for each value and member key.
-    void RecordValue(const std::string& pointer, SourcePos pos) { values_[pointer] = pos; }
-    void RecordKey(const std::string& pointer, SourcePos pos) { keys_[pointer] = pos; }
-
 private:
-    std::unordered_map<std::string, SourcePos> values_;
-    std::unordered_map<std::string, SourcePos> keys_;
+    friend class JsonPositions;
+
+    // One value, in the order the text gives them (depth first). Pointers are resolved by
+    // walking these, so reading records no text per value: the path is only ever built by
+    // whoever asks.
+    struct Node {
+        SourcePos pos;
+        SourcePos keyPos;           // line 0 when the value is not an object member
+        std::uint32_t keyAt = 0;    // the member's key in keys_
+        std::uint32_t keySize = 0;
+        std::uint32_t kidsAt = 0;   // its items (in order) or members (by key) in kids_
+        std::uint32_t kidsCount = 0;
+    };
+    // The node `pointer` names, or the deepest node on its way; `exact` says which.
+    std::uint32_t Resolve(std::string_view pointer, bool& exact) const;
+    std::string_view KeyOf(const Node& n) const { return {keys_.data() + n.keyAt, n.keySize}; }
+
+    std::vector<Node> nodes_;
+    std::vector<std::uint32_t> kids_;
+    std::string keys_;
 };
 
 /// Appends one reference token to a JSON pointer (escaping '~' and '/').

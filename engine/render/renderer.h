@@ -36,9 +36,12 @@ public:
     /// True while a shake runs.
     bool shaking(const World& world) const;
 
-    /// Renders the world now, `factor` times the screen size, and saves it as a PNG at `path`;
-    /// false (one error line) when this backend cannot.
+    /// Renders the world now, `factor` times the screen size, and saves it as a PNG at `path`
+    /// (the file may be finished a little later: see FinishCaptures); false (one error line)
+    /// when this backend cannot draw it or cannot create the file.
     virtual bool Capture(World& world, const std::string& path, int factor);
+    /// Returns once every file Capture accepted is written (or has failed, with its error line).
+    virtual void FinishCaptures() {}
 
     /// True when the backend keeps textures worth making before a scene first draws them (the
     /// GL backend once started); the headless one keeps none.

@@ -93,6 +93,8 @@ public:
             const std::string ptr = Member("", "objects");
             if (!objects->is_array())
                 return Fail(ptr, false, "expected a list of objects");
+            // At least one recipe each; growing by doubling would copy every recipe again.
+            out_.objects.reserve(std::min<std::size_t>(objects->size(), kMaxObjectsPerBuild));
             for (std::size_t i = 0; i < objects->size(); ++i)
                 if (!Object((*objects)[i], ptr + "/" + std::to_string(i), -1))
                     return false;

@@ -216,6 +216,7 @@ TEST_F(AppLifecycleTest, AGlDeviceResetUploadsEverythingAgainAndDrawsTheSame) {
     harness_->Step(1);
     EXPECT_GT(renderer_->gpuTextureCount(), 0u);
     ASSERT_TRUE(renderer_->Capture(world(), (shots_ / "after.png").string(), 1));
+    renderer_->FinishCaptures();
 
     std::string err;
     auto before = Sprite::FromPngFile((shots_ / "before.png").string(), err);
@@ -272,6 +273,7 @@ TEST_F(AppLifecycleTest, FullScreenKeysToggleAndF12SavesAScreenshot) {
     const std::string shot = lifecycle_->lastScreenshot();
     ASSERT_FALSE(shot.empty());
     EXPECT_EQ(fs::path(shot).parent_path(), shots_);
+    renderer_->FinishCaptures();
     std::string err;
     auto image = Sprite::FromPngFile(shot, err);
     ASSERT_NE(image, nullptr) << err;

@@ -20,6 +20,7 @@ inline std::shared_ptr<Sprite> CaptureShot(Renderer& renderer, World& world,
                                            const std::filesystem::path& file, int factor = 1) {
     std::filesystem::create_directories(file.parent_path());
     EXPECT_TRUE(renderer.Capture(world, file.string(), factor)) << file.string();
+    renderer.FinishCaptures();
     std::string err;
     auto shot = Sprite::FromPngFile(file.string(), err);
     EXPECT_NE(shot, nullptr) << file.string() << ": " << err;

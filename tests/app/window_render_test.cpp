@@ -23,6 +23,11 @@
 #include "tests/app/capture_shot.h"
 
 #include <gtest/gtest.h>
+
+// The fixtures' PNGs are written with stb_image_write, compiled here (the engine has its own
+// encoder for screenshots).
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 #include <chrono>

@@ -1,8 +1,13 @@
 // JSON-with-comments reader: values, comments, positions by pointer, and syntax errors with
 // line and column.
 #include "engine/reflect/json_reader.h"
+#include "tests/support/json_positions_check.h"
+#include "tests/support/read_text.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
 
 namespace engine {
 namespace {
@@ -27,32 +32,42 @@ TEST(SceneJsonReader, ReadsValuesAndSkipsComments) {
     EXPECT_TRUE(doc.root["d"].is_object());
 }
 
-TEST(SceneJsonReader, RecordsValueAndKeyPositions) {
-    const char* text = "{\n  \"objects\": [\n    {\"name\": \"é\", \"x\": 3}\n  ]\n}";
+// Where `pointer` (its key with `key`) is said to stand in `text`.
+struct Place {
+    const char* pointer;
+    bool key;
+    int line, column;
+};
+
+void ExpectPlaces(const char* text, std::initializer_list<Place> places) {
     JsonDocument doc;
     std::string error;
     ASSERT_TRUE(ParseJsonWithComments(text, "t.json", doc, error)) << error;
-    struct Case {
-        const char* pointer;
-        bool key;
-        int line, column;
-    } cases[] = {
-        {"", false, 1, 1},
-        {"/objects", true, 2, 3},
-        {"/objects", false, 2, 14},
-        {"/objects/0", false, 3, 5},
-        {"/objects/0/name", false, 3, 14},
-        // Columns count characters: "é" is two bytes but one column.
-        {"/objects/0/x", true, 3, 19},
-        {"/objects/0/x", false, 3, 24},
-        // Unknown pointers fall back to the nearest recorded ancestor.
-        {"/objects/0/missing/deeper", false, 3, 5},
-    };
-    for (const Case& c : cases) {
+    for (const Place& c : places) {
         const SourcePos p = c.key ? doc.KeyPosOf(c.pointer) : doc.PosOf(c.pointer);
-        EXPECT_EQ(p.line, c.line) << c.pointer;
-        EXPECT_EQ(p.column, c.column) << c.pointer;
+        EXPECT_EQ(p.line, c.line) << c.pointer << (c.key ? " (key)" : "");
+        EXPECT_EQ(p.column, c.column) << c.pointer << (c.key ? " (key)" : "");
     }
+}
+
+TEST(SceneJsonReader, RecordsValueAndKeyPositions) {
+    const char* text = "{\n  \"objects\": [\n    {\"name\": \"é\", \"x\": 3}\n  ]\n}";
+    ExpectPlaces(text,
+                 {
+                     {"", false, 1, 1},
+                     {"/objects", true, 2, 3},
+                     {"/objects", false, 2, 14},
+                     {"/objects/0", false, 3, 5},
+                     {"/objects/0/name", false, 3, 14},
+                     // Columns count characters: "é" is two bytes but one column.
+                     {"/objects/0/x", true, 3, 19},
+                     {"/objects/0/x", false, 3, 24},
+                     // Unknown pointers fall back to the nearest recorded ancestor.
+                     {"/objects/0/missing/deeper", false, 3, 5},
+                 });
+    JsonDocument doc;
+    std::string error;
+    ASSERT_TRUE(ParseJsonWithComments(text, "t.json", doc, error)) << error;
     EXPECT_EQ(doc.Where("/objects/0/x", true), "t.json:3:19");
 }
 
@@ -61,6 +76,52 @@ TEST(SceneJsonReader, EscapesPointerTokens) {
     std::string error;
     ASSERT_TRUE(ParseJsonWithComments("{\"a/b~c\": 5}", "t.json", doc, error)) << error;
     EXPECT_EQ(doc.PosOf("/a~1b~0c").column, 11);
+}
+
+TEST(SceneJsonReader, PointersThatNameNoValueStopAtTheNearestOne) {
+    ExpectPlaces(R"({"": 1, "list": [10, 11, [12]], "o": {"0": "z", "~x": 2}, "s": "t"})",
+                 {
+                     {"/", false, 1, 6}, // the empty key
+                     {"/", true, 1, 2},
+                     {"/list/1", false, 1, 22},
+                     {"/list/1", true, 1, 22}, // an item has no key: its own place
+                     {"/list/2/0", false, 1, 27},
+                     {"/list/01", false, 1, 17}, // not an index the reader writes: the list
+                     {"/list/-1", false, 1, 17},
+                     {"/list/3", false, 1, 17},
+                     {"/list/99999999999999999999", false, 1, 17},
+                     {"/list/", false, 1, 17},
+                     {"/o/0", false, 1, 44}, // a key that looks like an index
+                     {"/o/~0x", true, 1, 49},
+                     {"/o/~2x", false, 1, 38}, // not an escape the reader writes
+                     {"/o/~", false, 1, 38},
+                     {"/s/0", false, 1, 64}, // below a text
+                     {"/missing", true, 1, 1},
+                     {"list/1", false, 1, 1}, // not a pointer: the root
+                 });
+    // A document that never parsed has no places.
+    const JsonDocument empty;
+    EXPECT_EQ(empty.PosOf("").line, 0);
+    EXPECT_EQ(empty.KeyPosOf("/a").line, 0);
+}
+
+TEST(SceneJsonReader, EveryShippedValueIsFoundWhereItStands) {
+    int files = 0;
+    const std::filesystem::path content = std::filesystem::path(GUNSTAND_SOURCE_DIR) / "content";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(content)) {
+        if (entry.path().extension() != ".json")
+            continue;
+        const std::string text = test::ReadText(entry.path());
+        JsonDocument doc;
+        std::string error;
+        ASSERT_TRUE(ParseJsonWithComments(text, entry.path().string(), doc, error)) << error;
+        bool ok = false;
+        const std::string bad = test::FirstBadPosition(doc, text, ok);
+        EXPECT_TRUE(ok) << entry.path() << ": wrong place for \"" << bad << "\" ("
+                        << doc.Where(bad) << ")";
+        ++files;
+    }
+    EXPECT_GT(files, 10);
 }
 
 TEST(SceneJsonReader, SyntaxErrorsNameLineColumnAndReason) {

@@ -1,6 +1,8 @@
 // Fuzz target: the JSON-with-comments reader, and where nlohmann accepts the same text, the two
-// must read the same value (comments stripped for nlohmann by its own ignore_comments).
+// must read the same value (comments stripped for nlohmann by its own ignore_comments). Every
+// value's recorded position must stand on that value in the text.
 #include "engine/reflect/json_reader.h"
+#include "tests/support/json_positions_check.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Every value has a position; asking must not fail for any pointer we can form.
     (void)doc.Where("");
+    bool placed = false;
+    (void)engine::test::FirstBadPosition(doc, text, placed);
+    if (!placed)
+        __builtin_trap();
     const nlohmann::json theirs =
         nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
     if (!theirs.is_discarded() && theirs != doc.root)

@@ -1,6 +1,8 @@
 #include "engine/audio/sdl/sdl_mixer_device.h"
 
 #include "engine/audio/sdl/alsa_messages.h"
+#include "engine/audio/sdl/sdl_mixer_api.h"
+
 #include "engine/core/log.h"
 #include "engine/platform/sdl/leak_check_libraries.h"
 #include "engine/platform/sdl/sdl_subsystem.h"
@@ -39,7 +41,7 @@ void SdlMixerDevice::SetAllPaused(bool paused) {
     if (paused) {
         pausedAtMs_ = ClockMs();
         allPaused_ = true;
-        Mix_Pause(-1);
+        mix_.Pause(-1);
         return;
     }
     allPaused_ = false;
@@ -49,39 +51,39 @@ void SdlMixerDevice::SetAllPaused(bool paused) {
     for (Voice& v : voices_)
         if (v.active && !v.paused)
             v.startMs += away;
-    Mix_Resume(-1);
+    mix_.Resume(-1);
     // Voices paused one by one stay paused.
     for (std::size_t i = 0; i < voices_.size(); ++i)
         if (voices_[i].active && voices_[i].paused)
-            Mix_Pause(static_cast<int>(i));
+            mix_.Pause(static_cast<int>(i));
 }
 
 bool SdlMixerDevice::Reopen() {
-    Mix_HaltChannel(-1);
+    mix_.HaltChannel(-1);
     for (Voice& v : voices_) {
         FreeTail(v);
         v = Voice{};
     }
-    Mix_CloseAudio();
-    if (Mix_OpenAudio(frequency_, format_, channels_, kChunkFrames) != 0) {
+    mix_.CloseAudio();
+    if (mix_.OpenAudio(frequency_, format_, channels_, kChunkFrames) != 0) {
         Log::Error("audio: the sound output did not reopen ({}); playing silently", Mix_GetError());
         return false;
     }
     int frequency = 0, channels = 0;
     std::uint16_t format = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
+    mix_.QuerySpec(&frequency, &format, &channels);
     if (frequency != frequency_ || format != format_ || channels != channels_) {
         for (auto& [key, c] : chunks_)
             if (c.chunk)
-                Mix_FreeChunk(c.chunk);
+                mix_.FreeChunk(c.chunk);
         chunks_.clear();
         frequency_ = frequency;
         format_ = format;
         channels_ = channels;
     }
-    allocated_ = Mix_AllocateChannels(allocated_);
+    allocated_ = mix_.AllocateChannels(allocated_);
     if (allPaused_)
-        Mix_Pause(-1);
+        mix_.Pause(-1);
     ++reopens_;
     Log::Info("audio: the sound output reopened at {} Hz, {} channels ({})", frequency_, channels_,
               SDL_GetCurrentAudioDriver());
@@ -92,12 +94,16 @@ std::unique_ptr<SdlMixerDevice> SdlMixerDevice::Open() {
     // The probe of every sound driver talks on the terminal otherwise; what it says is in the
     // log, and the one line below is what a player needs to know.
     RouteAlsaMessagesToLog();
+    const MixerApi* api = Mixer();
+    if (!api)
+        return nullptr;
+    const MixerApi& mix_ = *api;
     if (InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning("audio: no sound device opened ({}); the game plays without sound",
                      SDL_GetError());
         return nullptr;
     }
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kChunkFrames) != 0) {
+    if (mix_.OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kChunkFrames) != 0) {
         Log::Warning("audio: no sound device opened ({}); the game plays without sound",
                      Mix_GetError());
         QuitSubSystem(SDL_INIT_AUDIO);
@@ -106,10 +112,10 @@ std::unique_ptr<SdlMixerDevice> SdlMixerDevice::Open() {
     KeepLibrariesForLeakCheck(); // the sound driver's libraries are loaded now
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
+    mix_.QuerySpec(&frequency, &format, &channels);
     Log::Info("audio: mixing at {} Hz, {} channels ({})", frequency, channels,
               SDL_GetCurrentAudioDriver());
-    return std::unique_ptr<SdlMixerDevice>(new SdlMixerDevice(frequency, format, channels));
+    return std::unique_ptr<SdlMixerDevice>(new SdlMixerDevice(mix_, frequency, format, channels));
 }
 
 PendingAudioDevice SdlMixerDevice::OpenInBackground() {
@@ -129,20 +135,21 @@ PendingAudioDevice SdlMixerDevice::OpenInBackground() {
     }
 }
 
-SdlMixerDevice::SdlMixerDevice(int frequency, std::uint16_t format, int channels)
-    : frequency_(frequency), format_(format), channels_(channels) {
-    allocated_ = Mix_AllocateChannels(kInitialChannels);
+SdlMixerDevice::SdlMixerDevice(const MixerApi& mix, int frequency, std::uint16_t format,
+                               int channels)
+    : mix_(mix), frequency_(frequency), format_(format), channels_(channels) {
+    allocated_ = mix_.AllocateChannels(kInitialChannels);
     voices_.resize(static_cast<std::size_t>(allocated_));
 }
 
 SdlMixerDevice::~SdlMixerDevice() {
-    Mix_HaltChannel(-1);
+    mix_.HaltChannel(-1);
     for (Voice& v : voices_)
         FreeTail(v);
     for (auto& [clip, c] : chunks_)
         if (c.chunk)
-            Mix_FreeChunk(c.chunk);
-    Mix_CloseAudio();
+            mix_.FreeChunk(c.chunk);
+    mix_.CloseAudio();
     QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -180,7 +187,7 @@ SdlMixerDevice::Chunk* SdlMixerDevice::ChunkFor(const std::shared_ptr<const Audi
         }
         c.bytes.resize(static_cast<std::size_t>(cvt.len_cvt));
     }
-    c.chunk = Mix_QuickLoad_RAW(c.bytes.data(), static_cast<Uint32>(c.bytes.size()));
+    c.chunk = mix_.QuickLoadRaw(c.bytes.data(), static_cast<Uint32>(c.bytes.size()));
     if (!c.chunk) {
         Log::Error("audio: clip {} could not be loaded into the mixer: {}", clip->name(),
                    Mix_GetError());
@@ -192,7 +199,7 @@ SdlMixerDevice::Chunk* SdlMixerDevice::ChunkFor(const std::shared_ptr<const Audi
 void SdlMixerDevice::EnsureChannels(VoiceId voice) {
     const int needed = static_cast<int>(voice) + 1;
     if (needed > allocated_) {
-        allocated_ = Mix_AllocateChannels(std::max(needed, allocated_ * 2));
+        allocated_ = mix_.AllocateChannels(std::max(needed, allocated_ * 2));
         voices_.resize(static_cast<std::size_t>(allocated_));
     }
 }
@@ -201,7 +208,7 @@ void SdlMixerDevice::FreeTail(Voice& voice) {
     if (!voice.tail)
         return;
     // Frees the chunk only (the bytes are the clip's chunk's), halting a channel still on it.
-    Mix_FreeChunk(voice.tail);
+    mix_.FreeChunk(voice.tail);
     voice.tail = nullptr;
     --tails_;
 }
@@ -210,8 +217,8 @@ void SdlMixerDevice::Start(VoiceId voice, double passSeconds) {
     Voice& v = voices_[voice];
     const int channel = static_cast<int>(voice);
     // A tail plays once; a loop then goes on over the whole chunk (Update starts it).
-    const int started = v.tail ? Mix_PlayChannel(channel, v.tail, 0)
-                               : Mix_PlayChannel(channel, v.chunk->chunk, v.loop ? -1 : 0);
+    const int started = v.tail ? mix_.PlayChannel(channel, v.tail, 0)
+                               : mix_.PlayChannel(channel, v.chunk->chunk, v.loop ? -1 : 0);
     if (started < 0) {
         Log::Error("audio: clip {} did not start: {}", v.chunk->clip->name(), Mix_GetError());
         FreeTail(v);
@@ -240,7 +247,7 @@ void SdlMixerDevice::Play(VoiceId voice, const std::shared_ptr<const AudioClip>&
     v.chunk = chunk;
     v.loop = loop;
     v.active = true;
-    Mix_Volume(static_cast<int>(voice), MixVolume(volume));
+    mix_.Volume(static_cast<int>(voice), MixVolume(volume));
     const double length = static_cast<double>(clip->length());
     double into = std::isfinite(from) ? std::max(from, 0.0) : 0.0;
     if (loop && length > 0.0)
@@ -265,7 +272,7 @@ void SdlMixerDevice::Play(VoiceId voice, const std::shared_ptr<const AudioClip>&
     if (skip > 0) {
         // The mixer only reads the bytes it is given.
         auto* bytes = const_cast<std::uint8_t*>(chunk->bytes.data()) + skip * frameBytes;
-        v.tail = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>((frames - skip) * frameBytes));
+        v.tail = mix_.QuickLoadRaw(bytes, static_cast<Uint32>((frames - skip) * frameBytes));
         if (!v.tail) {
             Log::Error("audio: clip {} could not start part-way: {}; it plays from its start",
                        clip->name(), Mix_GetError());
@@ -280,7 +287,7 @@ void SdlMixerDevice::Play(VoiceId voice, const std::shared_ptr<const AudioClip>&
 void SdlMixerDevice::Stop(VoiceId voice) {
     if (static_cast<int>(voice) >= allocated_)
         return;
-    Mix_HaltChannel(static_cast<int>(voice));
+    mix_.HaltChannel(static_cast<int>(voice));
     FreeTail(voices_[voice]);
     voices_[voice].active = false;
     voices_[voice].paused = false;
@@ -295,18 +302,18 @@ void SdlMixerDevice::SetPaused(VoiceId voice, bool paused) {
     v.paused = paused;
     if (paused) {
         v.pausedAtMs = ClockMs();
-        Mix_Pause(static_cast<int>(voice));
+        mix_.Pause(static_cast<int>(voice));
         return;
     }
     v.startMs += ClockMs() - v.pausedAtMs;
     // While the whole output holds, the voice resumes with it.
     if (!allPaused_)
-        Mix_Resume(static_cast<int>(voice));
+        mix_.Resume(static_cast<int>(voice));
 }
 
 void SdlMixerDevice::SetVolume(VoiceId voice, float volume) {
     if (static_cast<int>(voice) < allocated_)
-        Mix_Volume(static_cast<int>(voice), MixVolume(volume));
+        mix_.Volume(static_cast<int>(voice), MixVolume(volume));
 }
 
 void SdlMixerDevice::SetLoop(VoiceId voice, bool loop) {
@@ -316,7 +323,7 @@ void SdlMixerDevice::SetLoop(VoiceId voice, bool loop) {
     if (v.loop == loop)
         return;
     v.loop = loop;
-    if (!v.active || !v.chunk || !Mix_Playing(static_cast<int>(voice)))
+    if (!v.active || !v.chunk || !mix_.Playing(static_cast<int>(voice)))
         return;
     if (!loop) {
         // The mixer cannot change a playing channel's loops: end it at the end of this pass.
@@ -325,7 +332,7 @@ void SdlMixerDevice::SetLoop(VoiceId voice, bool loop) {
             const std::int64_t at = v.paused ? v.pausedAtMs : ClockMs();
             const auto into =
                 static_cast<std::uint64_t>(std::max<std::int64_t>(at - v.startMs, 0)) % lengthMs;
-            Mix_ExpireChannel(static_cast<int>(voice),
+            mix_.ExpireChannel(static_cast<int>(voice),
                               static_cast<int>(std::max<std::uint64_t>(lengthMs - into, 1)));
         }
     }
@@ -336,7 +343,7 @@ bool SdlMixerDevice::IsPlaying(VoiceId voice) const {
     if (static_cast<int>(voice) >= allocated_)
         return false;
     const Voice& v = voices_[voice];
-    return v.active && !v.paused && Mix_Playing(static_cast<int>(voice)) != 0;
+    return v.active && !v.paused && mix_.Playing(static_cast<int>(voice)) != 0;
 }
 
 bool SdlMixerDevice::IsPaused(VoiceId voice) const {
@@ -360,7 +367,7 @@ void SdlMixerDevice::Update(const Time&) {
         Voice& v = voices_[i];
         if (!v.active || v.paused)
             continue;
-        if (!Mix_Playing(static_cast<int>(i))) {
+        if (!mix_.Playing(static_cast<int>(i))) {
             FreeTail(v);
             if (v.loop && v.chunk)
                 Start(static_cast<VoiceId>(i), 0.0);

@@ -17,6 +17,8 @@ struct Mix_Chunk;
 
 namespace engine::sdl {
 
+struct MixerApi;
+
 /// Mixer-backed voices. Open() starts SDL's audio; without a sound device use the headless one.
 class SdlMixerDevice final : public AudioDevice {
 public:
@@ -58,7 +60,7 @@ public:
     int tailCount() const { return tails_; }
 
 private:
-    SdlMixerDevice(int frequency, std::uint16_t format, int channels);
+    SdlMixerDevice(const MixerApi& mix, int frequency, std::uint16_t format, int channels);
 
     struct Chunk {
         std::shared_ptr<const AudioClip> clip; // kept alive while the chunk may play
@@ -98,6 +100,7 @@ private:
     bool allPaused_ = false;
     std::int64_t pausedAtMs_ = 0;
     int reopens_ = 0;
+    const MixerApi& mix_; // SDL2_mixer, loaded when sound first starts
     int frequency_;
     std::uint16_t format_;
     int channels_;

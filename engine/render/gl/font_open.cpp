@@ -1,5 +1,7 @@
 #include "engine/render/gl/font_open.h"
 
+#include "engine/render/gl/font_api.h"
+
 #include "engine/core/log.h"
 
 #include <SDL.h>
@@ -31,10 +33,15 @@ bool HasFontSignature(const unsigned char (&head)[4]) {
 // Opens one file; on failure `problem` says why (empty when the file is not there at all).
 TTF_Font* OpenOne(const std::string& path, int pixelSize, std::string& problem) {
     problem.clear();
+    const TtfApi* ttf = Ttf();
+    if (!ttf) {
+        problem = "SDL2_ttf could not be loaded";
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw)
         return nullptr;
-    TTF_Font* font = TTF_OpenFontRW(rw, 1, pixelSize); // closes rw, also on failure
+    TTF_Font* font = ttf->OpenFontRW(rw, 1, pixelSize); // closes rw, also on failure
     if (!font)
         problem = FontFileProblem(path, TTF_GetError());
     return font;

@@ -1,6 +1,5 @@
 #include "engine/render/gl/gl_renderer.h"
 
-#include "engine/core/freed_memory.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/image/mip_chain.h"
@@ -12,7 +11,6 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <chrono>
@@ -802,16 +800,8 @@ bool GlRenderer::Capture(World& world, const std::string& path, int factor) {
         std::swap_ranges(pixels.data() + static_cast<std::size_t>(y) * stride,
                          pixels.data() + static_cast<std::size_t>(y + 1) * stride,
                          pixels.data() + static_cast<std::size_t>(height - 1 - y) * stride);
-    const bool written =
-        stbi_write_png(path.c_str(), width, height, 4, pixels.data(), static_cast<int>(stride));
-    pixels = {};
-    ReleaseFreedMemory();
-    if (!written) {
-        Log::Error("render: cannot write {} (is the folder writable?)", path);
-        return false;
-    }
-    Log::Info("render: saved {} ({}x{})", path, width, height);
-    return true;
+    // Encoded and written on the writer's thread: this frame goes on at once.
+    return screenshots_.Queue(path, width, height, std::move(pixels));
 }
 
 } // namespace engine::gl

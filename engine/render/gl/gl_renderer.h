@@ -1,11 +1,13 @@
 // GlRenderer: the OpenGL 3.3 core / GLES 3.0 backend (through libepoxy). Draws each camera in
 // depth order — opaque meshes sorted by shader and mesh, then effects and world sprites back to
 // front — and the UI on top in one batched pass (sprites as textures, fills, text from the
-// glyph atlas). Captures render the world into an off-screen framebuffer object and save a PNG.
+// glyph atlas). Captures render the world into an off-screen framebuffer object and hand the
+// pixels to a ScreenshotWriter, which saves the PNG on its own thread.
 //
 // Needs the GL context current on the main thread from Init() until destruction.
 #pragma once
 
+#include "engine/image/screenshot_writer.h"
 #include "engine/render/gl/gl_font.h"
 #include "engine/render/gl/gl_shaders.h"
 #include "engine/render/renderer.h"
@@ -57,6 +59,7 @@ public:
     void SetDrawableSize(int width, int height);
 
     bool Capture(World& world, const std::string& path, int factor) override;
+    void FinishCaptures() override { screenshots_.Flush(); }
     bool keepsTextures() const override { return ready(); }
     bool Preload(const Sprite& sprite, bool mipmaps) override;
     bool PrepareDrawStates() override;
@@ -160,6 +163,7 @@ private:
     std::vector<BlendRef> blended_;
     std::int64_t frameNumber_ = 0;
     const Mesh* quad_ = nullptr;
+    ScreenshotWriter screenshots_; // last: joined first, writing every shot still queued
 };
 
 } // namespace engine::gl

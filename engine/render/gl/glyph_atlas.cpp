@@ -1,5 +1,7 @@
 #include "engine/render/gl/glyph_atlas.h"
 
+#include "engine/render/gl/font_api.h"
+
 #include "engine/core/log.h"
 #include "engine/render/gl/font_open.h"
 
@@ -12,7 +14,8 @@
 namespace engine::gl {
 
 void GlyphAtlas::CloseFont::operator()(TTF_Font* font) const {
-    TTF_CloseFont(font);
+    // A font exists only where the library loaded.
+    Ttf()->CloseFont(font);
 }
 
 GlyphAtlas::GlyphAtlas() = default;
@@ -30,14 +33,17 @@ std::vector<std::string> GlyphAtlas::CandidatePaths() {
 }
 
 bool GlyphAtlas::Open(const std::string& shipped, const std::vector<std::string>& system) {
-    if (!TTF_WasInit() && TTF_Init() != 0) {
+    const TtfApi* ttf = Ttf();
+    if (!ttf)
+        return false; // Ttf() logged why
+    if (!ttf->WasInit() && ttf->Init() != 0) {
         Log::Error("render: SDL_ttf did not start ({}); text is not drawn", TTF_GetError());
         return false;
     }
     font_.reset(OpenUiFont(shipped, system, kPixelSize, path_));
     if (!font_)
         return false; // OpenUiFont logged why
-    lineSkip_ = static_cast<float>(TTF_FontLineSkip(font_.get()));
+    lineSkip_ = static_cast<float>(ttf->FontLineSkip(font_.get()));
     image_.assign(static_cast<std::size_t>(kSize) * kSize, 0);
     glyphs_.reserve(512);
     for (std::uint32_t cp = 32; cp < 256; ++cp)
@@ -66,12 +72,12 @@ const GlyphAtlas::Glyph& GlyphAtlas::GlyphFor(std::uint32_t codepoint, Fresh* fr
 
 bool GlyphAtlas::AddGlyph(std::uint32_t codepoint, Glyph& out, Fresh* fresh) {
     int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
-    if (!TTF_GlyphIsProvided32(font_.get(), codepoint) ||
-        TTF_GlyphMetrics32(font_.get(), codepoint, &minX, &maxX, &minY, &maxY, &advance) != 0)
+    if (!Ttf()->GlyphIsProvided32(font_.get(), codepoint) ||
+        Ttf()->GlyphMetrics32(font_.get(), codepoint, &minX, &maxX, &minY, &maxY, &advance) != 0)
         return false;
     out.advance = static_cast<float>(advance);
     SDL_Surface* surface =
-        TTF_RenderGlyph32_Blended(font_.get(), codepoint, SDL_Color{255, 255, 255, 255});
+        Ttf()->RenderGlyph32Blended(font_.get(), codepoint, SDL_Color{255, 255, 255, 255});
     if (!surface)
         return true; // a space: advances, draws nothing
     if (surface->format->BytesPerPixel != 4 || surface->format->Amask == 0) {

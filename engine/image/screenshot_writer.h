@@ -1,0 +1,64 @@
+// ScreenshotWriter: PNG files encoded and written on a thread of their own, so that the frame
+// that takes a screenshot only reads its pixels back.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+/// Writes queued RGBA images as PNG files, in the order queued, on one worker thread started
+/// with the first shot. No shot is dropped: while the waiting shots hold more than a budget of
+/// pixels, queueing another waits for the oldest to be written. The destructor writes every
+/// queued shot, then joins the worker.
+class ScreenshotWriter {
+public:
+    /// Pixels the queue may hold before Queue waits (two 1920x1080 shots and then some).
+    static constexpr std::size_t kQueueBudgetBytes = 32u << 20;
+
+    ScreenshotWriter() = default;
+    ~ScreenshotWriter();
+    ScreenshotWriter(const ScreenshotWriter&) = delete;
+    ScreenshotWriter& operator=(const ScreenshotWriter&) = delete;
+
+    /// Creates `path` now, so that a folder that cannot be written is refused here (false, with
+    /// one error line), and queues `pixels` (`width` x `height` RGBA, rows top to bottom) to be
+    /// encoded into it.
+    bool Queue(const std::string& path, int width, int height, std::vector<std::uint8_t> pixels);
+    /// Returns once every shot queued so far is written (or has failed, with its error line).
+    void Flush();
+    /// Shots written whole so far, and shots whose file could not be written.
+    std::size_t written() const;
+    std::size_t failed() const;
+
+private:
+    struct Shot {
+        std::string path;
+        std::FILE* file = nullptr;
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> pixels;
+    };
+    void Run();
+    static bool Encode(Shot& shot);
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_; // a shot was queued, or the writer is stopping
+    std::condition_variable done_; // a shot was written
+    std::deque<Shot> queue_;
+    std::size_t queuedBytes_ = 0;
+    bool busy_ = false; // the worker holds a shot taken off the queue
+    bool stopping_ = false;
+    std::size_t written_ = 0;
+    std::size_t failed_ = 0;
+    std::thread worker_; // last: started after everything it reads
+};
+
+} // namespace engine
