@@ -36,6 +36,13 @@ struct Mesh {
     std::vector<std::uint32_t> indices;
     /// Half the extent along each axis (for sorting and culling).
     glm::vec3 halfExtents{0.5f};
+
+    /// Radius of the sphere round the origin that holds every vertex (for culling), worked out
+    /// at the first call: any mesh, however built, culls by its own vertices.
+    float BoundingRadius() const;
+
+private:
+    mutable float radius_ = -1.0f;
 };
 
 /// Builds a primitive; `segments` (clamped to [3, 128]) is the number of sides round the axis

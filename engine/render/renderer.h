@@ -14,8 +14,12 @@ namespace engine {
 
 /// What the last frame drew.
 struct RenderStats {
-    /// Draw calls the backend made (headless: the ones it would have made).
+    /// Draw calls the backend made (headless: the ones it would have made), the shadow map's
+    /// included.
     int drawCalls = 0;
+    /// Mesh and world-sprite instances those calls drew (one call draws every instance of a
+    /// batch of alike meshes), the shadow map's included.
+    int instances = 0;
     int cameras = 0;
     int meshes = 0;
     int sprites = 0;
@@ -85,7 +89,6 @@ protected:
     void Submit(World& world, const RenderFrame& frame, RenderStats& stats) override;
 
 private:
-    std::vector<BlendRef> blended_;
     std::int64_t frames_ = 0;
 };
 
