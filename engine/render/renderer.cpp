@@ -23,7 +23,10 @@ void Renderer::OnPresent(World& world) {
     stats_.sprites = static_cast<int>(frame_.sprites.size());
     stats_.uiElements = static_cast<int>(frame_.ui.size());
     stats_.instances = static_cast<int>(frame_.InstanceCount());
+    const auto submitted = std::chrono::steady_clock::now();
     Submit(world, frame_, stats_);
+    stats_.submitSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - submitted).count();
 }
 
 void Renderer::Shake(World& world, float seconds, float amplitude) {

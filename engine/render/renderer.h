@@ -27,6 +27,9 @@ struct RenderStats {
     /// Seconds the renderer's own code took this frame (gathering, sorting, UI layout), the
     /// GL calls and the driver excluded.
     double cpuSeconds = 0.0;
+    /// Wall seconds the backend's submission took this frame: its GL calls and the driver's
+    /// work and waits on this thread (the swap excluded).
+    double submitSeconds = 0.0;
 };
 
 /// Base of the render backends; found with `world.GetSystem<Renderer>()`.

@@ -16,6 +16,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <vector>
 
 namespace engine {
@@ -173,7 +174,7 @@ TEST_F(RenderBatchTest, WorldSpritesOfOneImageBatchAndAFlipMirrorsTheirMatrix) {
 
 TEST_F(RenderBatchTest, OnlyWhatTheCameraOrTheLightsBoxHoldsIsDrawn) {
     AddMesh({0, 0, 0});
-    AddMesh({0, 0, -30}); // behind the camera, but up the light from what it sees
+    AddMesh({0, 0, -30}); // behind the camera
     AddMesh({200, 0, 40}); // far off to the side
     // Wide and flat, its centre out of view but its edge in it: kept.
     MeshRenderer& wall = AddMesh({30, 0, 5});
@@ -183,11 +184,15 @@ TEST_F(RenderBatchTest, OnlyWhatTheCameraOrTheLightsBoxHoldsIsDrawn) {
     const RenderFrame& f = Frame();
     ASSERT_EQ(f.cameras[0].opaqueBatches, 1u);
     EXPECT_EQ(f.batches[f.cameras[0].firstBatch].count, 3u);
-    // The light's box (16 m across round 5 m ahead of the camera, 45 m deep along the light)
-    // holds the first box, the wall's near end and the box behind the camera, which may
-    // shadow what the camera sees; the ceiling casts none.
+    // The light's box (16 m across round 5 m ahead of the camera) holds the first box and the
+    // wall's near end; the ceiling casts none, and the rest lie outside it.
     ASSERT_EQ(f.shadowBatches, 1u);
-    EXPECT_EQ(f.batches[f.shadowFirstBatch].count, 3u);
+    const DrawBatch& casters = f.batches[f.shadowFirstBatch];
+    std::vector<float> x;
+    for (std::uint32_t i = casters.first; i < casters.first + casters.count; ++i)
+        x.push_back(f.instances[i].model[3].x);
+    std::sort(x.begin(), x.end());
+    EXPECT_EQ(x, (std::vector<float>{0.0f, 30.0f}));
 }
 
 TEST(FrustumTest, SpheresInsideTouchingAndOutsideEachPlane) {

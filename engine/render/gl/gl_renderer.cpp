@@ -128,6 +128,7 @@ bool GlRenderer::Init() {
     // A software GL pays for every pixel on the CPU: there the scene's scale adapts.
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     software_ = name && IsSoftwareGl(name);
+    shadowSize_ = software_ ? 512 : 1024;
     scale_.Configure(requestedScale_, software_);
     if (scale_.adaptive())
         Log::Info("render: software GL; the scene's resolution adapts to hold 60 frames a second");
@@ -167,7 +168,7 @@ bool GlRenderer::BuildMeshProgram() {
     meshProgram_ = BuildProgram(dialect_, kMeshVertexShader, kMeshFragmentShader, "mesh",
                                 software_ ? "#define ONE_SHADOW_TAP\n" : "");
     if (software_ && meshProgram_)
-        Log::Info("render: software GL; shadows are filtered with one tap instead of four");
+        Log::Info("render: software GL; shadows are 512² and filtered with one tap instead of four");
     if (!meshProgram_) {
         Log::Error("render: meshes and sprites are not drawn (their program did not build)");
         return false;
@@ -199,7 +200,7 @@ void GlRenderer::BuildShadowProgram() {
         shadowViewProjection_ = glGetUniformLocation(shadowProgram_, "uViewProjection");
         glGenTextures(1, &shadowDepth_);
         glBindTexture(GL_TEXTURE_2D, shadowDepth_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
                      GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -497,7 +498,7 @@ bool GlRenderer::WarmUpStep(int step) {
         if (!shadowFbo_)
             return true;
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glViewport(0, 0, kShadowSize, kShadowSize);
+        glViewport(0, 0, shadowSize_, shadowSize_);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(2.0f, 4.0f);
         glUseProgram(shadowProgram_);
@@ -612,7 +613,7 @@ bool GlRenderer::DrawShadowMap(const RenderFrame& frame, RenderStats& stats) {
     if (!shadowFbo_ || frame.cameras.empty())
         return false;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, kShadowSize, kShadowSize);
+    glViewport(0, 0, shadowSize_, shadowSize_);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     // Slope-scaled offset keeps lit faces from shadowing themselves.
@@ -676,7 +677,7 @@ void GlRenderer::Draw(const RenderFrame& frame, GLuint framebuffer, int width, i
                            glm::value_ptr(light.viewProjection));
         glUniform1i(mu_.shadowMap, 1);
         // A texel of 0 tells the shader there is no shadow map this frame.
-        glUniform1f(mu_.shadowTexel, shadows ? 1.0f / static_cast<float>(kShadowSize) : 0.0f);
+        glUniform1f(mu_.shadowTexel, shadows ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadows ? shadowDepth_ : 0);
         glActiveTexture(GL_TEXTURE0);

@@ -162,8 +162,9 @@ private:
     GLuint white_ = 0;
     GLuint samplers_[2] = {}; // 0: sprites and UI (clamped), 1: meshes (mipmapped, wrapping)
     // The directional light's shadow map: a depth texture compared in the lit shader, sampled
-    // with four filtered taps for soft edges.
-    static constexpr int kShadowSize = 1024;
+    // with four filtered taps for soft edges; 1024² on hardware, 512² on a software GL, where
+    // its depth pass cost a fifth of a firing frame.
+    int shadowSize_ = 1024;
     GLuint shadowProgram_ = 0, shadowFbo_ = 0, shadowDepth_ = 0;
     GLint shadowViewProjection_ = -1;
     GLuint uiVao_ = 0, uiVbo_ = 0;
