@@ -31,8 +31,10 @@ void RenderScale::Configure(float scale, bool adaptive) {
         return;
     }
     adaptive_ = adaptive;
-    step_ = 0;
-    scale_ = kSteps[0];
+    // A software GL starts in the middle: the first frames of a scene (a hand-over) are its
+    // slowest, and the scale climbs within seconds where there is room.
+    step_ = adaptive ? kAdaptiveStartStep : 0;
+    scale_ = kSteps[static_cast<std::size_t>(step_)];
 }
 
 bool RenderScale::AddFrame(double seconds) {

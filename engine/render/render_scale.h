@@ -19,9 +19,12 @@ public:
     /// The smallest and largest scale a player may choose.
     static constexpr float kMin = 0.5f;
     static constexpr float kMax = 1.0f;
+    /// Where an adaptive scale starts (0.7).
+    static constexpr int kAdaptiveStartStep = 2;
 
     /// `scale` in [kMin, kMax] fixes it (clamped; 0: automatic); `adaptive` is what automatic
-    /// means here (true on a software GL). Starts at the fixed scale or at 1.
+    /// means here (true on a software GL). Starts at the fixed scale, at 1 on hardware, and at
+    /// the middle step when adaptive.
     void Configure(float scale, bool adaptive);
 
     /// The scale to draw the next frame at.

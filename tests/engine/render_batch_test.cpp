@@ -221,6 +221,17 @@ int Feed(RenderScale& s, double seconds, double duration) {
     return changes;
 }
 
+// An adaptive scale brought up to 1 by fast frames (it starts at the middle step), settled.
+void AtFullScale(RenderScale& s) {
+    s.Configure(0.0f, true);
+    for (int frame = 0; frame < 60 * 30 && s.scale() < 1.0f; ++frame)
+        s.AddFrame(0.005);
+    ASSERT_FLOAT_EQ(s.scale(), 1.0f);
+    // The window after a change is not judged: let it and one more (64 frames each) pass.
+    for (int frame = 0; frame < 128; ++frame)
+        s.AddFrame(0.005);
+}
+
 TEST(RenderScaleTest, ChosenScalesAreFixedAndClampedAndAutomaticIsFixedOnHardware) {
     const struct {
         float asked;
@@ -228,7 +239,7 @@ TEST(RenderScaleTest, ChosenScalesAreFixedAndClampedAndAutomaticIsFixedOnHardwar
         float scale;
         bool adapts;
     } cases[] = {{0.7f, true, 0.7f, false}, {0.2f, true, 0.5f, false}, {3.0f, false, 1.0f, false},
-                 {0.0f, false, 1.0f, false}, {0.0f, true, 1.0f, true},  {-1.0f, true, 1.0f, true}};
+                 {0.0f, false, 1.0f, false}, {0.0f, true, 0.7f, true},  {-1.0f, true, 0.7f, true}};
     for (const auto& c : cases) {
         RenderScale s;
         s.Configure(c.asked, c.software);
@@ -246,7 +257,7 @@ TEST(RenderScaleTest, SlowFramesStepDownAtOnceAsFarAsThePixelsShareSays) {
                  {200.0, 0.5f}};
     for (const auto& c : cases) {
         RenderScale s;
-        s.Configure(0.0f, true);
+        AtFullScale(s);
         const int changes = Feed(s, c.frameMs / 1000.0, 1.2);
         EXPECT_FLOAT_EQ(s.scale(), c.scale) << c.frameMs << " ms";
         EXPECT_LE(changes, 1) << c.frameMs << " ms";
@@ -255,7 +266,7 @@ TEST(RenderScaleTest, SlowFramesStepDownAtOnceAsFarAsThePixelsShareSays) {
 
 TEST(RenderScaleTest, FastFramesClimbOneStepAtATimeAfterAWait) {
     RenderScale s;
-    s.Configure(0.0f, true);
+    AtFullScale(s);
     Feed(s, 0.060, 0.6);
     ASSERT_FLOAT_EQ(s.scale(), 0.5f);
     // Plenty of room: back up, but one step per wait, not at once.
@@ -270,7 +281,7 @@ TEST(RenderScaleTest, FramesNearTheBudgetDoNotPumpAndASingleHitchIsIgnored) {
     // Frames whose time is all pixels, 20 ms at full scale: 0.85 holds (14.5 ms), and 1.0 is
     // never tried again, since at 0.85 they have no 20 % of room.
     RenderScale s;
-    s.Configure(0.0f, true);
+    AtFullScale(s);
     int changes = 0;
     for (int frame = 0; frame < 60 * 120; ++frame) {
         const double ms = 20.0 * static_cast<double>(s.scale() * s.scale());
@@ -281,7 +292,7 @@ TEST(RenderScaleTest, FramesNearTheBudgetDoNotPumpAndASingleHitchIsIgnored) {
     EXPECT_EQ(changes, 1);
     // A load that comes and goes: each time back at full scale fails, the wait doubles.
     RenderScale t;
-    t.Configure(0.0f, true);
+    AtFullScale(t);
     changes = 0;
     for (int frame = 0; frame < 60 * 120; ++frame) {
         const double pixels = (frame / 60) % 10 < 5 ? 30.0 : 14.0;

@@ -252,6 +252,9 @@ void GlRenderer::SetRenderScale(float scale) {
 }
 
 void GlRenderer::ReportFrameTime(double seconds) {
+    // Frames of UI alone (a splash, a loading screen) say nothing of what the scale saves.
+    if (!sceneDrawn_)
+        return;
     const float before = scale_.scale();
     if (scale_.AddFrame(seconds))
         Log::Info("render: the scene draws at {:.0f} % of the screen's resolution (frames took "
@@ -467,7 +470,9 @@ bool GlRenderer::WarmUpStep(int step) {
     // A driver keys its compiled code on these. Blended, additive and sprite draws compile when
     // first used, as the UI's did: each state prepared and never drawn keeps llvmpipe's code for
     // it (twelve states raised the demo's peak by about 2 MB). One piece a frame: the mesh
-    // program, the shadow program and map, then each state's draw (a few ms each in llvmpipe).
+    // program, the shadow program and map, then each state's draw (a few ms each in llvmpipe);
+    // while the scene starts below full scale, the two opaque states again into its off-screen
+    // target (another colour format: other code).
     if (step == 0)
         return BuildMeshProgram();
     if (step == 1) {
@@ -475,7 +480,13 @@ bool GlRenderer::WarmUpStep(int step) {
         return true;
     }
     step -= 2;
-    if (step > 2 || !EnsureScenePrograms())
+    const int sceneWidth = std::max(1, static_cast<int>(std::lround(drawableWidth_ * scale_.scale())));
+    const int sceneHeight =
+        std::max(1, static_cast<int>(std::lround(drawableHeight_ * scale_.scale())));
+    const bool scaled = scale_.scale() < 1.0f && drawableWidth_ > 0 && drawableHeight_ > 0;
+    if (step > (scaled ? 4 : 2) || !EnsureScenePrograms())
+        return false;
+    if (step > 2 && !EnsureSceneTarget(sceneWidth, sceneHeight))
         return false;
     if (!warmTexture_) {
         const std::uint8_t grey[4 * 4] = {128, 128, 128, 255, 128, 128, 128, 255,
@@ -506,7 +517,7 @@ bool GlRenderer::WarmUpStep(int step) {
         glDrawElementsInstanced(GL_TRIANGLES, quad.count, GL_UNSIGNED_INT, nullptr, 1);
         glDisable(GL_POLYGON_OFFSET_FILL);
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, step > 2 ? sceneFbo_ : 0);
         if (dialect_ == GlDialect::Core33)
             glEnable(GL_MULTISAMPLE);
         glDisable(GL_CULL_FACE);
@@ -517,7 +528,7 @@ bool GlRenderer::WarmUpStep(int step) {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowDepth_);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, step == 1 ? white_ : warmTexture_);
+        glBindTexture(GL_TEXTURE_2D, step == 1 || step == 3 ? white_ : warmTexture_);
         glBindSampler(0, samplers_[1]);
         BindInstances(quad, 0);
         glDrawElementsInstanced(GL_TRIANGLES, quad.count, GL_UNSIGNED_INT, nullptr, 1);
@@ -754,17 +765,17 @@ void GlRenderer::Draw(const RenderFrame& frame, GLuint framebuffer, int width, i
                          GL_DYNAMIC_DRAW);
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), uiVertices_.data());
+        glEnable(GL_BLEND);
+        // Alpha accumulates as coverage, so captures stay opaque.
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         if (sceneQuad >= 0) {
-            // Copied as it is, coverage included.
-            glDisable(GL_BLEND);
+            // Drawn in the UI's own state (the scene's coverage is whole, so it replaces what
+            // is there): the driver needs no other code for it.
             glBindTexture(GL_TEXTURE_2D, sceneColor_);
             glDrawArrays(GL_TRIANGLES, sceneQuad, 6);
             ++stats.drawCalls;
             uiVertices_.resize(static_cast<std::size_t>(sceneQuad));
         }
-        glEnable(GL_BLEND);
-        // Alpha accumulates as coverage, so captures stay opaque.
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         for (const UiBatch& b : uiBatches_) {
             glBindTexture(GL_TEXTURE_2D, b.texture);
             glDrawArrays(GL_TRIANGLES, b.first, b.count);
@@ -781,6 +792,7 @@ void GlRenderer::Submit(World&, const RenderFrame& frame, RenderStats& stats) {
     if (!ready())
         return;
     ++frameNumber_;
+    sceneDrawn_ = !frame.cameras.empty() && !frame.batches.empty();
     const auto uiStart = std::chrono::steady_clock::now();
     BuildUi(frame);
     stats.cpuSeconds += SecondsSince(uiStart);

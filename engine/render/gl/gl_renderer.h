@@ -67,7 +67,7 @@ public:
     /// True while the scale adapts to the frame times.
     bool renderScaleAdapts() const { return scale_.adaptive(); }
     /// One frame's wall time, from the start of its work to the end of its swap (the window
-    /// loop measures it); an automatic scale adapts to it.
+    /// loop measures it); an automatic scale adapts to the frames that drew a 3D scene.
     void ReportFrameTime(double seconds);
 
     bool Capture(World& world, const std::string& path, int factor) override;
@@ -178,6 +178,8 @@ private:
     bool sceneTargetRefused_ = false;
     RenderScale scale_;
     float requestedScale_ = 0.0f;
+    // The last frame drew a 3D scene (what the scale applies to).
+    bool sceneDrawn_ = false;
     bool software_ = false;
     GlFont font_;
     std::string fontPath_;
