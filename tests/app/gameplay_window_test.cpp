@@ -353,7 +353,11 @@ TEST_P(GamePlayScaleTest, AtHalfScaleTheSceneSoftensAndTheUiStaysSharp) {
     Tap("WeaponaryButton", 1.1f);
     Tap("HeavyCategoryButton", 0.5f);
     Tap("Weapon11", 1.1f);
-    ASSERT_FLOAT_EQ(renderer_->renderScale(), 1.0f) << "no frame times were reported";
+    // Automatic on a software GL: the middle step, until frame times are reported.
+    EXPECT_TRUE(renderer_->renderScaleAdapts());
+    EXPECT_FLOAT_EQ(renderer_->renderScale(), engine::RenderScale::kSteps[2]);
+    renderer_->SetRenderScale(1.0f);
+    ASSERT_FALSE(renderer_->renderScaleAdapts());
     // No step between the shots: the same world drawn twice.
     auto full = Capture("scale-100.png");
     renderer_->SetRenderScale(0.5f);
