@@ -41,7 +41,8 @@ struct Mesh {
     /// at the first call: any mesh, however built, culls by its own vertices.
     float BoundingRadius() const;
 
-private:
+    /// BoundingRadius's answer once worked out (negative before); public and last so a mesh
+    /// stays an aggregate. Meshes are drawn from the main thread only.
     mutable float radius_ = -1.0f;
 };
 

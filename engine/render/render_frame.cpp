@@ -161,7 +161,7 @@ void RenderFrameBuilder::Build(World& world, RenderFrame& frame, glm::vec3 shake
                 const Mesh* mesh = meshes_.Get(r.mesh, r.segments);
                 if (!mesh)
                     continue;
-                MeshItem item{mesh, &r.material(), o.transform().localToWorldMatrix(), 0, 0,
+                MeshItem item{mesh, &r.material(), o.transform().localToWorldMatrix(), 0,
                               r.castShadows};
                 if (r.material().IsTransparent()) {
                     if (r.material().MainColor().a > 0.0f)

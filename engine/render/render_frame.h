@@ -58,11 +58,13 @@ struct MeshItem {
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
     glm::mat4 model{1.0f};
-    /// Sort key of opaque draws (shader, then mesh), then of materials that draw alike.
+    /// Sort key of opaque draws (shader, then mesh).
     std::uint64_t key = 0;
-    std::uint64_t materialKey = 0;
     /// Drawn into the light's shadow map.
     bool castsShadows = true;
+    /// Second sort key of opaque draws: equal for materials that draw alike (last, so the
+    /// fields before it keep their places in an initialiser).
+    std::uint64_t materialKey = 0;
 };
 
 /// What each instance of a draw carries: its model matrix and the colour its material
