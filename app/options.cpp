@@ -75,6 +75,9 @@ std::string UsageText() {
         "  --fullscreen          open the window full screen\n"
         "  --gles                draw with GLES 3.0 (as on phones) rather than GL 3.3 core\n"
         "  --safe-area L,T,R,B   simulate a phone's safe-area insets in pixels\n"
+        "  --render-scale S      draw the 3D scene at S (0.5 to 1) of the window's\n"
+        "                        resolution, or auto (default: the renderScale setting;\n"
+        "                        auto adapts on a software GL, 1 on hardware)\n"
         "  --offline             ad networks unreachable: every ad load fails\n"
         "  --developer           a developer's run: Delete clears every preference without\n"
         "                        asking, J saves a screenshot at 4x the window's size\n";
@@ -154,6 +157,17 @@ bool SetSafeArea(Options& out, const std::string& v, std::string& error) {
     return true;
 }
 
+bool SetRenderScale(Options& out, const std::string& v, std::string& error) {
+    float scale = 0.0f;
+    if (v == "auto")
+        out.renderScale = 0.0f;
+    else if (ParseNumber(std::string_view(v), scale) && scale >= 0.5f && scale <= 1.0f)
+        out.renderScale = scale;
+    else
+        return error = "--render-scale: \"" + v + "\" is not a scale from 0.5 to 1 or auto", false;
+    return true;
+}
+
 constexpr OptionSpec kOptions[] = {
     {"--headless", "", nullptr, &Options::headless},
     {"--help", "-h", nullptr, &Options::help},
@@ -175,6 +189,7 @@ constexpr OptionSpec kOptions[] = {
     {"--seed", "", SetSeed, nullptr},
     {"--size", "", SetSize, nullptr},
     {"--safe-area", "", SetSafeArea, nullptr},
+    {"--render-scale", "", SetRenderScale, nullptr},
 };
 
 const OptionSpec* FindLong(std::string_view name) {

@@ -52,6 +52,9 @@ struct Options {
     bool sizeGiven = false;
     /// Simulated safe-area insets in pixels (a phone's notch and corners on the desktop).
     engine::ScreenInsets safeArea;
+    /// The 3D scene's resolution as a share of the window's (0.5 to 1); 0: automatic ("auto",
+    /// adapting on a software GL); empty: the player's setting.
+    std::optional<float> renderScale;
 };
 
 /// The longest --dt accepted, in seconds.

@@ -21,6 +21,7 @@
 #include "engine/platform/sdl/sdl_file_reader.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/platform/sdl/sdl_window.h"
+#include "engine/platform/preferences.h"
 #include "engine/platform/sdl/sdl_window_icon.h"
 #include "engine/reflect/field_codec.h"
 #include "engine/reflect/type_registry.h"
@@ -50,6 +51,8 @@ namespace {
 
 constexpr double kPacedFrameSeconds = 1.0 / 60.0;
 constexpr Uint32 kPausedPollMs = 50;
+// The preference holding the player's render scale (docs/render-scale.md).
+constexpr std::string_view kRenderScaleKey = "renderScale";
 
 // A throwaway folder, removed when the run ends however it ends (declared before the world, so
 // the world's last preference writes land before it goes).
@@ -61,6 +64,14 @@ struct RemovedAtExit {
             std::filesystem::remove_all(path, ec);
     }
 };
+
+// The player's setting (a preference; 0 or none: automatic), unless the command line says.
+float RenderScaleSetting(engine::World& world, const Options& options) {
+    if (options.renderScale)
+        return *options.renderScale;
+    const auto* prefs = world.GetSystem<engine::Preferences>();
+    return prefs ? prefs->GetFloat(kRenderScaleKey, 0.0f) : 0.0f;
+}
 
 double Now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
@@ -190,6 +201,7 @@ int RunWindow(const Options& options, const std::string& executablePath) {
         renderer.SetFontAtlas(std::move(*fontAhead));
     if (!renderer.Init())
         return kExitStartFailed;
+    renderer.SetRenderScale(RenderScaleSetting(world, options));
 
     // Pads SDL does not know: the player's own mapping file, then the game's.
     engine::sdl::AddControllerMappings(
@@ -225,12 +237,15 @@ int RunWindow(const Options& options, const std::string& executablePath) {
             dt = 1.0 / 60.0;
             continue;
         }
+        // The frame's own time, from here to the end of its swap (the pacing below left out).
+        const double workStart = Now();
         if (!ScriptLetsFrameRun(player, world, driver, options, status))
             break;
         renderer.SetDrawableSize(window.drawableWidth(), window.drawableHeight());
         lifecycle.Step(
             static_cast<float>(std::min(dt, static_cast<double>(world.time().maximumDeltaTime))));
         window.Swap();
+        renderer.ReportFrameTime(Now() - workStart);
         ++frames;
         if (platform->quitRequested())
             break;

@@ -1,5 +1,6 @@
 // Renderer CPU cost: gathering one frame's draw lists (cameras, light, opaque meshes sorted by
-// shader and mesh, blended meshes and sprites sorted back to front, the UI in draw order) for a
+// shader and mesh, blended meshes and sprites sorted back to front, the UI in draw order, the
+// instanced batches culled and cut from them) for a
 // scene of 200 meshes and 50 UI elements. The GL submission and the driver are not included:
 // this is the headless backend, which runs the same gathering and sorting.
 #include "engine/core/world.h"
@@ -72,6 +73,7 @@ void BM_RenderFrameCpu(benchmark::State& state) {
         benchmark::DoNotOptimize(renderer.stats().drawCalls);
     }
     state.counters["draw_calls"] = renderer.stats().drawCalls;
+    state.counters["instances"] = renderer.stats().instances;
     state.counters["ui"] = renderer.stats().uiElements;
 }
 BENCHMARK(BM_RenderFrameCpu)->Args({200, 50})->Args({1000, 200})->Unit(benchmark::kMicrosecond);

@@ -59,6 +59,11 @@ public:
     bool IsTransparent() const { return IsEffect() || MainColor().a < 1.0f; }
     /// Effect and Additive: tinted by "_TintColor", always in the transparent pass.
     bool IsEffect() const { return shader == ShaderKind::Effect || shader == ShaderKind::Additive; }
+    /// True when a mesh drawn with this material and one drawn with `other` can share a draw
+    /// call: alike in everything but the main colour (which each instance carries).
+    bool DrawsLike(const Material& other) const;
+    /// A key equal for materials that draw alike (sorting puts them side by side).
+    std::uint64_t BatchKey() const;
 
 private:
     struct Property {

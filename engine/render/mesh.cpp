@@ -148,4 +148,14 @@ const Mesh* MeshCache::Get(PrimitiveKind kind, int segments) {
     return out;
 }
 
+float Mesh::BoundingRadius() const {
+    if (radius_ < 0.0f) {
+        float r2 = 0.0f;
+        for (const MeshVertex& v : vertices)
+            r2 = std::max(r2, glm::dot(v.position, v.position));
+        radius_ = std::sqrt(r2);
+    }
+    return radius_;
+}
+
 } // namespace engine

@@ -36,6 +36,14 @@ struct Mesh {
     std::vector<std::uint32_t> indices;
     /// Half the extent along each axis (for sorting and culling).
     glm::vec3 halfExtents{0.5f};
+
+    /// Radius of the sphere round the origin that holds every vertex (for culling), worked out
+    /// at the first call: any mesh, however built, culls by its own vertices.
+    float BoundingRadius() const;
+
+    /// BoundingRadius's answer once worked out (negative before); public and last so a mesh
+    /// stays an aggregate. Meshes are drawn from the main thread only.
+    mutable float radius_ = -1.0f;
 };
 
 /// Builds a primitive; `segments` (clamped to [3, 128]) is the number of sides round the axis

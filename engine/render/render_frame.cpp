@@ -112,6 +112,9 @@ void RenderFrame::Clear() {
     blendedMeshes.clear();
     sprites.clear();
     ui.clear();
+    batches.clear();
+    instances.clear();
+    shadowFirstBatch = shadowBatches = 0;
     light = LightSetup{};
 }
 
@@ -165,6 +168,7 @@ void RenderFrameBuilder::Build(World& world, RenderFrame& frame, glm::vec3 shake
                         frame.blendedMeshes.push_back(item);
                 } else {
                     item.key = OpaqueKey(r.material(), mesh);
+                    item.materialKey = r.material().BatchKey();
                     frame.opaque.push_back(item);
                 }
             } else if (type == typeid(SpriteRenderer)) {
@@ -229,8 +233,22 @@ void RenderFrameBuilder::Build(World& world, RenderFrame& frame, glm::vec3 shake
         frame.light.ambient = glm::vec3(0.35f);
     }
 
-    std::sort(frame.opaque.begin(), frame.opaque.end(),
-              [](const MeshItem& a, const MeshItem& b) { return a.key < b.key; });
+    if (!frame.cameras.empty()) {
+        // A box 16 m across round what the first camera looks at, seen along the light.
+        const CameraView& view = frame.cameras.front();
+        const glm::vec3 centre = view.position + view.camera->transform().forward() * 5.0f;
+        const glm::vec3 dir = frame.light.direction;
+        const glm::vec3 up =
+            std::abs(dir.y) > 0.95f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
+        const float radius = 8.0f;
+        frame.light.viewProjection = glm::ortho(-radius, radius, -radius, radius, 0.5f, 45.0f) *
+                                     glm::lookAt(centre - dir * 20.0f, centre, up);
+    }
+
+    std::sort(frame.opaque.begin(), frame.opaque.end(), [](const MeshItem& a, const MeshItem& b) {
+        return a.key != b.key ? a.key < b.key : a.materialKey < b.materialKey;
+    });
+    Batch(frame);
 
     if (UiSystem* ui = world.GetSystem<UiSystem>()) {
         const std::uint64_t stamp = ui->LayoutStamp();

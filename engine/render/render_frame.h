@@ -1,6 +1,8 @@
 // RenderFrame: what one frame draws, gathered from the world by the CPU side of the renderer —
-// cameras in draw order, the light, opaque meshes (sorted by shader and mesh), blended meshes
-// and world sprites (sorted back to front per camera), and the UI in draw order. Every backend
+// cameras in draw order, the light, opaque meshes (sorted by shader, mesh and material), blended
+// meshes and world sprites (sorted back to front per camera), and the UI in draw order — and the
+// draw calls made of them: alike meshes (same mesh, materials alike but for their colour) in one
+// instanced draw each, per camera and for the light's shadow map, after culling. Every backend
 // (GL, headless) consumes the same frame, so the CPU work is measured and tested headless.
 //
 // The lists are reused from frame to frame: in the steady state building allocates nothing.
@@ -33,6 +35,11 @@ struct CameraView {
     glm::mat4 viewProjection{1.0f};
     /// World position (after any shake).
     glm::vec3 position{0.0f};
+    /// This camera's draws in RenderFrame::batches: the opaque ones from `firstBatch`, then the
+    /// blended ones (back to front).
+    std::uint32_t firstBatch = 0;
+    std::uint32_t opaqueBatches = 0;
+    std::uint32_t blendedBatches = 0;
 };
 
 /// The scene's light, colours linear and multiplied by intensity.
@@ -41,6 +48,9 @@ struct LightSetup {
     glm::vec3 direction{0.0f, -1.0f, 0.0f};
     glm::vec3 color{0.0f};
     glm::vec3 ambient{0.0f};
+    /// The shadow map's view: a box 16 m across round what the first camera looks at, seen
+    /// along the light (identity without a camera).
+    glm::mat4 viewProjection{1.0f};
 };
 
 /// A mesh to draw.
@@ -52,6 +62,26 @@ struct MeshItem {
     std::uint64_t key = 0;
     /// Drawn into the light's shadow map.
     bool castsShadows = true;
+    /// Second sort key of opaque draws: equal for materials that draw alike (last, so the
+    /// fields before it keep their places in an initialiser).
+    std::uint64_t materialKey = 0;
+};
+
+/// What each instance of a draw carries: its model matrix and the colour its material
+/// multiplies in (sRGB, alpha as authored).
+struct InstanceData {
+    glm::mat4 model{1.0f};
+    glm::vec4 color{1.0f};
+};
+
+/// One draw call: `count` instances from RenderFrame::instances[first], of `mesh` with
+/// `material` (a world sprite batch: no material, `sprite` its texture, unlit).
+struct DrawBatch {
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    const Sprite* sprite = nullptr;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
 };
 
 /// A world sprite, as a unit quad transformed by `model` (size and pivot included).
@@ -95,6 +125,12 @@ struct RenderFrame {
     std::vector<MeshItem> blendedMeshes;
     std::vector<SpriteItem> sprites;
     std::vector<UiItem> ui;
+    /// The draw calls of the meshes and world sprites (each camera's range, then the shadow
+    /// map's) and their instances.
+    std::vector<DrawBatch> batches;
+    std::vector<InstanceData> instances;
+    std::uint32_t shadowFirstBatch = 0;
+    std::uint32_t shadowBatches = 0;
     /// Screen size the frame was built for, pixels.
     int width = 0;
     int height = 0;
@@ -104,6 +140,8 @@ struct RenderFrame {
     /// Fills `out` with the blended pass for camera `cameraIndex`, back to front (lower
     /// sprite sorting orders first).
     void SortBlended(std::size_t cameraIndex, std::vector<BlendRef>& out) const;
+    /// Instances drawn in all batches.
+    std::size_t InstanceCount() const { return instances.size(); }
 };
 
 /// Builds RenderFrames from a world. Owns the primitive mesh cache.
@@ -116,8 +154,13 @@ public:
     MeshCache& meshes() { return meshes_; }
 
 private:
+    /// Fills the frame's batches from its sorted lists (render_batches.cpp).
+    void Batch(RenderFrame& frame);
+
     MeshCache meshes_;
     std::vector<const Camera*> cameras_;
+    std::vector<BlendRef> blended_;
+    std::vector<std::uint32_t> casters_;
 };
 
 /// sRGB colour to linear (per channel, alpha unchanged).

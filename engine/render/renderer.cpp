@@ -22,7 +22,11 @@ void Renderer::OnPresent(World& world) {
     stats_.meshes = static_cast<int>(frame_.opaque.size() + frame_.blendedMeshes.size());
     stats_.sprites = static_cast<int>(frame_.sprites.size());
     stats_.uiElements = static_cast<int>(frame_.ui.size());
+    stats_.instances = static_cast<int>(frame_.InstanceCount());
+    const auto submitted = std::chrono::steady_clock::now();
     Submit(world, frame_, stats_);
+    stats_.submitSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - submitted).count();
 }
 
 void Renderer::Shake(World& world, float seconds, float amplitude) {
@@ -55,14 +59,8 @@ bool Renderer::Capture(World&, const std::string& path, int) {
 
 void HeadlessRenderer::Submit(World&, const RenderFrame& frame, RenderStats& stats) {
     ++frames_;
-    int calls = 0;
-    for (std::size_t i = 0; i < frame.cameras.size(); ++i) {
-        frame.SortBlended(i, blended_);
-        calls += static_cast<int>(frame.opaque.size() + blended_.size());
-    }
     // The UI goes out in one batch per texture change; count each element as one.
-    calls += static_cast<int>(frame.ui.size());
-    stats.drawCalls = calls;
+    stats.drawCalls = static_cast<int>(frame.batches.size() + frame.ui.size());
 }
 
 } // namespace engine

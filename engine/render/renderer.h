@@ -14,8 +14,12 @@ namespace engine {
 
 /// What the last frame drew.
 struct RenderStats {
-    /// Draw calls the backend made (headless: the ones it would have made).
+    /// Draw calls the backend made (headless: the ones it would have made), the shadow map's
+    /// included.
     int drawCalls = 0;
+    /// Mesh and world-sprite instances those calls drew (one call draws every instance of a
+    /// batch of alike meshes), the shadow map's included.
+    int instances = 0;
     int cameras = 0;
     int meshes = 0;
     int sprites = 0;
@@ -23,6 +27,9 @@ struct RenderStats {
     /// Seconds the renderer's own code took this frame (gathering, sorting, UI layout), the
     /// GL calls and the driver excluded.
     double cpuSeconds = 0.0;
+    /// Wall seconds the backend's submission took this frame: its GL calls and the driver's
+    /// work and waits on this thread (the swap excluded).
+    double submitSeconds = 0.0;
 };
 
 /// Base of the render backends; found with `world.GetSystem<Renderer>()`.
@@ -88,7 +95,6 @@ protected:
     void Submit(World& world, const RenderFrame& frame, RenderStats& stats) override;
 
 private:
-    std::vector<BlendRef> blended_;
     std::int64_t frames_ = 0;
 };
 

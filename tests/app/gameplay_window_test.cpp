@@ -125,13 +125,16 @@ protected:
     double loadMs_ = 0.0;
 };
 
+// A dialect-parameterised test's name: GLES 3.0 (the phone's) or desktop GL 3.3 core.
+std::string DialectName(const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "Gles30" : "Core33";
+}
+
 // The same road and pixel checks in desktop GL 3.3 core and in GLES 3.0 (the phone's).
 class GamePlayRoadTest : public GamePlayWindowTest, public ::testing::WithParamInterface<bool> {};
 
 INSTANTIATE_TEST_SUITE_P(Dialects, GamePlayRoadTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Gles30" : "Core33";
-                         });
+                         DialectName);
 
 TEST_P(GamePlayRoadTest, TheRoadShowsTheGunTheCountAndTheMuzzleFlash) {
     Open(640, 360, GetParam());
@@ -334,6 +337,86 @@ TEST_F(GamePlayWindowTest, LiveResizesAndFocusLostWhileFiring) {
     const glm::u8vec4 p = At(*shot, r.x + 0.15f * r.width, r.center().y);
     EXPECT_GT(p.r, 150);
     EXPECT_LT(p.g, 100);
+    EXPECT_EQ(Errors(), "");
+}
+
+// The render scale in both GL dialects: at half scale the scene is the same picture, softer
+// (drawn off-screen and stretched), and the UI over it is drawn pixel for pixel as at full
+// scale; the off-screen target follows the window's size.
+class GamePlayScaleTest : public GamePlayWindowTest, public ::testing::WithParamInterface<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(Dialects, GamePlayScaleTest, ::testing::Values(false, true),
+                         DialectName);
+
+TEST_P(GamePlayScaleTest, AtHalfScaleTheSceneSoftensAndTheUiStaysSharp) {
+    Open(640, 360, GetParam());
+    Tap("WeaponaryButton", 1.1f);
+    Tap("HeavyCategoryButton", 0.5f);
+    Tap("Weapon11", 1.1f);
+    // Automatic on a software GL: the middle step, until frame times are reported.
+    EXPECT_TRUE(renderer_->renderScaleAdapts());
+    EXPECT_FLOAT_EQ(renderer_->renderScale(), engine::RenderScale::kSteps[2]);
+    renderer_->SetRenderScale(1.0f);
+    ASSERT_FALSE(renderer_->renderScaleAdapts());
+    // No step between the shots: the same world drawn twice.
+    auto full = Capture("scale-100.png");
+    renderer_->SetRenderScale(0.5f);
+    ASSERT_FLOAT_EQ(renderer_->renderScale(), 0.5f);
+    auto half = Capture("scale-50.png");
+    ASSERT_TRUE(full && half);
+    ASSERT_EQ(half->width, full->width);
+
+    // The UI: the fire control's middle (opaque, drawn over the scene) is the same pixels.
+    const engine::SceneObject* fire = world().Find("FireButton");
+    ASSERT_NE(fire, nullptr);
+    const engine::Rect r = world().GetSystem<engine::UiSystem>()->ScreenRect(*fire);
+    int same = 0, all = 0;
+    for (float y = r.y + 0.3f * r.height; y < r.y + 0.7f * r.height; y += 1.0f)
+        for (float x = r.x + 0.3f * r.width; x < r.x + 0.7f * r.width; x += 1.0f, ++all)
+            same += At(*full, x, y) == At(*half, x, y);
+    EXPECT_GT(all, 50);
+    EXPECT_GE(same, all * 99 / 100) << "the UI is not drawn at full resolution";
+
+    // The scene: as bright overall, but not the same pixels (a quarter as many were drawn).
+    const auto sceneOnly = [&](auto&& visit) {
+        for (int y = full->height / 4; y < full->height * 3 / 4; ++y)
+            for (int x = full->width / 4; x < full->width * 3 / 4; ++x)
+                visit(static_cast<float>(x), static_cast<float>(y));
+    };
+    double fullSum = 0.0, halfSum = 0.0;
+    int differing = 0, pixels = 0;
+    sceneOnly([&](float x, float y) {
+        const glm::u8vec4 a = At(*full, x, y), b = At(*half, x, y);
+        fullSum += Brightness(a);
+        halfSum += Brightness(b);
+        differing += a != b;
+        ++pixels;
+    });
+    EXPECT_GT(fullSum / pixels, 60.0) << "the scene is not drawn";
+    EXPECT_NEAR(halfSum / fullSum, 1.0, 0.08) << "the half-scale scene is another picture";
+    EXPECT_GT(differing, pixels / 20) << "the scene was not drawn at half scale";
+
+    // The target follows the window; the UI still covers its corner at every size.
+    for (const auto& size : {std::pair(320, 180), std::pair(801, 451), std::pair(640, 360)}) {
+        SDL_SetWindowSize(window_.handle(), size.first, size.second);
+        for (int frame = 0; frame < 5; ++frame) {
+            SDL_Delay(5);
+            window_.PumpEvents(world(), h().input());
+            renderer_->SetDrawableSize(window_.drawableWidth(), window_.drawableHeight());
+            h().Step(1);
+            window_.Swap();
+        }
+        auto shot = Capture("scale-50-resized.png");
+        ASSERT_NE(shot, nullptr);
+        EXPECT_EQ(shot->width, window_.drawableWidth());
+        const engine::Rect fr = world().GetSystem<engine::UiSystem>()->ScreenRect(*fire);
+        const glm::u8vec4 p = At(*shot, fr.x + 0.15f * fr.width, fr.center().y);
+        EXPECT_GT(p.r, 150) << size.first << "x" << size.second;
+        EXPECT_GT(Brightness(At(*shot, 0.5f * static_cast<float>(shot->width),
+                                0.5f * static_cast<float>(shot->height))),
+                  60)
+            << "no scene at " << size.first << "x" << size.second;
+    }
     EXPECT_EQ(Errors(), "");
 }
 

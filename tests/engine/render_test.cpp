@@ -230,7 +230,9 @@ TEST_F(RenderTest, FrameGathersWhatIsActiveAndEnabledInDrawOrder) {
     EXPECT_EQ(f.blendedMeshes[order[0].index].material, &far.material());
     EXPECT_TRUE(order[1].isSprite);
     EXPECT_EQ(f.blendedMeshes[order[2].index].material, &near.material());
-    EXPECT_EQ(renderer.stats().drawCalls, 2 * (1 + 3));
+    // Per camera the box and the three blended draws (the sprite parts the two effects), and
+    // the box once into the shadow map.
+    EXPECT_EQ(renderer.stats().drawCalls, 2 * (1 + 3) + 1);
 }
 
 TEST_F(RenderTest, LightColoursAreLinearAndAbsentLightGivesADefault) {

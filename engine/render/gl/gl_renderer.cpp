@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <filesystem>
 #include <system_error>
@@ -43,10 +44,6 @@ int ModeOf(ShaderKind k) {
     return 0;
 }
 
-void SetColor(GLint location, const Color& c) {
-    glUniform4f(location, c.r, c.g, c.b, c.a);
-}
-
 } // namespace
 
 GlRenderer::GlRenderer(GlDialect dialect, int samples) : dialect_(dialect), samples_(samples) {}
@@ -66,6 +63,9 @@ GlRenderer::~GlRenderer() {
         glDeleteVertexArrays(1, &uiVao_);
     if (uiVbo_)
         glDeleteBuffers(1, &uiVbo_);
+    if (instanceVbo_)
+        glDeleteBuffers(1, &instanceVbo_);
+    FreeSceneTarget();
     if (samplers_[0])
         glDeleteSamplers(2, samplers_);
     if (shadowFbo_)
@@ -120,11 +120,20 @@ bool GlRenderer::Init() {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                           reinterpret_cast<const void*>(offsetof(UiVertex, color)));
     glBindVertexArray(0);
+    glGenBuffers(1, &instanceVbo_);
+    instanceCapacity_ = 0;
+
+    // A software GL pays for every pixel on the CPU: there the scene's scale adapts.
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    software_ = name && IsSoftwareGl(name);
+    shadowSize_ = software_ ? 512 : 1024;
+    scale_.Configure(requestedScale_, software_);
+    if (scale_.adaptive())
+        Log::Info("render: software GL; the scene's resolution adapts to hold 60 frames a second");
 
     uiVertices_.reserve(4096);
     uiBatches_.reserve(256);
     glyphs_.reserve(1024);
-    blended_.reserve(256);
     meshes_.reserve(64);
     textures_.reserve(256);
     quad_ = builder_.meshes().Get(PrimitiveKind::Quad, 0);
@@ -154,26 +163,28 @@ bool GlRenderer::BuildMeshProgram() {
     // screen prepares the next scene: a splash of UI alone starts without them.
     meshProgramTried_ = true;
     // On a CPU rasteriser the three extra shadow taps cost a tenth of a range frame.
-    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const bool software = name && IsSoftwareGl(name);
     meshProgram_ = BuildProgram(dialect_, kMeshVertexShader, kMeshFragmentShader, "mesh",
-                                software ? "#define ONE_SHADOW_TAP\n" : "");
-    if (software && meshProgram_)
-        Log::Info("render: software GL; shadows are filtered with one tap instead of four");
+                                software_ ? "#define ONE_SHADOW_TAP\n" : "");
+    if (software_ && meshProgram_)
+        Log::Info("render: software GL; shadows are 512² and filtered with one tap instead of four");
     if (!meshProgram_) {
         Log::Error("render: meshes and sprites are not drawn (their program did not build)");
         return false;
     }
     const GLuint p = meshProgram_;
-    mu_ = {
-        glGetUniformLocation(p, "uModel"),          glGetUniformLocation(p, "uViewProjection"),
-        glGetUniformLocation(p, "uNormalMatrix"),   glGetUniformLocation(p, "uUvTransform"),
-        glGetUniformLocation(p, "uMode"),           glGetUniformLocation(p, "uColor"),
-        glGetUniformLocation(p, "uLightDirection"), glGetUniformLocation(p, "uLightColor"),
-        glGetUniformLocation(p, "uAmbient"),        glGetUniformLocation(p, "uSpecColor"),
-        glGetUniformLocation(p, "uShininess"),      glGetUniformLocation(p, "uEye"),
-        glGetUniformLocation(p, "uTexture"),        glGetUniformLocation(p, "uLightViewProjection"),
-        glGetUniformLocation(p, "uShadowMap"),      glGetUniformLocation(p, "uShadowTexel")};
+    mu_ = {glGetUniformLocation(p, "uViewProjection"),
+           glGetUniformLocation(p, "uUvTransform"),
+           glGetUniformLocation(p, "uMode"),
+           glGetUniformLocation(p, "uLightDirection"),
+           glGetUniformLocation(p, "uLightColor"),
+           glGetUniformLocation(p, "uAmbient"),
+           glGetUniformLocation(p, "uSpecColor"),
+           glGetUniformLocation(p, "uShininess"),
+           glGetUniformLocation(p, "uEye"),
+           glGetUniformLocation(p, "uTexture"),
+           glGetUniformLocation(p, "uLightViewProjection"),
+           glGetUniformLocation(p, "uShadowMap"),
+           glGetUniformLocation(p, "uShadowTexel")};
     return true;
 }
 
@@ -184,11 +195,10 @@ void GlRenderer::BuildShadowProgram() {
     // Shadows are a nicety: without them (a GL that refuses the depth texture) the rest draws.
     shadowProgram_ = BuildProgram(dialect_, kShadowVertexShader, kShadowFragmentShader, "shadow");
     if (shadowProgram_) {
-        shadowModel_ = glGetUniformLocation(shadowProgram_, "uModel");
         shadowViewProjection_ = glGetUniformLocation(shadowProgram_, "uViewProjection");
         glGenTextures(1, &shadowDepth_);
         glBindTexture(GL_TEXTURE_2D, shadowDepth_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
                      GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -217,6 +227,8 @@ bool GlRenderer::ReloadGpuObjects() {
     meshes_.clear();
     textures_.clear();
     white_ = uiVao_ = uiVbo_ = meshProgram_ = uiProgram_ = 0;
+    instanceVbo_ = sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+    sceneWidth_ = sceneHeight_ = 0;
     shadowProgram_ = shadowFbo_ = shadowDepth_ = 0;
     warmTexture_ = 0;
     warmUpStep_ = 0; // a new context compiles its states anew
@@ -230,6 +242,93 @@ bool GlRenderer::ReloadGpuObjects() {
 void GlRenderer::SetDrawableSize(int width, int height) {
     drawableWidth_ = width;
     drawableHeight_ = height;
+}
+
+void GlRenderer::SetRenderScale(float scale) {
+    requestedScale_ = scale;
+    scale_.Configure(scale, software_);
+}
+
+void GlRenderer::ReportFrameTime(double seconds) {
+    // Frames of UI alone (a splash, a loading screen) say nothing of what the scale saves.
+    if (!sceneDrawn_)
+        return;
+    const float before = scale_.scale();
+    if (scale_.AddFrame(seconds))
+        Log::Info("render: the scene draws at {:.0f} % of the screen's resolution (frames took "
+                  "{:.1f} ms at {:.0f} %)",
+                  100.0f * scale_.scale(), 1000.0 * scale_.lastMedian(), 100.0f * before);
+}
+
+bool GlRenderer::EnsureSceneTarget(int width, int height) {
+    if (sceneFbo_ && width == sceneWidth_ && height == sceneHeight_)
+        return true;
+    if (sceneTargetRefused_)
+        return false;
+    FreeSceneTarget();
+    glGenFramebuffers(1, &sceneFbo_);
+    glGenTextures(1, &sceneColor_);
+    glGenRenderbuffers(1, &sceneDepth_);
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        Log::Error("render: the GL refused a {}x{} off-screen target; the scene draws at full "
+                   "resolution",
+                   width, height);
+        FreeSceneTarget();
+        sceneTargetRefused_ = true;
+        return false;
+    }
+    sceneWidth_ = width;
+    sceneHeight_ = height;
+    return true;
+}
+
+void GlRenderer::FreeSceneTarget() {
+    if (sceneFbo_)
+        glDeleteFramebuffers(1, &sceneFbo_);
+    if (sceneColor_)
+        glDeleteTextures(1, &sceneColor_);
+    if (sceneDepth_)
+        glDeleteRenderbuffers(1, &sceneDepth_);
+    sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+    sceneWidth_ = sceneHeight_ = 0;
+}
+
+void GlRenderer::UploadInstances(const InstanceData* data, std::size_t count) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const std::size_t bytes = count * sizeof(InstanceData);
+    // A fresh store each frame: the driver need not wait for last frame's draws to read it.
+    if (bytes > instanceCapacity_)
+        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+void GlRenderer::BindInstances(const GpuMesh& mesh, std::uint32_t first) {
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    // GLES 3.0 has no base instance: the attributes start at the batch's first instance.
+    const std::size_t base = static_cast<std::size_t>(first) * sizeof(InstanceData);
+    for (GLuint column = 0; column < 4; ++column)
+        glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                              reinterpret_cast<const void*>(base + offsetof(InstanceData, model) +
+                                                            column * sizeof(glm::vec4)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                          reinterpret_cast<const void*>(base + offsetof(InstanceData, color)));
 }
 
 const GlRenderer::GpuMesh& GlRenderer::MeshFor(const Mesh* mesh) {
@@ -258,6 +357,11 @@ const GlRenderer::GpuMesh& GlRenderer::MeshFor(const Mesh* mesh) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+    // The instance's model matrix and colour, one step per instance (pointed per batch).
+    for (GLuint attribute = 3; attribute <= 7; ++attribute) {
+        glEnableVertexAttribArray(attribute);
+        glVertexAttribDivisor(attribute, 1);
+    }
     glBindVertexArray(0);
     g.count = static_cast<GLsizei>(mesh->indices.size());
     return meshes_.emplace(mesh, g).first->second;
@@ -364,7 +468,9 @@ bool GlRenderer::WarmUpStep(int step) {
     // A driver keys its compiled code on these. Blended, additive and sprite draws compile when
     // first used, as the UI's did: each state prepared and never drawn keeps llvmpipe's code for
     // it (twelve states raised the demo's peak by about 2 MB). One piece a frame: the mesh
-    // program, the shadow program and map, then each state's draw (a few ms each in llvmpipe).
+    // program, the shadow program and map, then each state's draw (a few ms each in llvmpipe);
+    // while the scene starts below full scale, the two opaque states again into its off-screen
+    // target (another colour format: other code).
     if (step == 0)
         return BuildMeshProgram();
     if (step == 1) {
@@ -372,7 +478,13 @@ bool GlRenderer::WarmUpStep(int step) {
         return true;
     }
     step -= 2;
-    if (step > 2 || !EnsureScenePrograms())
+    const int sceneWidth = std::max(1, static_cast<int>(std::lround(drawableWidth_ * scale_.scale())));
+    const int sceneHeight =
+        std::max(1, static_cast<int>(std::lround(drawableHeight_ * scale_.scale())));
+    const bool scaled = scale_.scale() < 1.0f && drawableWidth_ > 0 && drawableHeight_ > 0;
+    if (step > (scaled ? 4 : 2) || !EnsureScenePrograms())
+        return false;
+    if (step > 2 && !EnsureSceneTarget(sceneWidth, sceneHeight))
         return false;
     if (!warmTexture_) {
         const std::uint8_t grey[4 * 4] = {128, 128, 128, 255, 128, 128, 128, 255,
@@ -384,8 +496,9 @@ bool GlRenderer::WarmUpStep(int step) {
         glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, grey);
     }
     // A model matrix of zeros puts every vertex at the origin: the triangles cover no pixel.
-    const glm::mat4 zero(0.0f);
+    const InstanceData zero{glm::mat4(0.0f), glm::vec4(1.0f)};
     const GpuMesh& quad = MeshFor(quad_);
+    UploadInstances(&zero, 1);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -394,31 +507,29 @@ bool GlRenderer::WarmUpStep(int step) {
         if (!shadowFbo_)
             return true;
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glViewport(0, 0, kShadowSize, kShadowSize);
+        glViewport(0, 0, shadowSize_, shadowSize_);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(2.0f, 4.0f);
         glUseProgram(shadowProgram_);
-        glUniformMatrix4fv(shadowModel_, 1, GL_FALSE, glm::value_ptr(zero));
-        glBindVertexArray(quad.vao);
-        glDrawElements(GL_TRIANGLES, quad.count, GL_UNSIGNED_INT, nullptr);
+        BindInstances(quad, 0);
+        glDrawElementsInstanced(GL_TRIANGLES, quad.count, GL_UNSIGNED_INT, nullptr, 1);
         glDisable(GL_POLYGON_OFFSET_FILL);
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, step > 2 ? sceneFbo_ : 0);
         if (dialect_ == GlDialect::Core33)
             glEnable(GL_MULTISAMPLE);
         glDisable(GL_CULL_FACE);
         glUseProgram(meshProgram_);
         glUniform1i(mu_.texture, 0);
         glUniform1i(mu_.shadowMap, 1);
-        glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(zero));
         // Frames with a camera draw with the shadow map bound.
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowDepth_);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, step == 1 ? white_ : warmTexture_);
+        glBindTexture(GL_TEXTURE_2D, step == 1 || step == 3 ? white_ : warmTexture_);
         glBindSampler(0, samplers_[1]);
-        glBindVertexArray(quad.vao);
-        glDrawElements(GL_TRIANGLES, quad.count, GL_UNSIGNED_INT, nullptr);
+        BindInstances(quad, 0);
+        glDrawElementsInstanced(GL_TRIANGLES, quad.count, GL_UNSIGNED_INT, nullptr, 1);
         glBindSampler(0, 0);
     }
     glBindVertexArray(0);
@@ -453,13 +564,17 @@ void GlRenderer::SweepTextures() {
 void GlRenderer::AddUiQuad(const Rect& r, const glm::vec4& uv, const Color& c, GLuint texture) {
     if (uiBatches_.empty() || uiBatches_.back().texture != texture)
         uiBatches_.push_back({texture, static_cast<GLint>(uiVertices_.size()), 0});
+    QuadVertices(r, uv, c);
+    uiBatches_.back().count += 6;
+}
+
+void GlRenderer::QuadVertices(const Rect& r, const glm::vec4& uv, const Color& c) {
     const glm::vec4 col{c.r, c.g, c.b, c.a};
     const glm::vec2 p0 = r.min(), p1 = r.max();
     // uv: u0, v0 (top), u1, v1 (bottom); the rectangle's bottom takes v1.
     const UiVertex bl{p0, {uv.x, uv.w}, col}, br{{p1.x, p0.y}, {uv.z, uv.w}, col};
     const UiVertex tr{p1, {uv.z, uv.y}, col}, tl{{p0.x, p1.y}, {uv.x, uv.y}, col};
     uiVertices_.insert(uiVertices_.end(), {bl, br, tr, bl, tr, tl});
-    uiBatches_.back().count += 6;
 }
 
 void GlRenderer::BuildUi(const RenderFrame& frame) {
@@ -480,89 +595,74 @@ void GlRenderer::BuildUi(const RenderFrame& frame) {
     }
 }
 
-void GlRenderer::DrawMesh(const MeshItem& item) {
-    const GpuMesh& g = MeshFor(item.mesh);
-    const Material& m = *item.material;
-    glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(item.model));
-    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
-    glUniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
-    glUniform4f(mu_.uvTransform, m.tiling.x, m.tiling.y, 0.0f, 0.0f);
-    glUniform1i(mu_.mode, ModeOf(m.shader));
-    SetColor(mu_.color, m.MainColor());
-    const Color spec = m.GetColor(Material::kSpecColor);
-    glUniform3f(mu_.specColor, spec.r, spec.g, spec.b);
-    glUniform1f(mu_.shininess, m.shininess);
-    glBindTexture(GL_TEXTURE_2D, TextureFor(m.texture.get(), true));
-    glBindSampler(0, samplers_[1]);
-    glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-}
-
-void GlRenderer::DrawSprite(const SpriteItem& item) {
-    const GpuMesh& g = MeshFor(quad_);
-    glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(item.model));
-    const glm::mat3 identity(1.0f);
-    glUniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, glm::value_ptr(identity));
-    // The quad's u runs left to right as seen from -Z; flipX mirrors it.
-    if (item.flipX)
-        glUniform4f(mu_.uvTransform, -1.0f, 1.0f, 1.0f, 0.0f);
-    else
+void GlRenderer::DrawBatchLit(const DrawBatch& batch) {
+    if (batch.material) {
+        const Material& m = *batch.material;
+        glUniform4f(mu_.uvTransform, m.tiling.x, m.tiling.y, 0.0f, 0.0f);
+        glUniform1i(mu_.mode, ModeOf(m.shader));
+        const Color spec = m.GetColor(Material::kSpecColor);
+        glUniform3f(mu_.specColor, spec.r, spec.g, spec.b);
+        glUniform1f(mu_.shininess, m.shininess);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(m.texture.get(), true));
+        glBindSampler(0, samplers_[1]);
+    } else {
+        // A world sprite: unlit, its texture stopping at the edge (flips are in the matrix).
         glUniform4f(mu_.uvTransform, 1.0f, 1.0f, 0.0f, 0.0f);
-    glUniform1i(mu_.mode, 2);
-    SetColor(mu_.color, item.color);
-    glBindTexture(GL_TEXTURE_2D, TextureFor(item.sprite));
-    glBindSampler(0, samplers_[0]);
-    glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        glUniform1i(mu_.mode, 2);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(batch.sprite));
+        glBindSampler(0, samplers_[0]);
+    }
+    const GpuMesh& g = MeshFor(batch.mesh);
+    BindInstances(g, batch.first);
+    glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(batch.count));
 }
 
-bool GlRenderer::DrawShadowMap(const RenderFrame& frame, glm::mat4& lightViewProjection,
-                               int& calls) {
+bool GlRenderer::DrawShadowMap(const RenderFrame& frame, RenderStats& stats) {
     if (!shadowFbo_ || frame.cameras.empty())
         return false;
-    // A box 16 m across round what the first camera looks at, seen along the light.
-    const CameraView& view = frame.cameras.front();
-    const glm::vec3 forward = view.camera->transform().forward();
-    const glm::vec3 centre = view.position + forward * 5.0f;
-    const glm::vec3 dir = glm::normalize(frame.light.direction);
-    const glm::vec3 up =
-        std::abs(dir.y) > 0.95f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
-    const float radius = 8.0f;
-    const glm::mat4 lightView = glm::lookAt(centre - dir * 20.0f, centre, up);
-    lightViewProjection = glm::ortho(-radius, radius, -radius, radius, 0.5f, 45.0f) * lightView;
-
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, kShadowSize, kShadowSize);
+    glViewport(0, 0, shadowSize_, shadowSize_);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     // Slope-scaled offset keeps lit faces from shadowing themselves.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(shadowProgram_);
-    glUniformMatrix4fv(shadowViewProjection_, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-    for (const MeshItem& item : frame.opaque) {
-        if (!item.castsShadows)
-            continue;
-        const GpuMesh& g = MeshFor(item.mesh);
-        glUniformMatrix4fv(shadowModel_, 1, GL_FALSE, glm::value_ptr(item.model));
-        glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-        ++calls;
+    glUniformMatrix4fv(shadowViewProjection_, 1, GL_FALSE,
+                       glm::value_ptr(frame.light.viewProjection));
+    const std::uint32_t end = frame.shadowFirstBatch + frame.shadowBatches;
+    for (std::uint32_t i = frame.shadowFirstBatch; i < end; ++i) {
+        const DrawBatch& batch = frame.batches[i];
+        const GpuMesh& g = MeshFor(batch.mesh);
+        BindInstances(g, batch.first);
+        glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.count));
+        ++stats.drawCalls;
+        stats.instances += static_cast<int>(batch.count);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     return true;
 }
 
 void GlRenderer::Draw(const RenderFrame& frame, GLuint framebuffer, int width, int height,
-                      RenderStats& stats) {
-    int calls = 0;
-    glm::mat4 lightViewProjection(1.0f);
-    const bool meshes =
-        (!frame.opaque.empty() || !frame.blendedMeshes.empty() || !frame.sprites.empty()) &&
-        EnsureScenePrograms();
-    const bool shadows = meshes && DrawShadowMap(frame, lightViewProjection, calls);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glViewport(0, 0, width, height);
+                      RenderStats& stats, float scale) {
+    stats.drawCalls = stats.instances = 0;
+    const bool meshes = !frame.batches.empty() && EnsureScenePrograms();
+    if (meshes)
+        UploadInstances(frame.instances.data(), frame.instances.size());
+    const bool shadows = meshes && DrawShadowMap(frame, stats);
+    // Below full scale the cameras draw into the off-screen target, upscaled before the UI.
+    const int sceneWidth = std::max(1, static_cast<int>(std::lround(width * scale)));
+    const int sceneHeight = std::max(1, static_cast<int>(std::lround(height * scale)));
+    const bool scaled = scale < 1.0f && !frame.cameras.empty() &&
+                        (sceneWidth < width || sceneHeight < height) &&
+                        EnsureSceneTarget(sceneWidth, sceneHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? sceneFbo_ : framebuffer);
+    if (scaled)
+        glViewport(0, 0, sceneWidth, sceneHeight);
+    else
+        glViewport(0, 0, width, height);
     if (dialect_ == GlDialect::Core33)
         glEnable(GL_MULTISAMPLE);
     glDisable(GL_CULL_FACE);
@@ -583,17 +683,15 @@ void GlRenderer::Draw(const RenderFrame& frame, GLuint framebuffer, int width, i
         glUniform3fv(mu_.lightColor, 1, glm::value_ptr(light.color));
         glUniform3fv(mu_.ambient, 1, glm::value_ptr(light.ambient));
         glUniformMatrix4fv(mu_.lightViewProjection, 1, GL_FALSE,
-                           glm::value_ptr(lightViewProjection));
+                           glm::value_ptr(light.viewProjection));
         glUniform1i(mu_.shadowMap, 1);
         // A texel of 0 tells the shader there is no shadow map this frame.
-        glUniform1f(mu_.shadowTexel, shadows ? 1.0f / static_cast<float>(kShadowSize) : 0.0f);
+        glUniform1f(mu_.shadowTexel, shadows ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadows ? shadowDepth_ : 0);
         glActiveTexture(GL_TEXTURE0);
     }
-    double sortSeconds = 0.0;
-    for (std::size_t i = 0; i < frame.cameras.size(); ++i) {
-        const CameraView& view = frame.cameras[i];
+    for (const CameraView& view : frame.cameras) {
         glDepthMask(GL_TRUE);
         switch (view.camera->clearFlags) {
         case CameraClear::SolidColor: {
@@ -613,48 +711,43 @@ void GlRenderer::Draw(const RenderFrame& frame, GLuint framebuffer, int width, i
         glUniformMatrix4fv(mu_.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
         glUniform3fv(mu_.eye, 1, glm::value_ptr(view.position));
         glDisable(GL_BLEND);
-        for (const MeshItem& item : frame.opaque)
-            DrawMesh(item);
-        calls += static_cast<int>(frame.opaque.size());
-
-        const auto sortStart = std::chrono::steady_clock::now();
-        frame.SortBlended(i, blended_);
-        sortSeconds += SecondsSince(sortStart);
-        glEnable(GL_BLEND);
-        // Alpha accumulates as coverage, so captures stay opaque.
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        bool additive = false;
-        for (const BlendRef& b : blended_) {
-            const bool wantAdditive =
-                !b.isSprite &&
-                frame.blendedMeshes[b.index].material->shader == ShaderKind::Additive;
-            if (wantAdditive != additive) {
-                additive = wantAdditive;
-                // Additive light leaves the coverage (alpha) as it was.
-                if (additive)
+        const std::uint32_t opaqueEnd = view.firstBatch + view.opaqueBatches;
+        const std::uint32_t blendedEnd = opaqueEnd + view.blendedBatches;
+        for (std::uint32_t i = view.firstBatch; i < blendedEnd; ++i) {
+            const DrawBatch& batch = frame.batches[i];
+            if (i == opaqueEnd) {
+                glEnable(GL_BLEND);
+                glDepthMask(GL_FALSE);
+            }
+            if (i >= opaqueEnd) {
+                // Additive light leaves the coverage (alpha) as it was; the rest accumulates
+                // alpha as coverage, so captures stay opaque.
+                if (batch.material && batch.material->shader == ShaderKind::Additive)
                     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
                 else
                     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
                                         GL_ONE_MINUS_SRC_ALPHA);
             }
-            if (b.isSprite)
-                DrawSprite(frame.sprites[b.index]);
-            else
-                DrawMesh(frame.blendedMeshes[b.index]);
+            DrawBatchLit(batch);
+            ++stats.drawCalls;
+            stats.instances += static_cast<int>(batch.count);
         }
-        if (additive)
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                GL_ONE_MINUS_SRC_ALPHA);
-        calls += static_cast<int>(blended_.size());
         glDepthMask(GL_TRUE);
     }
 
+    // The scaled scene, stretched over the target with a bilinear filter, under the UI.
+    GLint sceneQuad = -1;
+    if (scaled) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glViewport(0, 0, width, height);
+        sceneQuad = static_cast<GLint>(uiVertices_.size());
+        // The target's first row is its bottom: v runs up.
+        QuadVertices({0.0f, 0.0f, static_cast<float>(std::max(frame.width, 1)),
+                      static_cast<float>(std::max(frame.height, 1))},
+                     {0.0f, 1.0f, 1.0f, 0.0f}, Color{1.0f, 1.0f, 1.0f, 1.0f});
+    }
     if (!uiVertices_.empty()) {
         glDisable(GL_DEPTH_TEST);
-        glEnable(GL_BLEND);
-        // Alpha accumulates as coverage, so captures stay opaque.
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glUseProgram(uiProgram_);
         glUniform1i(uiTexture_, 0);
         glBindSampler(0, samplers_[0]);
@@ -670,38 +763,49 @@ void GlRenderer::Draw(const RenderFrame& frame, GLuint framebuffer, int width, i
                          GL_DYNAMIC_DRAW);
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), uiVertices_.data());
+        glEnable(GL_BLEND);
+        // Alpha accumulates as coverage, so captures stay opaque.
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (sceneQuad >= 0) {
+            // Drawn in the UI's own state (the scene's coverage is whole, so it replaces what
+            // is there): the driver needs no other code for it.
+            glBindTexture(GL_TEXTURE_2D, sceneColor_);
+            glDrawArrays(GL_TRIANGLES, sceneQuad, 6);
+            ++stats.drawCalls;
+            uiVertices_.resize(static_cast<std::size_t>(sceneQuad));
+        }
         for (const UiBatch& b : uiBatches_) {
             glBindTexture(GL_TEXTURE_2D, b.texture);
             glDrawArrays(GL_TRIANGLES, b.first, b.count);
         }
-        calls += static_cast<int>(uiBatches_.size());
+        stats.drawCalls += static_cast<int>(uiBatches_.size());
         glEnable(GL_DEPTH_TEST);
     }
     glBindVertexArray(0);
     glBindSampler(0, 0);
     glDisable(GL_BLEND);
-    stats.drawCalls = calls;
-    stats.cpuSeconds += sortSeconds;
 }
 
 void GlRenderer::Submit(World&, const RenderFrame& frame, RenderStats& stats) {
     if (!ready())
         return;
     ++frameNumber_;
+    sceneDrawn_ = !frame.cameras.empty() && !frame.batches.empty();
     const auto uiStart = std::chrono::steady_clock::now();
     BuildUi(frame);
     stats.cpuSeconds += SecondsSince(uiStart);
     Draw(frame, 0, drawableWidth_ > 0 ? drawableWidth_ : frame.width,
-         drawableHeight_ > 0 ? drawableHeight_ : frame.height, stats);
+         drawableHeight_ > 0 ? drawableHeight_ : frame.height, stats, scale_.scale());
     if (frameNumber_ % kTextureKeepFrames == 0)
         SweepTextures();
 }
 
-void GlRenderer::DrawCaptureFrame(World& world, GLuint framebuffer, int width, int height) {
+void GlRenderer::DrawCaptureFrame(World& world, GLuint framebuffer, int width, int height,
+                                  float scale) {
     BuildFrame(world);
     RenderStats captureStats;
     BuildUi(frame_);
-    Draw(frame_, framebuffer, width, height, captureStats);
+    Draw(frame_, framebuffer, width, height, captureStats, scale);
 }
 
 bool GlRenderer::CaptureOffScreen(World& world, int width, int height, int maxSamples,
@@ -727,7 +831,8 @@ bool GlRenderer::CaptureOffScreen(World& world, int width, int height, int maxSa
     const bool readOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
     if (drawOk && readOk) {
-        DrawCaptureFrame(world, fbo[0], width, height);
+        // A shot larger than the screen is for its detail: the scene at full resolution.
+        DrawCaptureFrame(world, fbo[0], width, height, 1.0f);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo[0]);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo[1]);
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
@@ -751,7 +856,7 @@ bool GlRenderer::CaptureBackBuffer(World& world, int width, int height,
     while (glGetError() != GL_NO_ERROR) {
         // an earlier call's error is not this capture's
     }
-    DrawCaptureFrame(world, 0, width, height);
+    DrawCaptureFrame(world, 0, width, height, scale_.scale());
     glReadBuffer(GL_BACK);
     pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

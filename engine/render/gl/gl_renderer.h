@@ -1,8 +1,10 @@
-// GlRenderer: the OpenGL 3.3 core / GLES 3.0 backend (through libepoxy). Draws each camera in
-// depth order — opaque meshes sorted by shader and mesh, then effects and world sprites back to
-// front — and the UI on top in one batched pass (sprites as textures, fills, text from the
-// glyph atlas). Captures render the world into an off-screen framebuffer object and hand the
-// pixels to a ScreenshotWriter, which saves the PNG on its own thread.
+// GlRenderer: the OpenGL 3.3 core / GLES 3.0 backend (through libepoxy). Draws the frame's
+// batches — each one instanced draw of alike meshes — for the shadow map, then each camera in
+// depth order (opaque, then effects and world sprites back to front), into an off-screen target
+// at the render scale when it is below 1 (upscaled with a bilinear filter), and the UI on top at
+// full resolution in one batched pass (sprites as textures, fills, text from the glyph atlas).
+// Captures render the world into an off-screen framebuffer object and hand the pixels to a
+// ScreenshotWriter, which saves the PNG on its own thread.
 //
 // Needs the GL context current on the main thread from Init() until destruction.
 #pragma once
@@ -10,6 +12,7 @@
 #include "engine/image/screenshot_writer.h"
 #include "engine/render/gl/gl_font.h"
 #include "engine/render/gl/gl_shaders.h"
+#include "engine/render/render_scale.h"
 #include "engine/render/renderer.h"
 
 #include <epoxy/gl.h>
@@ -58,6 +61,17 @@ public:
     /// Size of the default framebuffer to draw into (the window's drawable size), pixels.
     void SetDrawableSize(int width, int height);
 
+    /// The 3D scene's resolution as a share of the screen's, 0.5 to 1 (clamped); 0: automatic
+    /// (adapting on a software GL, 1 on hardware). May be called before Init.
+    void SetRenderScale(float scale);
+    /// The scale the next frame is drawn at.
+    float renderScale() const { return scale_.scale(); }
+    /// True while the scale adapts to the frame times.
+    bool renderScaleAdapts() const { return scale_.adaptive(); }
+    /// One frame's wall time, from the start of its work to the end of its swap (the window
+    /// loop measures it); an automatic scale adapts to the frames that drew a 3D scene.
+    void ReportFrameTime(double seconds);
+
     bool Capture(World& world, const std::string& path, int factor) override;
     void FinishCaptures() override { screenshots_.Flush(); }
     bool keepsTextures() const override { return ready(); }
@@ -94,21 +108,30 @@ private:
         GLsizei count = 0;
     };
     struct MeshUniforms {
-        GLint model, viewProjection, normalMatrix, uvTransform, mode, color, lightDirection,
-            lightColor, ambient, specColor, shininess, eye, texture, lightViewProjection, shadowMap,
-            shadowTexel;
+        GLint viewProjection, uvTransform, mode, lightDirection, lightColor, ambient, specColor,
+            shininess, eye, texture, lightViewProjection, shadowMap, shadowTexel;
     };
 
     void BuildUi(const RenderFrame& frame);
     void AddUiQuad(const Rect& r, const glm::vec4& uv, const Color& c, GLuint texture);
+    /// The six vertices of a UI quad, appended to the UI's vertices.
+    void QuadVertices(const Rect& r, const glm::vec4& uv, const Color& c);
+    /// Draws `frame` into `framebuffer` (width × height), its scene at `scale` of that.
     void Draw(const RenderFrame& frame, GLuint framebuffer, int width, int height,
-              RenderStats& stats);
-    /// Renders the opaque meshes' depth from the light into the shadow map; the light's
-    /// view-projection goes to `lightViewProjection`, its draws are added to `calls`. False
-    /// when there is no shadow map.
-    bool DrawShadowMap(const RenderFrame& frame, glm::mat4& lightViewProjection, int& calls);
-    void DrawMesh(const MeshItem& item);
-    void DrawSprite(const SpriteItem& item);
+              RenderStats& stats, float scale);
+    /// Renders the shadow casters' depth from the light into the shadow map; its draws are
+    /// added to `stats`. False when there is no shadow map.
+    bool DrawShadowMap(const RenderFrame& frame, RenderStats& stats);
+    /// One batch's instanced draw with the mesh program (material or sprite state set first).
+    void DrawBatchLit(const DrawBatch& batch);
+    /// Points the bound mesh's instance attributes at instance `first` of the instance buffer.
+    void BindInstances(const GpuMesh& mesh, std::uint32_t first);
+    /// Uploads `count` instances to the instance buffer (orphaning last frame's copy).
+    void UploadInstances(const InstanceData* data, std::size_t count);
+    /// The off-screen colour and depth target of a scaled scene, made or resized; false (one
+    /// error line, once) when the GL refuses it (the scene then draws at full resolution).
+    bool EnsureSceneTarget(int width, int height);
+    void FreeSceneTarget();
     const GpuMesh& MeshFor(const Mesh* mesh);
     /// The sprite's texture, uploaded when new; `mipmaps` (meshes) adds its mipmaps once.
     GLuint TextureFor(const Sprite* sprite, bool mipmaps = false);
@@ -126,7 +149,7 @@ private:
     /// Uploads the levels below the bound texture's level 0, made from `sprite`'s pixels.
     void UploadMipLevels(const Sprite& sprite);
     void SweepTextures();
-    void DrawCaptureFrame(World& world, GLuint framebuffer, int width, int height);
+    void DrawCaptureFrame(World& world, GLuint framebuffer, int width, int height, float scale);
     bool CaptureOffScreen(World& world, int width, int height, int maxSamples,
                           std::vector<std::uint8_t>& pixels);
     bool CaptureBackBuffer(World& world, int width, int height, std::vector<std::uint8_t>& pixels);
@@ -142,12 +165,25 @@ private:
     GLuint white_ = 0;
     GLuint samplers_[2] = {}; // 0: sprites and UI (clamped), 1: meshes (mipmapped, wrapping)
     // The directional light's shadow map: a depth texture compared in the lit shader, sampled
-    // with four filtered taps for soft edges.
-    static constexpr int kShadowSize = 1024;
+    // with four filtered taps for soft edges; 1024² on hardware, 512² on a software GL, where
+    // its depth pass cost a fifth of a firing frame.
+    int shadowSize_ = 1024;
     GLuint shadowProgram_ = 0, shadowFbo_ = 0, shadowDepth_ = 0;
-    GLint shadowModel_ = -1, shadowViewProjection_ = -1;
+    GLint shadowViewProjection_ = -1;
     GLuint uiVao_ = 0, uiVbo_ = 0;
     std::size_t uiCapacity_ = 0;
+    // Every batch's instances of a frame, uploaded once before its first draw.
+    GLuint instanceVbo_ = 0;
+    std::size_t instanceCapacity_ = 0;
+    // The scaled scene's target; its size, and whether the GL refused one.
+    GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    int sceneWidth_ = 0, sceneHeight_ = 0;
+    bool sceneTargetRefused_ = false;
+    RenderScale scale_;
+    float requestedScale_ = 0.0f;
+    // The last frame drew a 3D scene (what the scale applies to).
+    bool sceneDrawn_ = false;
+    bool software_ = false;
     GlFont font_;
     std::string fontPath_;
     std::optional<GlyphAtlas> fontAhead_;
@@ -160,7 +196,6 @@ private:
     // Draw-state warm-up: the next step (-1: done), and a 2x2 texture with a mip level.
     int warmUpStep_ = 0;
     GLuint warmTexture_ = 0;
-    std::vector<BlendRef> blended_;
     std::int64_t frameNumber_ = 0;
     const Mesh* quad_ = nullptr;
     ScreenshotWriter screenshots_; // last: joined first, writing every shot still queued

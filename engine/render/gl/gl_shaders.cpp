@@ -12,21 +12,32 @@ const char* const kMeshVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+// Per instance: the model matrix's columns and the colour.
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aColor;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
 uniform vec4 uUvTransform;
 uniform mat4 uLightViewProjection;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec2 vUv;
 out vec4 vLight;
+out vec4 vColor;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vLight = uLightViewProjection * world;
-    vNormal = uNormalMatrix * aNormal;
+    // The cofactor matrix is the inverse transpose times the determinant: normals stay
+    // perpendicular under any scale, and the sign keeps them outward on mirrored objects.
+    vec3 a = model[0].xyz, b = model[1].xyz, c = model[2].xyz;
+    mat3 cofactor = mat3(cross(b, c), cross(c, a), cross(a, b));
+    vNormal = cofactor * aNormal * sign(dot(a, cross(b, c)));
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    vColor = aColor;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -36,8 +47,8 @@ in vec3 vNormal;
 in vec3 vWorld;
 in vec2 vUv;
 in vec4 vLight;
+in vec4 vColor;
 uniform int uMode;
-uniform vec4 uColor;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -73,7 +84,7 @@ float Lit(vec3 n, vec3 toLight) {
 vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 vec3 ToSrgb(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
 void main() {
-    vec4 base = uColor * texture(uTexture, vUv);
+    vec4 base = vColor * texture(uTexture, vUv);
     if (uMode >= 2) {
         fragColor = base;
         return;
@@ -101,10 +112,14 @@ void main() {
 // Depth from the light only.
 const char* const kShadowVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
 uniform mat4 uViewProjection;
 void main() {
-    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+    gl_Position = uViewProjection * mat4(aModel0, aModel1, aModel2, aModel3) *
+                  vec4(aPosition, 1.0);
 }
 )";
 

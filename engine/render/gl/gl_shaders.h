@@ -11,10 +11,11 @@ namespace engine::gl {
 /// Which GL the context is: the version line each shader is given.
 enum class GlDialect { Core33, Es30 };
 
-/// The mesh program: lit, lit with specular, unlit and effect shading (uMode 0..3).
+/// The mesh program: lit, lit with specular, unlit and effect shading (uMode 0..3), instanced:
+/// each instance's model matrix (attributes 3..6) and colour (7) come from a vertex buffer.
 extern const char* const kMeshVertexShader;
 extern const char* const kMeshFragmentShader;
-/// The shadow program: depth from the light only.
+/// The shadow program: depth from the light only, instanced as the mesh program.
 extern const char* const kShadowVertexShader;
 extern const char* const kShadowFragmentShader;
 /// The UI program: screen-space quads, texture times vertex colour.
