@@ -79,7 +79,7 @@ public:
             return;
         const std::string at = Child(pointer, key);
         if (!v->is_number()) {
-            Bad(at, std::string(key) + " must be a number");
+            Bad(at, fmt::format("{} must be a number", key));
             return;
         }
         const double d = v->get<double>();
@@ -94,7 +94,7 @@ public:
         if (!v)
             return;
         if (!v->is_boolean()) {
-            Bad(Child(pointer, key), std::string(key) + " must be true or false");
+            Bad(Child(pointer, key), fmt::format("{} must be true or false", key));
             return;
         }
         out = v->get<bool>();
@@ -106,7 +106,7 @@ public:
         if (!v)
             return false;
         if (!v->is_string())
-            return Bad(Child(pointer, key), std::string(key) + " must be a text");
+            return Bad(Child(pointer, key), fmt::format("{} must be a text", key));
         // A title of a megabyte cost gigabytes once laid out; no setting here needs more.
         if (v->get_ref<const std::string&>().size() > maxLength)
             return Bad(Child(pointer, key),
@@ -121,7 +121,7 @@ public:
         if (!Text(object, pointer, key, read))
             return;
         if (read.empty()) {
-            Bad(Child(pointer, key), std::string(key) + " must not be empty");
+            Bad(Child(pointer, key), fmt::format("{} must not be empty", key));
             return;
         }
         out = std::move(read);
@@ -134,7 +134,7 @@ public:
             return;
         const std::string at = Child(pointer, key);
         if (!v->is_number_integer()) {
-            Bad(at, std::string(key) + " must be a whole number");
+            Bad(at, fmt::format("{} must be a whole number", key));
             return;
         }
         const bool fits = v->is_number_unsigned()
