@@ -155,8 +155,9 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
 void World::IndexAdd(NameIndex& index, const std::string& key, SceneObject* o, IndexSlot slot) {
     auto it = index.find(std::string_view(key));
     if (it == index.end())
-        it = index.emplace(std::piecewise_construct, std::forward_as_tuple(std::string_view(key)),
-                           std::forward_as_tuple())
+        it = index
+                 .emplace(std::piecewise_construct, std::forward_as_tuple(std::string_view(key)),
+                          std::forward_as_tuple())
                  .first;
     o->*slot = static_cast<std::uint32_t>(it->second.size());
     it->second.push_back(o);

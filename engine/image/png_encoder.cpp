@@ -32,7 +32,8 @@ bool WriteChunk(std::FILE* file, const char type[4], const std::uint8_t* data, s
         crc = crc32(crc, data, static_cast<uInt>(size));
     std::uint8_t tail[4];
     PutBigEndian(tail, static_cast<std::uint32_t>(crc));
-    return std::fwrite(head, 1, 8, file) == 8 && (size == 0 || std::fwrite(data, 1, size, file) == size) &&
+    return std::fwrite(head, 1, 8, file) == 8 &&
+           (size == 0 || std::fwrite(data, 1, size, file) == size) &&
            std::fwrite(tail, 1, 4, file) == 4;
 }
 
@@ -81,7 +82,8 @@ std::uint64_t Filter(int filter, const std::uint8_t* row, const std::uint8_t* pr
 
 } // namespace
 
-bool WritePng(std::FILE* file, int width, int height, const std::uint8_t* rgba, std::string& error) {
+bool WritePng(std::FILE* file, int width, int height, const std::uint8_t* rgba,
+              std::string& error) {
     if (width <= 0 || height <= 0) {
         error = "an image needs a width and a height";
         return false;

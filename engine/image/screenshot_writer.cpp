@@ -7,7 +7,6 @@
 #include "engine/core/log.h"
 #include "engine/image/png_encoder.h"
 
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -29,7 +28,8 @@ ScreenshotWriter::~ScreenshotWriter() {
 
 bool ScreenshotWriter::Queue(const std::string& path, int width, int height,
                              std::vector<std::uint8_t> pixels) {
-    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    const std::size_t bytes =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     if (width <= 0 || height <= 0 || pixels.size() != bytes) {
         Log::Error("render: cannot save {}: {} bytes of pixels for {}x{}", path, pixels.size(),
                    width, height);
@@ -44,7 +44,8 @@ bool ScreenshotWriter::Queue(const std::string& path, int width, int height,
     std::unique_lock lock(mutex_);
     // Each waiting shot holds a frame of pixels: past the budget, wait for the oldest to go
     // rather than drop one or let memory grow with every shot.
-    done_.wait(lock, [&] { return queuedBytes_ == 0 || queuedBytes_ + bytes <= kQueueBudgetBytes; });
+    done_.wait(lock,
+               [&] { return queuedBytes_ == 0 || queuedBytes_ + bytes <= kQueueBudgetBytes; });
     queue_.push_back({path, file, width, height, std::move(pixels)});
     queuedBytes_ += bytes;
     if (!worker_.joinable())

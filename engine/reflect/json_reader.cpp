@@ -599,9 +599,10 @@ std::uint32_t JsonDocument::Resolve(std::string_view pointer, bool& exact) const
                     return at;
                 key = unescaped;
             }
-            const auto it = std::lower_bound(first, last, key, [&](std::uint32_t k, std::string_view v) {
-                return KeyOf(nodes_[k]) < v;
-            });
+            const auto it =
+                std::lower_bound(first, last, key, [&](std::uint32_t k, std::string_view v) {
+                    return KeyOf(nodes_[k]) < v;
+                });
             if (it == last || KeyOf(nodes_[*it]) != key)
                 return at;
             at = *it;

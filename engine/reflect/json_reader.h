@@ -44,10 +44,10 @@ private:
     // whoever asks.
     struct Node {
         SourcePos pos;
-        SourcePos keyPos;           // line 0 when the value is not an object member
-        std::uint32_t keyAt = 0;    // the member's key in keys_
+        SourcePos keyPos;        // line 0 when the value is not an object member
+        std::uint32_t keyAt = 0; // the member's key in keys_
         std::uint32_t keySize = 0;
-        std::uint32_t kidsAt = 0;   // its items (in order) or members (by key) in kids_
+        std::uint32_t kidsAt = 0; // its items (in order) or members (by key) in kids_
         std::uint32_t kidsCount = 0;
     };
     // The node `pointer` names, or the deepest node on its way; `exact` says which.

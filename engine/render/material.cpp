@@ -54,9 +54,12 @@ std::uint64_t Material::BatchKey() const {
     };
     const Color& spec = colors_[2].value;
     mix(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(texture.get())));
-    mix(std::bit_cast<std::uint32_t>(tiling.x) | (std::uint64_t{std::bit_cast<std::uint32_t>(tiling.y)} << 32));
-    mix(std::bit_cast<std::uint32_t>(shininess) | (std::uint64_t{std::bit_cast<std::uint32_t>(spec.r)} << 32));
-    mix(std::bit_cast<std::uint32_t>(spec.g) | (std::uint64_t{std::bit_cast<std::uint32_t>(spec.b)} << 32));
+    mix(std::bit_cast<std::uint32_t>(tiling.x) |
+        (std::uint64_t{std::bit_cast<std::uint32_t>(tiling.y)} << 32));
+    mix(std::bit_cast<std::uint32_t>(shininess) |
+        (std::uint64_t{std::bit_cast<std::uint32_t>(spec.r)} << 32));
+    mix(std::bit_cast<std::uint32_t>(spec.g) |
+        (std::uint64_t{std::bit_cast<std::uint32_t>(spec.b)} << 32));
     return h;
 }
 

@@ -17,8 +17,8 @@ namespace engine {
 namespace {
 
 float WorldRadius(const Mesh& mesh, const glm::mat4& m) {
-    const float scale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
-                                  glm::length(glm::vec3(m[2]))});
+    const float scale = std::max(
+        {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
     return mesh.BoundingRadius() * scale;
 }
 

@@ -79,7 +79,8 @@ bool RenderScale::Judge(double median) {
     if (step_ == 0)
         return false;
     const float up = kSteps[static_cast<std::size_t>(step_ - 1)];
-    const double grown = median * static_cast<double>(up * up) / static_cast<double>(scale_ * scale_);
+    const double grown =
+        median * static_cast<double>(up * up) / static_cast<double>(scale_ * scale_);
     const double wait =
         kUpWaitSeconds * static_cast<double>(1 << misses_[static_cast<std::size_t>(step_ - 1)]);
     if (grown <= kUpHeadroom * kBudgetSeconds && sinceChange_ >= wait) {

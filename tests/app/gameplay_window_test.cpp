@@ -133,8 +133,7 @@ std::string DialectName(const ::testing::TestParamInfo<bool>& info) {
 // The same road and pixel checks in desktop GL 3.3 core and in GLES 3.0 (the phone's).
 class GamePlayRoadTest : public GamePlayWindowTest, public ::testing::WithParamInterface<bool> {};
 
-INSTANTIATE_TEST_SUITE_P(Dialects, GamePlayRoadTest, ::testing::Values(false, true),
-                         DialectName);
+INSTANTIATE_TEST_SUITE_P(Dialects, GamePlayRoadTest, ::testing::Values(false, true), DialectName);
 
 TEST_P(GamePlayRoadTest, TheRoadShowsTheGunTheCountAndTheMuzzleFlash) {
     Open(640, 360, GetParam());
@@ -345,8 +344,7 @@ TEST_F(GamePlayWindowTest, LiveResizesAndFocusLostWhileFiring) {
 // scale; the off-screen target follows the window's size.
 class GamePlayScaleTest : public GamePlayWindowTest, public ::testing::WithParamInterface<bool> {};
 
-INSTANTIATE_TEST_SUITE_P(Dialects, GamePlayScaleTest, ::testing::Values(false, true),
-                         DialectName);
+INSTANTIATE_TEST_SUITE_P(Dialects, GamePlayScaleTest, ::testing::Values(false, true), DialectName);
 
 TEST_P(GamePlayScaleTest, AtHalfScaleTheSceneSoftensAndTheUiStaysSharp) {
     Open(640, 360, GetParam());

@@ -83,10 +83,11 @@ TEST_F(RenderBatchTest, AlikeMeshesShareOneDrawAndEachInstanceKeepsItsPoseAndCol
     for (const DrawBatch& b : opaque)
         for (std::uint32_t i = b.first; i < b.first + b.count; ++i) {
             const InstanceData& inst = f.instances[i];
-            const auto match = std::find_if(f.opaque.begin(), f.opaque.end(), [&](const MeshItem& m) {
-                const Color c = m.material->MainColor();
-                return m.model == inst.model && glm::vec4(c.r, c.g, c.b, c.a) == inst.color;
-            });
+            const auto match =
+                std::find_if(f.opaque.begin(), f.opaque.end(), [&](const MeshItem& m) {
+                    const Color c = m.material->MainColor();
+                    return m.model == inst.model && glm::vec4(c.r, c.g, c.b, c.a) == inst.color;
+                });
             EXPECT_NE(match, f.opaque.end());
         }
     // The headless count: the camera's two draws and the shadow map's (one per mesh).
@@ -103,9 +104,15 @@ TEST_F(RenderBatchTest, WhatDrawsDifferentlyIsNotBatched) {
     } cases[] = {
         {"mesh", [](MeshRenderer& r) { r.mesh = PrimitiveKind::Sphere; }},
         {"shader", [](MeshRenderer& r) { r.material().shader = ShaderKind::Unlit; }},
-        {"tiling", [](MeshRenderer& r) { r.material().tiling = {2.0f, 1.0f}; }},
+        {"tiling",
+         [](MeshRenderer& r) {
+             r.material().tiling = {2.0f, 1.0f};
+         }},
         {"shininess", [](MeshRenderer& r) { r.material().shininess = 5.0f; }},
-        {"specColor", [](MeshRenderer& r) { r.material().SetColor("_SpecColor", Color{1, 0, 0, 1}); }},
+        {"specColor",
+         [](MeshRenderer& r) {
+             r.material().SetColor("_SpecColor", Color{1, 0, 0, 1});
+         }},
         {"texture",
          [](MeshRenderer& r) {
              r.material().texture = Sprite::Solid(2, 2, Color{1, 1, 1, 1}, "test/tex");
@@ -174,7 +181,7 @@ TEST_F(RenderBatchTest, WorldSpritesOfOneImageBatchAndAFlipMirrorsTheirMatrix) {
 
 TEST_F(RenderBatchTest, OnlyWhatTheCameraOrTheLightsBoxHoldsIsDrawn) {
     AddMesh({0, 0, 0});
-    AddMesh({0, 0, -30}); // behind the camera
+    AddMesh({0, 0, -30});  // behind the camera
     AddMesh({200, 0, 40}); // far off to the side
     // Wide and flat, its centre out of view but its edge in it: kept.
     MeshRenderer& wall = AddMesh({30, 0, 5});
@@ -238,7 +245,7 @@ TEST(RenderScaleTest, ChosenScalesAreFixedAndClampedAndAutomaticIsFixedOnHardwar
         bool software;
         float scale;
         bool adapts;
-    } cases[] = {{0.7f, true, 0.7f, false}, {0.2f, true, 0.5f, false}, {3.0f, false, 1.0f, false},
+    } cases[] = {{0.7f, true, 0.7f, false},  {0.2f, true, 0.5f, false}, {3.0f, false, 1.0f, false},
                  {0.0f, false, 1.0f, false}, {0.0f, true, 0.7f, true},  {-1.0f, true, 0.7f, true}};
     for (const auto& c : cases) {
         RenderScale s;
@@ -253,8 +260,8 @@ TEST(RenderScaleTest, SlowFramesStepDownAtOnceAsFarAsThePixelsShareSays) {
     const struct {
         double frameMs;
         float scale;
-    } cases[] = {{15.0, 1.0f}, {18.0, 0.85f}, {30.0, 0.7f}, {40.0, 0.6f}, {60.0, 0.5f},
-                 {200.0, 0.5f}};
+    } cases[] = {{15.0, 1.0f}, {18.0, 0.85f}, {30.0, 0.7f},
+                 {40.0, 0.6f}, {60.0, 0.5f},  {200.0, 0.5f}};
     for (const auto& c : cases) {
         RenderScale s;
         AtFullScale(s);

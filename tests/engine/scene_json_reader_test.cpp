@@ -52,19 +52,18 @@ void ExpectPlaces(const char* text, std::initializer_list<Place> places) {
 
 TEST(SceneJsonReader, RecordsValueAndKeyPositions) {
     const char* text = "{\n  \"objects\": [\n    {\"name\": \"é\", \"x\": 3}\n  ]\n}";
-    ExpectPlaces(text,
-                 {
-                     {"", false, 1, 1},
-                     {"/objects", true, 2, 3},
-                     {"/objects", false, 2, 14},
-                     {"/objects/0", false, 3, 5},
-                     {"/objects/0/name", false, 3, 14},
-                     // Columns count characters: "é" is two bytes but one column.
-                     {"/objects/0/x", true, 3, 19},
-                     {"/objects/0/x", false, 3, 24},
-                     // Unknown pointers fall back to the nearest recorded ancestor.
-                     {"/objects/0/missing/deeper", false, 3, 5},
-                 });
+    ExpectPlaces(text, {
+                           {"", false, 1, 1},
+                           {"/objects", true, 2, 3},
+                           {"/objects", false, 2, 14},
+                           {"/objects/0", false, 3, 5},
+                           {"/objects/0/name", false, 3, 14},
+                           // Columns count characters: "é" is two bytes but one column.
+                           {"/objects/0/x", true, 3, 19},
+                           {"/objects/0/x", false, 3, 24},
+                           // Unknown pointers fall back to the nearest recorded ancestor.
+                           {"/objects/0/missing/deeper", false, 3, 5},
+                       });
     JsonDocument doc;
     std::string error;
     ASSERT_TRUE(ParseJsonWithComments(text, "t.json", doc, error)) << error;
@@ -117,8 +116,8 @@ TEST(SceneJsonReader, EveryShippedValueIsFoundWhereItStands) {
         ASSERT_TRUE(ParseJsonWithComments(text, entry.path().string(), doc, error)) << error;
         bool ok = false;
         const std::string bad = test::FirstBadPosition(doc, text, ok);
-        EXPECT_TRUE(ok) << entry.path() << ": wrong place for \"" << bad << "\" ("
-                        << doc.Where(bad) << ")";
+        EXPECT_TRUE(ok) << entry.path() << ": wrong place for \"" << bad << "\" (" << doc.Where(bad)
+                        << ")";
         ++files;
     }
     EXPECT_GT(files, 10);

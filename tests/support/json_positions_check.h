@@ -83,8 +83,8 @@ inline std::string FirstBadPosition(const JsonDocument& doc, std::string_view te
                 AppendPointerToken(ptr, it.key());
                 const SourcePos key = doc.KeyPosOf(ptr);
                 const SourcePos value = doc.PosOf(ptr);
-                const bool before = key.line < value.line ||
-                                    (key.line == value.line && key.column < value.column);
+                const bool before =
+                    key.line < value.line || (key.line == value.line && key.column < value.column);
                 if (charAt(key) != '"' || !before) {
                     ok = false;
                     bad = ptr;

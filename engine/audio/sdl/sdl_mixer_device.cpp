@@ -333,7 +333,7 @@ void SdlMixerDevice::SetLoop(VoiceId voice, bool loop) {
             const auto into =
                 static_cast<std::uint64_t>(std::max<std::int64_t>(at - v.startMs, 0)) % lengthMs;
             mix_.ExpireChannel(static_cast<int>(voice),
-                              static_cast<int>(std::max<std::uint64_t>(lengthMs - into, 1)));
+                               static_cast<int>(std::max<std::uint64_t>(lengthMs - into, 1)));
         }
     }
     // Looping switched on mid-pass: Update starts the next pass when this one ends.

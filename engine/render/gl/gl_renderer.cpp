@@ -166,7 +166,8 @@ bool GlRenderer::BuildMeshProgram() {
     meshProgram_ = BuildProgram(dialect_, kMeshVertexShader, kMeshFragmentShader, "mesh",
                                 software_ ? "#define ONE_SHADOW_TAP\n" : "");
     if (software_ && meshProgram_)
-        Log::Info("render: software GL; shadows are 512² and filtered with one tap instead of four");
+        Log::Info(
+            "render: software GL; shadows are 512² and filtered with one tap instead of four");
     if (!meshProgram_) {
         Log::Error("render: meshes and sprites are not drawn (their program did not build)");
         return false;
@@ -270,8 +271,7 @@ bool GlRenderer::EnsureSceneTarget(int width, int height) {
     glGenTextures(1, &sceneColor_);
     glGenRenderbuffers(1, &sceneDepth_);
     glBindTexture(GL_TEXTURE_2D, sceneColor_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -478,7 +478,8 @@ bool GlRenderer::WarmUpStep(int step) {
         return true;
     }
     step -= 2;
-    const int sceneWidth = std::max(1, static_cast<int>(std::lround(drawableWidth_ * scale_.scale())));
+    const int sceneWidth =
+        std::max(1, static_cast<int>(std::lround(drawableWidth_ * scale_.scale())));
     const int sceneHeight =
         std::max(1, static_cast<int>(std::lround(drawableHeight_ * scale_.scale())));
     const bool scaled = scale_.scale() < 1.0f && drawableWidth_ > 0 && drawableHeight_ > 0;
