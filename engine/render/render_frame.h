@@ -21,6 +21,7 @@ namespace engine {
 class Camera;
 class Graphic;
 class Material;
+class Resource;
 class Sprite;
 class Text;
 class World;
@@ -52,6 +53,8 @@ struct MeshItem {
     std::uint64_t key = 0;
     /// Drawn into the light's shadow map.
     bool castsShadows = true;
+    /// The mesh file holding `mesh`; null for primitives (which live as long as the builder).
+    const Resource* owner = nullptr;
 };
 
 /// A world sprite, as a unit quad transformed by `model` (size and pivot included).

@@ -234,11 +234,22 @@ void GlRenderer::SetDrawableSize(int width, int height) {
     drawableHeight_ = height;
 }
 
-const GlRenderer::GpuMesh& GlRenderer::MeshFor(const Mesh* mesh) {
+const GlRenderer::GpuMesh& GlRenderer::MeshFor(const Mesh* mesh, const Resource* owner) {
     auto it = meshes_.find(mesh);
-    if (it != meshes_.end())
-        return it->second;
+    if (it != meshes_.end()) {
+        // A mesh file freed and another read at the same address is another mesh: upload again.
+        if (!it->second.owned || !it->second.owner.expired())
+            return it->second;
+        glDeleteVertexArrays(1, &it->second.vao);
+        glDeleteBuffers(1, &it->second.vbo);
+        glDeleteBuffers(1, &it->second.ibo);
+        meshes_.erase(it);
+    }
     GpuMesh g;
+    if (owner) {
+        g.owner = owner->weak_from_this();
+        g.owned = true;
+    }
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
@@ -483,7 +494,7 @@ void GlRenderer::BuildUi(const RenderFrame& frame) {
 }
 
 void GlRenderer::DrawMesh(const MeshItem& item) {
-    const GpuMesh& g = MeshFor(item.mesh);
+    const GpuMesh& g = MeshFor(item.mesh, item.owner);
     const Material& m = *item.material;
     glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(item.model));
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
@@ -545,7 +556,7 @@ bool GlRenderer::DrawShadowMap(const RenderFrame& frame, glm::mat4& lightViewPro
     for (const MeshItem& item : frame.opaque) {
         if (!item.castsShadows)
             continue;
-        const GpuMesh& g = MeshFor(item.mesh);
+        const GpuMesh& g = MeshFor(item.mesh, item.owner);
         glUniformMatrix4fv(shadowModel_, 1, GL_FALSE, glm::value_ptr(item.model));
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);

@@ -6,6 +6,7 @@
 // Needs the GL context current on the main thread from Init() until destruction.
 #pragma once
 
+#include "engine/core/resource.h"
 #include "engine/render/gl/gl_font.h"
 #include "engine/render/gl/gl_shaders.h"
 #include "engine/render/renderer.h"
@@ -68,6 +69,9 @@ private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
+        // The mesh file it came from, when it came from one (primitives outlive the renderer).
+        std::weak_ptr<const Resource> owner;
+        bool owned = false;
     };
     struct Texture {
         GLuint id = 0;
@@ -106,7 +110,7 @@ private:
     bool DrawShadowMap(const RenderFrame& frame, glm::mat4& lightViewProjection, int& calls);
     void DrawMesh(const MeshItem& item);
     void DrawSprite(const SpriteItem& item);
-    const GpuMesh& MeshFor(const Mesh* mesh);
+    const GpuMesh& MeshFor(const Mesh* mesh, const Resource* owner = nullptr);
     /// The sprite's texture, uploaded when new; `mipmaps` (meshes) adds its mipmaps once.
     GLuint TextureFor(const Sprite* sprite, bool mipmaps = false);
     /// The mesh and shadow programs, the shadow map and the uniforms' places, made the first
