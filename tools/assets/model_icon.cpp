@@ -38,6 +38,10 @@ std::optional<Canvas> RenderModelIcon(const meshkit::KitModel& model, int width,
                                       std::string& error) {
     // Every node's pose in the model's frame (parents come first).
     std::vector<glm::mat4> poses(model.nodes.size(), glm::mat4(1.0f));
+    // The viewer looks along +x: a pitch tips the gun's top towards them, a yaw its muzzle.
+    const glm::mat4 view =
+        glm::rotate(glm::mat4(1.0f), glm::radians(model.iconTurn.y), glm::vec3(0, 0, 1)) *
+        glm::rotate(glm::mat4(1.0f), glm::radians(-model.iconTurn.x), glm::vec3(0, 1, 0));
     std::vector<Placed> tris;
     vec3 lo(1e9f), hi(-1e9f);
     for (std::size_t i = 0; i < model.nodes.size(); ++i) {
@@ -47,7 +51,8 @@ std::optional<Canvas> RenderModelIcon(const meshkit::KitModel& model, int width,
         poses[i] = node.parent >= 0 && static_cast<std::size_t>(node.parent) < i
                        ? poses[static_cast<std::size_t>(node.parent)] * local
                        : local;
-        const glm::mat3 turn(poses[i]);
+        const glm::mat4 place = view * poses[i];
+        const glm::mat3 turn(place);
         if (!node.shownAtRest)
             continue;
         for (const auto& [material, mesh] : node.meshes)
@@ -56,7 +61,7 @@ std::optional<Canvas> RenderModelIcon(const meshkit::KitModel& model, int width,
                 t.material = material;
                 for (int c = 0; c < 3; ++c) {
                     const std::uint32_t v = mesh.indices[k + static_cast<std::size_t>(c)];
-                    t.p[c] = vec3(poses[i] * glm::vec4(mesh.positions[v], 1.0f));
+                    t.p[c] = vec3(place * glm::vec4(mesh.positions[v], 1.0f));
                     t.n[c] = turn * mesh.normals[v];
                     lo = glm::min(lo, t.p[c]);
                     hi = glm::max(hi, t.p[c]);

@@ -45,6 +45,10 @@ struct KitNode {
 struct KitModel {
     std::vector<KitMaterial> materials;
     std::vector<KitNode> nodes;
+    /// How the button picture turns the gun from the plain side view: yaw (about y, the
+    /// muzzle towards the viewer) and pitch (about the barrel's cross axis, seen from above),
+    /// degrees; a crossbow's limbs only show from above.
+    glm::vec2 iconTurn{0.0f};
 
     std::size_t TriangleCount() const;
     /// The meshes drawn: one per (node, material).

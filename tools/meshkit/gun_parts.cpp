@@ -217,6 +217,8 @@ bool BuildGunModel(const std::string& partsFile, const std::string& gunFile, Kit
             materials[name] = static_cast<int>(out.materials.size());
             out.materials.push_back(k);
         }
+        if (const auto icon = parts.find("icon"); icon != parts.end())
+            out.iconTurn = {Num(*icon, "yaw", 0.0f), Num(*icon, "pitch", 0.0f)};
         std::map<std::string, int> nodes;
         std::vector<std::string> nodePaths;
         for (const Json& n : parts.at("nodes")) {

@@ -127,22 +127,40 @@ void Walls(TriMesh& m, const Outline& a, float xa, const Outline& b, float xb, f
     }
 }
 
-// Bridges a clockwise hole into a counter-clockwise outline: one loop to ear-clip.
-Outline Bridge(const Outline& outline, const Outline& hole) {
-    std::size_t hi = 0;
-    for (std::size_t i = 1; i < hole.size(); ++i)
-        if (hole[i].x > hole[hi].x)
-            hi = i;
-    std::size_t oi = 0;
-    float best = 1e30f;
-    for (std::size_t i = 0; i < outline.size(); ++i) {
-        const float d = glm::dot(outline[i] - hole[hi], outline[i] - hole[hi]) +
-                        (outline[i].x < hole[hi].x ? 1e3f : 0.0f);
-        if (d < best) {
-            best = d;
-            oi = i;
-        }
+bool SegmentsCross(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d) {
+    const float d1 = Cross(b - a, c - a), d2 = Cross(b - a, d - a);
+    const float d3 = Cross(d - c, a - c), d4 = Cross(d - c, b - c);
+    return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)) && std::abs(d1) > 1e-12f &&
+           std::abs(d2) > 1e-12f && std::abs(d3) > 1e-12f && std::abs(d4) > 1e-12f;
+}
+
+// True when the segment a–b crosses no edge of `loop` (edges that touch a or b do not count).
+bool ClearOf(glm::vec2 a, glm::vec2 b, const Outline& loop) {
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+        const glm::vec2 c = loop[i], d = loop[(i + 1) % loop.size()];
+        if (c == a || c == b || d == a || d == b)
+            continue;
+        if (SegmentsCross(a, b, c, d))
+            return false;
     }
+    return true;
+}
+
+// Bridges a clockwise hole into a counter-clockwise outline: one loop to ear-clip. The bridge
+// is the shortest pair of vertices whose segment crosses neither loop.
+Outline Bridge(const Outline& outline, const Outline& hole) {
+    std::size_t hi = 0, oi = 0;
+    float best = 1e30f;
+    for (std::size_t h = 0; h < hole.size(); ++h)
+        for (std::size_t o = 0; o < outline.size(); ++o) {
+            const float d = glm::dot(outline[o] - hole[h], outline[o] - hole[h]);
+            if (d < best && ClearOf(hole[h], outline[o], outline) &&
+                ClearOf(hole[h], outline[o], hole)) {
+                best = d;
+                hi = h;
+                oi = o;
+            }
+        }
     Outline out;
     for (std::size_t i = 0; i <= oi; ++i)
         out.push_back(outline[i]);
