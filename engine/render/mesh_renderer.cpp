@@ -7,6 +7,8 @@
 #include "engine/platform/resources.h"
 #include "engine/reflect/type_registry.h"
 
+#include <typeindex>
+
 namespace engine {
 
 void MeshRenderer::SetMeshFile(std::string path) {
@@ -57,6 +59,7 @@ void MeshRenderer::Register(TypeRegistry& r) {
         .Field("segments", &MeshRenderer::segments)
         .Field("castShadows", &MeshRenderer::castShadows)
         .Property("meshFile", &MeshRenderer::meshFile, &MeshRenderer::SetMeshFile)
+        .NamesResource(std::type_index(typeid(MeshModel)))
         .Property("meshNode", &MeshRenderer::meshNode, &MeshRenderer::SetMeshNode)
         .Property("shader", &MeshRenderer::shader, &MeshRenderer::SetShader)
         .Property("color", &MeshRenderer::color, &MeshRenderer::SetColor)
