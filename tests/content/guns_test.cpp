@@ -194,6 +194,10 @@ TEST_F(GunsTest, EachGunCarriesWhatItsBehaviourNeeds) {
         for (MinigunBarrel* b : barrels) {
             EXPECT_NE(&b->gameObject(), gun) << "the cluster spins, not the whole gun";
             EXPECT_FALSE(b->enabled()) << "spins only while firing";
+            // The barrels are drawn by the object that turns, so they turn with it.
+            const auto* drawn = b->gameObject().GetComponent<engine::MeshRenderer>();
+            ASSERT_NE(drawn, nullptr) << "the spinning cluster draws its barrels";
+            EXPECT_GE(drawn->parts().size(), 1u);
             const auto* spin = b->gameObject().GetComponent<SpinSound>();
             ASSERT_NE(spin, nullptr) << "the motor is heard while the barrel turns";
             EXPECT_TRUE(spin->spinUp && spin->spin && spin->spinDown);
