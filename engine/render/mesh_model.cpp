@@ -23,9 +23,8 @@ float ToSrgb(float c) {
 
 // The bytes of accessor `index` when it holds `count`-wide elements of `componentType`, with
 // its element stride; null (and `error`) otherwise.
-const unsigned char* AccessorData(const tinygltf::Model& m, int index, int type,
-                                  int componentType, std::size_t& count, std::size_t& stride,
-                                  std::string& error) {
+const unsigned char* AccessorData(const tinygltf::Model& m, int index, int type, int componentType,
+                                  std::size_t& count, std::size_t& stride, std::string& error) {
     if (index < 0 || static_cast<std::size_t>(index) >= m.accessors.size())
         return error = "a primitive names a missing accessor", nullptr;
     const tinygltf::Accessor& a = m.accessors[static_cast<std::size_t>(index)];
@@ -39,9 +38,9 @@ const unsigned char* AccessorData(const tinygltf::Model& m, int index, int type,
     if (v.buffer < 0 || static_cast<std::size_t>(v.buffer) >= m.buffers.size())
         return error = "a buffer view names a missing buffer", nullptr;
     const std::vector<unsigned char>& data = m.buffers[static_cast<std::size_t>(v.buffer)].data;
-    const int elementSize = tinygltf::GetComponentSizeInBytes(
-                                static_cast<std::uint32_t>(a.componentType)) *
-                            tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
+    const int elementSize =
+        tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType)) *
+        tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
     if (elementSize <= 0)
         return error = "an accessor has an unknown element size", nullptr;
     stride = v.byteStride ? v.byteStride : static_cast<std::size_t>(elementSize);
@@ -69,8 +68,8 @@ Material ReadMaterial(const tinygltf::Model& m, int index, std::string& textureP
         out.SetColor(Material::kColor,
                      {ToSrgb(static_cast<float>(f[0])), ToSrgb(static_cast<float>(f[1])),
                       ToSrgb(static_cast<float>(f[2])), static_cast<float>(f[3])});
-    out.shader = g.pbrMetallicRoughness.metallicFactor >= 0.5 ? ShaderKind::LitMetal
-                                                              : ShaderKind::Lit;
+    out.shader =
+        g.pbrMetallicRoughness.metallicFactor >= 0.5 ? ShaderKind::LitMetal : ShaderKind::Lit;
     if (g.extras_json_string.empty())
         return out;
     const Json extras = Json::parse(g.extras_json_string, nullptr, false);
@@ -79,11 +78,11 @@ Material ReadMaterial(const tinygltf::Model& m, int index, std::string& textureP
     std::string ignored;
     if (auto it = extras.find("shader"); it != extras.end())
         FieldCodec<ShaderKind>::Read(out.shader, *it, nullptr, ignored);
-    for (const auto& [key, name] : {std::pair{"color", Material::kColor},
-                                    std::pair{"specColor", Material::kSpecColor}}) {
+    for (const auto& [key, name] :
+         {std::pair{"color", Material::kColor}, std::pair{"specColor", Material::kSpecColor}}) {
         Color c;
-        if (auto it = extras.find(key); it != extras.end() &&
-                                        FieldCodec<Color>::Read(c, *it, nullptr, ignored))
+        if (auto it = extras.find(key);
+            it != extras.end() && FieldCodec<Color>::Read(c, *it, nullptr, ignored))
             out.SetColor(name, c);
     }
     if (auto it = extras.find("shininess"); it != extras.end() && it->is_number())
@@ -212,10 +211,9 @@ std::shared_ptr<MeshModel> ReadMeshModel(const std::string& bytes, std::string& 
     tinygltf::TinyGLTF reader;
     reader.SetStoreOriginalJSONForExtrasAndExtensions(true);
     // Meshes carry no images: materials name the engine's textures by resource path.
-    reader.SetImageLoader(
-        [](tinygltf::Image*, const int, std::string*, std::string*, int, int,
-           const unsigned char*, int, void*) { return true; },
-        nullptr);
+    reader.SetImageLoader([](tinygltf::Image*, const int, std::string*, std::string*, int, int,
+                             const unsigned char*, int, void*) { return true; },
+                          nullptr);
     tinygltf::Model m;
     std::string err, warn;
     if (bytes.size() < 12 || bytes.compare(0, 4, "glTF") != 0)

@@ -193,7 +193,8 @@ int main(int argc, char** argv) {
     if (!args.content.empty()) {
         fs::create_directories(out / "Mesh", ec);
         std::vector<fs::path> partFiles;
-        for (const auto& entry : fs::directory_iterator(fs::path(args.content) / "guns" / "parts", ec))
+        for (const auto& entry :
+             fs::directory_iterator(fs::path(args.content) / "guns" / "parts", ec))
             if (entry.path().extension() == ".json")
                 partFiles.push_back(entry.path());
         if (ec) {
@@ -205,14 +206,16 @@ int main(int argc, char** argv) {
         for (const fs::path& file : partFiles) {
             const std::string gun = file.stem().string();
             meshkit::KitModel& model = guns[gun];
-            const std::string template_ = (fs::path(args.content) / "guns" / (gun + ".json")).string();
+            const std::string template_ =
+                (fs::path(args.content) / "guns" / (gun + ".json")).string();
             if (!meshkit::BuildGunModel(file.string(), template_, model, error)) {
                 std::fprintf(stderr, "gunstand-assets: %s\n", error.c_str());
                 return 1;
             }
             if (model.TriangleCount() > kMaxGunTriangles) {
-                std::fprintf(stderr, "gunstand-assets: %s: %zu triangles, more than the %zu a gun "
-                                     "may take (fewer sides, or smaller bevels)\n",
+                std::fprintf(stderr,
+                             "gunstand-assets: %s: %zu triangles, more than the %zu a gun "
+                             "may take (fewer sides, or smaller bevels)\n",
                              file.string().c_str(), model.TriangleCount(), kMaxGunTriangles);
                 return 1;
             }

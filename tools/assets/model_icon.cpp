@@ -93,20 +93,27 @@ std::optional<Canvas> RenderModelIcon(const meshkit::KitModel& model, int width,
         for (int c = 0; c < 3; ++c)
             s[c] = {(t.p[c].z - cz) * scale + 0.5f * static_cast<float>(sw),
                     (cy - t.p[c].y) * scale + 0.5f * static_cast<float>(sh)};
-        const float area = (s[1].x - s[0].x) * (s[2].y - s[0].y) - (s[2].x - s[0].x) * (s[1].y - s[0].y);
+        const float area =
+            (s[1].x - s[0].x) * (s[2].y - s[0].y) - (s[2].x - s[0].x) * (s[1].y - s[0].y);
         if (std::abs(area) < 1e-9f)
             continue;
-        const int x0 = std::max(0, static_cast<int>(std::floor(std::min({s[0].x, s[1].x, s[2].x}))));
-        const int x1 = std::min(sw - 1, static_cast<int>(std::ceil(std::max({s[0].x, s[1].x, s[2].x}))));
-        const int y0 = std::max(0, static_cast<int>(std::floor(std::min({s[0].y, s[1].y, s[2].y}))));
-        const int y1 = std::min(sh - 1, static_cast<int>(std::ceil(std::max({s[0].y, s[1].y, s[2].y}))));
+        const int x0 =
+            std::max(0, static_cast<int>(std::floor(std::min({s[0].x, s[1].x, s[2].x}))));
+        const int x1 =
+            std::min(sw - 1, static_cast<int>(std::ceil(std::max({s[0].x, s[1].x, s[2].x}))));
+        const int y0 =
+            std::max(0, static_cast<int>(std::floor(std::min({s[0].y, s[1].y, s[2].y}))));
+        const int y1 =
+            std::min(sh - 1, static_cast<int>(std::ceil(std::max({s[0].y, s[1].y, s[2].y}))));
         const meshkit::KitMaterial& m = model.materials[static_cast<std::size_t>(t.material)];
         const bool unlit = m.shader == "Unlit", metal = m.shader == "LitMetal";
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
                 const glm::vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-                const float w0 = ((s[1].x - p.x) * (s[2].y - p.y) - (s[2].x - p.x) * (s[1].y - p.y)) / area;
-                const float w1 = ((s[2].x - p.x) * (s[0].y - p.y) - (s[0].x - p.x) * (s[2].y - p.y)) / area;
+                const float w0 =
+                    ((s[1].x - p.x) * (s[2].y - p.y) - (s[2].x - p.x) * (s[1].y - p.y)) / area;
+                const float w1 =
+                    ((s[2].x - p.x) * (s[0].y - p.y) - (s[0].x - p.x) * (s[2].y - p.y)) / area;
                 const float w2 = 1.0f - w0 - w1;
                 if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f)
                     continue;
@@ -127,7 +134,8 @@ std::optional<Canvas> RenderModelIcon(const meshkit::KitModel& model, int width,
                     nn = -nn;
                 const float diffuse = std::max(glm::dot(nn, toLight), 0.0f);
                 vec3 lit = base * (0.35f + 0.9f * diffuse);
-                const float spec = std::pow(std::max(glm::dot(nn, half), 0.0f), metal ? 24.0f : 12.0f);
+                const float spec =
+                    std::pow(std::max(glm::dot(nn, half), 0.0f), metal ? 24.0f : 12.0f);
                 lit += vec3(metal ? 0.6f : 0.08f) * spec;
                 colour[at] = lit;
             }
@@ -143,7 +151,8 @@ std::optional<Canvas> RenderModelIcon(const meshkit::KitModel& model, int width,
                         static_cast<std::size_t>(py * n + sy) * static_cast<std::size_t>(sw) +
                         static_cast<std::size_t>(px * n + sx);
                     if (depth[at] < 1e29f) {
-                        sum += glm::pow(glm::clamp(colour[at], vec3(0.0f), vec3(1.0f)), vec3(1.0f / 2.2f));
+                        sum += glm::pow(glm::clamp(colour[at], vec3(0.0f), vec3(1.0f)),
+                                        vec3(1.0f / 2.2f));
                         cover += 1.0f;
                     }
                 }

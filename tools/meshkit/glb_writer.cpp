@@ -72,9 +72,9 @@ tinygltf::Material GltfMaterial(const KitMaterial& k) {
     if (!k.texture.empty())
         extras["texture"] = tinygltf::Value(k.texture);
     if (k.tiling != glm::vec2(1.0f))
-        extras["tiling"] = tinygltf::Value(tinygltf::Value::Array{
-            tinygltf::Value(static_cast<double>(k.tiling.x)),
-            tinygltf::Value(static_cast<double>(k.tiling.y))});
+        extras["tiling"] = tinygltf::Value(
+            tinygltf::Value::Array{tinygltf::Value(static_cast<double>(k.tiling.x)),
+                                   tinygltf::Value(static_cast<double>(k.tiling.y))});
     g.extras = tinygltf::Value(extras);
     return g;
 }
@@ -91,8 +91,10 @@ tinygltf::Primitive Primitive(tinygltf::Model& m, const TriMesh& mesh, int mater
         for (int k = 0; k < 3; ++k) {
             pos[i * 3 + static_cast<std::size_t>(k)] = p[k];
             nor[i * 3 + static_cast<std::size_t>(k)] = q[k];
-            lo[static_cast<std::size_t>(k)] = std::min(lo[static_cast<std::size_t>(k)], double(p[k]));
-            hi[static_cast<std::size_t>(k)] = std::max(hi[static_cast<std::size_t>(k)], double(p[k]));
+            lo[static_cast<std::size_t>(k)] =
+                std::min(lo[static_cast<std::size_t>(k)], double(p[k]));
+            hi[static_cast<std::size_t>(k)] =
+                std::max(hi[static_cast<std::size_t>(k)], double(p[k]));
         }
         uv[i * 2] = mesh.uvs[i].x;
         uv[i * 2 + 1] = mesh.uvs[i].y;
@@ -118,17 +120,17 @@ tinygltf::Primitive Primitive(tinygltf::Model& m, const TriMesh& mesh, int mater
         TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, n);
     if (n <= 65535) {
         std::vector<std::uint16_t> small(idx.begin(), idx.end());
-        p.indices = AddAccessor(m,
-                                AddView(m, small.data(), small.size() * sizeof(std::uint16_t),
-                                        TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
-                                TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR,
-                                small.size());
+        p.indices =
+            AddAccessor(m,
+                        AddView(m, small.data(), small.size() * sizeof(std::uint16_t),
+                                TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
+                        TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR, small.size());
     } else {
-        p.indices = AddAccessor(m,
-                                AddView(m, idx.data(), idx.size() * sizeof(std::uint32_t),
-                                        TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
-                                TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR,
-                                idx.size());
+        p.indices =
+            AddAccessor(m,
+                        AddView(m, idx.data(), idx.size() * sizeof(std::uint32_t),
+                                TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
+                        TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, idx.size());
     }
     return p;
 }

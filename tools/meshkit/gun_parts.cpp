@@ -118,7 +118,8 @@ TriMesh Shape(const Json& part) {
             return Lathe({{bore, -h}, {r - c, -h}, {r, -h + c}, {r, h - c}, {r - c, h}, {bore, h}},
                          sides, true);
         if (c > 0.0f)
-            return Lathe({{0, -h}, {r - c, -h}, {r, -h + c}, {r, h - c}, {r - c, h}, {0, h}}, sides);
+            return Lathe({{0, -h}, {r - c, -h}, {r, -h + c}, {r, h - c}, {r - c, h}, {0, h}},
+                         sides);
         return Lathe({{0, -h}, {r, -h}, {r, h}, {0, h}}, sides);
     }
     if (shape == "sphere") {
@@ -126,7 +127,8 @@ TriMesh Shape(const Json& part) {
         Outline p;
         const int rings = std::max(4, sides / 2);
         for (int i = 0; i <= rings; ++i) {
-            const float a = glm::pi<float>() * (static_cast<float>(i) / static_cast<float>(rings) - 0.5f);
+            const float a =
+                glm::pi<float>() * (static_cast<float>(i) / static_cast<float>(rings) - 0.5f);
             p.push_back({r * std::cos(a), r * std::sin(a)});
         }
         p.front().x = 0.0f;
@@ -171,8 +173,8 @@ glm::mat4 Pose(const Json& root, const std::string& path) {
     std::size_t start = 0;
     while (start <= path.size()) {
         const std::size_t slash = path.find('/', start);
-        const std::string head = path.substr(start, slash == std::string::npos ? std::string::npos
-                                                                                : slash - start);
+        const std::string head =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         const Json* next = nullptr;
         if (const auto children = at->find("children"); children != at->end())
             for (const Json& child : *children)
@@ -246,8 +248,9 @@ bool BuildGunModel(const std::string& partsFile, const std::string& gunFile, Kit
             // The pose in the parent node's frame, objects between them included.
             glm::mat4 relative = Pose(root, path);
             if (node.parent >= 0)
-                relative = glm::inverse(Pose(root, nodePaths[static_cast<std::size_t>(node.parent)])) *
-                           relative;
+                relative =
+                    glm::inverse(Pose(root, nodePaths[static_cast<std::size_t>(node.parent)])) *
+                    relative;
             node.translation = glm::vec3(relative[3]);
             node.rotation = glm::normalize(glm::quat_cast(glm::mat3(relative)));
             std::map<int, TriMesh> merged;
@@ -272,7 +275,8 @@ bool BuildGunModel(const std::string& partsFile, const std::string& gunFile, Kit
                 const int copies = static_cast<int>(Num(part, "ring", 1.0f));
                 for (int c = 0; c < std::max(copies, 1); ++c) {
                     const glm::mat4 turn = glm::rotate(
-                        glm::mat4(1.0f), glm::two_pi<float>() * static_cast<float>(c) / static_cast<float>(copies),
+                        glm::mat4(1.0f),
+                        glm::two_pi<float>() * static_cast<float>(c) / static_cast<float>(copies),
                         glm::vec3(0, 0, 1));
                     merged[m->second].Append(shape, turn * place);
                     if (part.value("mirror", false))

@@ -28,7 +28,9 @@ Outline CounterClockwise(Outline o, bool wantCcw = true) {
     return o;
 }
 
-float Cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
+float Cross(glm::vec2 a, glm::vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 // Moves every vertex of a loop towards its left side (inside a counter-clockwise loop, away
 // from a clockwise hole) by `d`, along the corner's mitre (limited at sharp corners).
@@ -107,7 +109,9 @@ void AddFacing(TriMesh& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec2 ua, 
         m.AddFlat(a, b, c, ua, ub, uc);
 }
 
-glm::vec3 At(float x, glm::vec2 zy) { return {x, zy.y, zy.x}; }
+glm::vec3 At(float x, glm::vec2 zy) {
+    return {x, zy.y, zy.x};
+}
 
 // A quad strip between two equal-length loops at x0 and x1; `outward` per edge from the loop's
 // own 2-D normal (right of a counter-clockwise loop's edges).
@@ -265,8 +269,7 @@ Outline RoundedRect(glm::vec2 centre, glm::vec2 size, float radius, int steps) {
                         {radius, radius, radius, radius}, steps);
 }
 
-Outline ArcBand(glm::vec2 centre, float inner, float outer, float fromDeg, float toDeg,
-                int steps) {
+Outline ArcBand(glm::vec2 centre, float inner, float outer, float fromDeg, float toDeg, int steps) {
     Outline out;
     for (int s = 0; s <= steps; ++s) {
         const float a = glm::radians(fromDeg + (toDeg - fromDeg) * static_cast<float>(s) /
@@ -311,8 +314,8 @@ TriMesh Lathe(const Outline& profile, int segments, bool closedLoop) {
                 return glm::vec3(rz.x * std::sin(a), rz.x * std::cos(a), rz.y);
             };
             const glm::vec3 mid = pt(glm::vec2(1.0f, 0.0f), 0.5f * (a0 + a1));
-            const glm::vec3 outward = glm::vec3(mid.x, mid.y, 0.0f) * side.x +
-                                      glm::vec3(0.0f, 0.0f, side.y);
+            const glm::vec3 outward =
+                glm::vec3(mid.x, mid.y, 0.0f) * side.x + glm::vec3(0.0f, 0.0f, side.y);
             const float u0 = static_cast<float>(s) / static_cast<float>(segments),
                         u1 = static_cast<float>(s + 1) / static_cast<float>(segments);
             const glm::vec2 t0(u0, run * 8.0f), t1(u1, run * 8.0f), t2(u1, (run + len) * 8.0f),
@@ -367,9 +370,11 @@ TriMesh Tube(const std::vector<glm::vec3>& path, float radius, int sides) {
                                 static_cast<float>(i)),
                 uv1(static_cast<float>(s + 1) / static_cast<float>(sides), static_cast<float>(i)),
                 uv2(uv1.x, static_cast<float>(i + 1)), uv3(uv0.x, static_cast<float>(i + 1));
-            AddFacing(m, rings[i][static_cast<std::size_t>(s)], rings[i][static_cast<std::size_t>(t)],
+            AddFacing(m, rings[i][static_cast<std::size_t>(s)],
+                      rings[i][static_cast<std::size_t>(t)],
                       rings[i + 1][static_cast<std::size_t>(t)], uv0, uv1, uv2, out);
-            AddFacing(m, rings[i][static_cast<std::size_t>(s)], rings[i + 1][static_cast<std::size_t>(t)],
+            AddFacing(m, rings[i][static_cast<std::size_t>(s)],
+                      rings[i + 1][static_cast<std::size_t>(t)],
                       rings[i + 1][static_cast<std::size_t>(s)], uv0, uv2, uv3, out);
         }
     for (const std::size_t end : {std::size_t{0}, path.size() - 1}) {

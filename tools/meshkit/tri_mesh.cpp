@@ -81,11 +81,12 @@ void SmoothNormals(TriMesh& mesh, float hardAngleDeg) {
                 sum += other * angle;
             }
             const float len = glm::length(sum);
-            const glm::vec3 n = len > 1e-12f ? sum / len : (glm::length(fn) > 0 ? fn : glm::vec3(0, 1, 0));
+            const glm::vec3 n =
+                len > 1e-12f ? sum / len : (glm::length(fn) > 0 ? fn : glm::vec3(0, 1, 0));
             const glm::vec2 uv = mesh.uvs[mesh.indices[ci]];
-            const auto vkey = std::make_tuple(std::lround(n.x * 1000.0f), std::lround(n.y * 1000.0f),
-                                              std::lround(n.z * 1000.0f),
-                                              std::lround(uv.x * 4096.0f), std::lround(uv.y * 4096.0f));
+            const auto vkey = std::make_tuple(
+                std::lround(n.x * 1000.0f), std::lround(n.y * 1000.0f), std::lround(n.z * 1000.0f),
+                std::lround(uv.x * 4096.0f), std::lround(uv.y * 4096.0f));
             // One vertex per (welded position, normal, uv): `made` holds this position's.
             auto [it, fresh] = made.try_emplace(vkey, 0u);
             if (fresh) {
