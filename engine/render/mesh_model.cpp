@@ -58,6 +58,21 @@ glm::vec3 ReadVec3(const unsigned char* p) {
     return {f[0], f[1], f[2]};
 }
 
+// Calls `read(i, bytes)` for each float element of a vertex attribute as long as POSITION.
+template <class F>
+bool ReadAttribute(const tinygltf::Model& m, int accessor, const char* name, int type,
+                   std::size_t vertices, std::string& error, F&& read) {
+    std::size_t n = 0, stride = 0;
+    const unsigned char* data = AccessorData(m, accessor, type, kFloat, n, stride, error);
+    if (!data)
+        return false;
+    if (n != vertices)
+        return error = std::string(name) + " and POSITION differ in length", false;
+    for (std::size_t i = 0; i < n; ++i)
+        read(i, data + i * stride);
+    return true;
+}
+
 Material ReadMaterial(const tinygltf::Model& m, int index, std::string& texturePath) {
     Material out;
     if (index < 0 || static_cast<std::size_t>(index) >= m.materials.size())
@@ -116,31 +131,22 @@ bool ReadPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, MeshP
         extent = glm::max(extent, glm::abs(v));
     }
     mesh.halfExtents = extent;
-    if (const auto normal = p.attributes.find("NORMAL"); normal != p.attributes.end()) {
-        std::size_t n = 0, s = 0;
-        const unsigned char* data =
-            AccessorData(m, normal->second, TINYGLTF_TYPE_VEC3, kFloat, n, s, error);
-        if (!data)
-            return false;
-        if (n != count)
-            return error = "NORMAL and POSITION differ in length", false;
-        for (std::size_t i = 0; i < n; ++i) {
-            glm::vec3 v = ReadVec3(data + i * s);
-            v.x = -v.x;
-            mesh.vertices[i].normal = v;
-        }
-    }
-    if (const auto uv = p.attributes.find("TEXCOORD_0"); uv != p.attributes.end()) {
-        std::size_t n = 0, s = 0;
-        const unsigned char* data =
-            AccessorData(m, uv->second, TINYGLTF_TYPE_VEC2, kFloat, n, s, error);
-        if (!data)
-            return false;
-        if (n != count)
-            return error = "TEXCOORD_0 and POSITION differ in length", false;
-        for (std::size_t i = 0; i < n; ++i)
-            std::memcpy(&mesh.vertices[i].uv, data + i * s, sizeof(glm::vec2));
-    }
+    const auto normal = p.attributes.find("NORMAL");
+    if (normal != p.attributes.end() &&
+        !ReadAttribute(m, normal->second, "NORMAL", TINYGLTF_TYPE_VEC3, count, error,
+                       [&](std::size_t i, const unsigned char* at) {
+                           glm::vec3 v = ReadVec3(at);
+                           v.x = -v.x;
+                           mesh.vertices[i].normal = v;
+                       }))
+        return false;
+    const auto uv = p.attributes.find("TEXCOORD_0");
+    if (uv != p.attributes.end() &&
+        !ReadAttribute(m, uv->second, "TEXCOORD_0", TINYGLTF_TYPE_VEC2, count, error,
+                       [&](std::size_t i, const unsigned char* at) {
+                           std::memcpy(&mesh.vertices[i].uv, at, sizeof(glm::vec2));
+                       }))
+        return false;
     if (p.indices >= 0) {
         std::size_t n = 0, s = 0;
         const unsigned char* data =
