@@ -165,6 +165,14 @@ public:
         return *this;
     }
 
+    /// Marks the field added last as naming a resource of `type` by path that the component
+    /// reads itself (a text field): scene loads then find and read the file ahead as well.
+    TypeBuilder& NamesResource(std::type_index type) {
+        if (!info_.fields.empty())
+            info_.fields.back().resource = type;
+        return *this;
+    }
+
     /// A method taking nothing (returning nothing, or a sequence it starts).
     template <typename R>
     TypeBuilder& Method(std::string name, R (T::*method)()) {

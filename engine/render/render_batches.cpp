@@ -31,8 +31,9 @@ glm::vec4 ToVec4(const Color& c) {
 }
 
 // Appends one instance, to the last batch when it draws alike (and belongs to this pass).
-void Add(RenderFrame& frame, std::size_t passStart, const Mesh* mesh, const Material* material,
-         const Sprite* sprite, const glm::mat4& model, const glm::vec4& color) {
+void Add(RenderFrame& frame, std::size_t passStart, const Mesh* mesh, const Resource* owner,
+         const Material* material, const Sprite* sprite, const glm::mat4& model,
+         const glm::vec4& color) {
     bool joins = false;
     if (frame.batches.size() > passStart) {
         const DrawBatch& last = frame.batches.back();
@@ -41,8 +42,8 @@ void Add(RenderFrame& frame, std::size_t passStart, const Mesh* mesh, const Mate
                  (last.material && material && last.material->DrawsLike(*material)));
     }
     if (!joins)
-        frame.batches.push_back(
-            {mesh, material, sprite, static_cast<std::uint32_t>(frame.instances.size()), 0});
+        frame.batches.push_back({mesh, owner, material, sprite,
+                                 static_cast<std::uint32_t>(frame.instances.size()), 0});
     frame.instances.push_back({model, color});
     ++frame.batches.back().count;
 }
@@ -58,7 +59,7 @@ void RenderFrameBuilder::Batch(RenderFrame& frame) {
         view.firstBatch = static_cast<std::uint32_t>(start);
         for (const MeshItem& item : frame.opaque)
             if (Shows(frustum, *item.mesh, item.model))
-                Add(frame, start, item.mesh, item.material, nullptr, item.model,
+                Add(frame, start, item.mesh, item.owner, item.material, nullptr, item.model,
                     ToVec4(item.material->MainColor()));
         view.opaqueBatches = static_cast<std::uint32_t>(frame.batches.size() - start);
 
@@ -72,12 +73,12 @@ void RenderFrameBuilder::Batch(RenderFrame& frame) {
                 // Mirrored across its own x: the quad's texture runs the other way.
                 const glm::mat4 model =
                     s.flipX ? glm::scale(s.model, glm::vec3(-1.0f, 1.0f, 1.0f)) : s.model;
-                Add(frame, blendStart, quad, nullptr, s.sprite, model, ToVec4(s.color));
+                Add(frame, blendStart, quad, nullptr, nullptr, s.sprite, model, ToVec4(s.color));
             } else {
                 const MeshItem& item = frame.blendedMeshes[b.index];
                 if (Shows(frustum, *item.mesh, item.model))
-                    Add(frame, blendStart, item.mesh, item.material, nullptr, item.model,
-                        ToVec4(item.material->MainColor()));
+                    Add(frame, blendStart, item.mesh, item.owner, item.material, nullptr,
+                        item.model, ToVec4(item.material->MainColor()));
             }
         }
         view.blendedBatches = static_cast<std::uint32_t>(frame.batches.size() - blendStart);
@@ -102,7 +103,7 @@ void RenderFrameBuilder::Batch(RenderFrame& frame) {
     const std::size_t start = frame.batches.size();
     for (std::uint32_t i : casters_) {
         const MeshItem& item = frame.opaque[i];
-        Add(frame, start, item.mesh, nullptr, nullptr, item.model, glm::vec4(1.0f));
+        Add(frame, start, item.mesh, item.owner, nullptr, nullptr, item.model, glm::vec4(1.0f));
     }
     frame.shadowBatches = static_cast<std::uint32_t>(frame.batches.size() - start);
 }

@@ -33,6 +33,17 @@ std::uint64_t OpaqueKey(const Material& m, const Mesh* mesh) {
     return (static_cast<std::uint64_t>(m.shader) << 56) | ((bits >> 4) & 0x00FFFFFFFFFFFFFFull);
 }
 
+void AddMesh(RenderFrame& frame, MeshItem item) {
+    if (item.material->IsTransparent()) {
+        if (item.material->MainColor().a > 0.0f)
+            frame.blendedMeshes.push_back(item);
+    } else {
+        item.key = OpaqueKey(*item.material, item.mesh);
+        item.materialKey = item.material->BatchKey();
+        frame.opaque.push_back(item);
+    }
+}
+
 void AddUi(RenderFrame& frame, const Graphic& g, const UiSystem::DrawItem& item,
            float canvasScale) {
     if (g.color.a <= 0.0f)
@@ -158,19 +169,21 @@ void RenderFrameBuilder::Build(World& world, RenderFrame& frame, glm::vec3 shake
                 const auto& r = static_cast<const MeshRenderer&>(c);
                 if (!r.isActiveAndEnabled())
                     continue;
+                if (!r.meshFile().empty()) {
+                    const Resource* owner = r.model().get();
+                    const glm::mat4 model = o.transform().localToWorldMatrix();
+                    for (const MeshRenderer::BoundPart& part : r.parts()) {
+                        MeshItem item{part.mesh, &part.material, model, 0, r.castShadows};
+                        item.owner = owner;
+                        AddMesh(frame, item);
+                    }
+                    continue;
+                }
                 const Mesh* mesh = meshes_.Get(r.mesh, r.segments);
                 if (!mesh)
                     continue;
-                MeshItem item{mesh, &r.material(), o.transform().localToWorldMatrix(), 0,
-                              r.castShadows};
-                if (r.material().IsTransparent()) {
-                    if (r.material().MainColor().a > 0.0f)
-                        frame.blendedMeshes.push_back(item);
-                } else {
-                    item.key = OpaqueKey(r.material(), mesh);
-                    item.materialKey = r.material().BatchKey();
-                    frame.opaque.push_back(item);
-                }
+                AddMesh(frame, MeshItem{mesh, &r.material(), o.transform().localToWorldMatrix(),
+                                        0, r.castShadows});
             } else if (type == typeid(SpriteRenderer)) {
                 const auto& s = static_cast<const SpriteRenderer&>(c);
                 const Sprite* sprite = s.sprite.get();

@@ -23,6 +23,7 @@ namespace engine {
 class Camera;
 class Graphic;
 class Material;
+class Resource;
 class Sprite;
 class Text;
 class World;
@@ -65,6 +66,8 @@ struct MeshItem {
     /// Second sort key of opaque draws: equal for materials that draw alike (last, so the
     /// fields before it keep their places in an initialiser).
     std::uint64_t materialKey = 0;
+    /// The mesh file holding `mesh`; null for primitives (which live as long as the builder).
+    const Resource* owner = nullptr;
 };
 
 /// What each instance of a draw carries: its model matrix and the colour its material
@@ -78,6 +81,7 @@ struct InstanceData {
 /// `material` (a world sprite batch: no material, `sprite` its texture, unlit).
 struct DrawBatch {
     const Mesh* mesh = nullptr;
+    const Resource* owner = nullptr; // the mesh file holding `mesh`, as MeshItem::owner
     const Material* material = nullptr;
     const Sprite* sprite = nullptr;
     std::uint32_t first = 0;

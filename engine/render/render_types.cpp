@@ -1,6 +1,9 @@
 #include "engine/render/render_types.h"
 
+#include "engine/platform/resources.h"
 #include "engine/reflect/type_registry.h"
+
+#include <typeindex>
 
 namespace engine {
 
@@ -11,6 +14,7 @@ void RegisterRenderTypes() {
     Camera::Register(r);
     Light::Register(r);
     MeshRenderer::Register(r);
+    Resources::RegisterLoader(std::type_index(typeid(MeshModel)), {"glb"}, &LoadMeshModelFile);
 }
 
 } // namespace engine

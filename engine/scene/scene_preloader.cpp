@@ -9,6 +9,7 @@
 #include "engine/image/sprite.h"
 #include "engine/platform/resources.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/render/mesh_model.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
@@ -108,6 +109,22 @@ void ScenePreloader::Prepare(World& world, const SceneRecipe& recipe,
             else
                 items[at->second].mipmaps |= mipmaps;
         }
+        // A mesh file's parts name their textures inside the file: read the starting ones here
+        // (small files, cached for the build) so their images come up with the rest.
+        if (Resources* resources = world.GetSystem<Resources>())
+            for (const SceneResourceUse& use :
+                 CollectStartingResources(recipe, templates, typeid(MeshModel)))
+                if (const auto model = resources->Load<MeshModel>(use.path))
+                    for (const MeshNode& node : model->nodes)
+                        for (const MeshPart& part : node.parts) {
+                            if (part.texturePath.empty())
+                                continue;
+                            auto [at, added] = index.emplace(part.texturePath, items.size());
+                            if (added)
+                                items.push_back({part.texturePath, true, nullptr, {}});
+                            else
+                                items[at->second].mipmaps = true;
+                        }
         // Those images are read by the image worker; the other files by FilePreload.
         const std::type_index sprites(typeid(Sprite));
         std::erase_if(files, [&](const SceneFileUse& use) {

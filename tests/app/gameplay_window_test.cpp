@@ -7,6 +7,7 @@
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/gl_renderer.h"
+#include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
@@ -145,10 +146,28 @@ TEST_P(GamePlayRoadTest, TheRoadShowsTheGunTheCountAndTheMuzzleFlash) {
     ASSERT_NE(gun, nullptr);
     ASSERT_TRUE(gun->activeInHierarchy());
 
-    // The gun: the screen points of its visible parts change when the gun is hidden for a frame.
+    // The gun: points on its drawn triangles change when the gun is hidden for a frame.
     std::vector<engine::MeshRenderer*> parts;
     gun->GetComponentsInChildren<engine::MeshRenderer>(parts);
-    ASSERT_GT(parts.size(), 5u);
+    std::vector<glm::vec3> points;
+    engine::MeshCache primitives;
+    for (engine::MeshRenderer* part : parts) {
+        if (!part->isActiveAndEnabled())
+            continue;
+        const glm::mat4 model = part->transform().localToWorldMatrix();
+        part->VisitMeshes(primitives, [&](const engine::Mesh& mesh) {
+            // About forty triangle centres a mesh, spread over it.
+            const std::size_t triangles = mesh.indices.size() / 3;
+            const std::size_t step = std::max<std::size_t>(1, triangles / 40);
+            for (std::size_t t = 0; t < triangles; t += step) {
+                glm::vec3 c(0.0f);
+                for (int k = 0; k < 3; ++k)
+                    c += mesh.vertices[mesh.indices[3 * t + static_cast<std::size_t>(k)]].position;
+                points.push_back(glm::vec3(model * glm::vec4(c / 3.0f, 1.0f)));
+            }
+        });
+    }
+    ASSERT_GT(points.size(), 60u);
     auto withGun = Capture("gameplay-hud.png");
     gun->SetActive(false);
     h().Step(1);
@@ -157,15 +176,15 @@ TEST_P(GamePlayRoadTest, TheRoadShowsTheGunTheCountAndTheMuzzleFlash) {
     h().Step(1);
     ASSERT_TRUE(withGun && withoutGun);
     int inView = 0, changed = 0;
-    for (engine::MeshRenderer* part : parts) {
-        const glm::vec3 p = OnScreen(part->transform().position());
+    for (const glm::vec3& point : points) {
+        const glm::vec3 p = OnScreen(point);
         if (p.z <= 0.0f || p.x < 0 || p.y < 0 || p.x >= withGun->width || p.y >= withGun->height)
             continue;
         ++inView;
         const glm::u8vec4 a = At(*withGun, p.x, p.y), b = At(*withoutGun, p.x, p.y);
         changed += std::abs(Brightness(a) - Brightness(b)) > 24 || std::abs(a.r - b.r) > 16;
     }
-    EXPECT_GT(inView, static_cast<int>(parts.size()) * 9 / 10) << "the gun is out of frame";
+    EXPECT_GT(inView, static_cast<int>(points.size()) * 9 / 10) << "the gun is out of frame";
     EXPECT_GT(changed, inView / 2) << "the gun's parts do not show";
 
     // The count: light text on the dark ammo panel.

@@ -380,6 +380,9 @@ TEST(GamePlayConfigTest, NoGunOrTemplatePartIsNamedLikeASceneObject) {
     for (const char* folder : {"guns", "templates"})
         for (const auto& entry : std::filesystem::directory_iterator(
                  std::string(GUNSTAND_SOURCE_DIR "/content/") + folder)) {
+            // content/guns/parts holds the mesh kit's input, not templates.
+            if (!entry.is_regular_file())
+                continue;
             const std::string file = std::string(folder) + "/" + entry.path().filename().string();
             const engine::Json recipe = ReadContent(file);
             ASSERT_TRUE(recipe.is_object()) << file;

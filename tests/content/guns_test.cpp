@@ -91,19 +91,21 @@ void Components(engine::SceneObject& root, std::vector<T*>& out) {
         Components(*root.GetChild(i), out);
 }
 
-// Extent of every mesh in the gun's own axes (the unit primitives' corners, transformed).
-void MeshBounds(engine::SceneObject& o, const glm::mat4& toGun, glm::vec3& lo, glm::vec3& hi) {
-    if (o.GetComponent<engine::MeshRenderer>()) {
+// Extent of every drawn mesh in the gun's own axes (its vertices, transformed).
+void MeshBounds(engine::SceneObject& o, const glm::mat4& toGun, engine::MeshCache& primitives,
+                glm::vec3& lo, glm::vec3& hi) {
+    if (const auto* r = o.GetComponent<engine::MeshRenderer>()) {
         const glm::mat4 m = toGun * o.transform().localToWorldMatrix();
-        for (int corner = 0; corner < 8; ++corner) {
-            const glm::vec4 p = m * glm::vec4(corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f,
-                                              corner & 4 ? 0.5f : -0.5f, 1.0f);
-            lo = glm::min(lo, glm::vec3(p));
-            hi = glm::max(hi, glm::vec3(p));
-        }
+        r->VisitMeshes(primitives, [&](const engine::Mesh& mesh) {
+            for (const engine::MeshVertex& v : mesh.vertices) {
+                const glm::vec4 p = m * glm::vec4(v.position, 1.0f);
+                lo = glm::min(lo, glm::vec3(p));
+                hi = glm::max(hi, glm::vec3(p));
+            }
+        });
     }
     for (int i = 0; i < o.childCount(); ++i)
-        MeshBounds(*o.GetChild(i), toGun, lo, hi);
+        MeshBounds(*o.GetChild(i), toGun, primitives, lo, hi);
 }
 
 class GunsTest : public GameFixture {
@@ -192,6 +194,10 @@ TEST_F(GunsTest, EachGunCarriesWhatItsBehaviourNeeds) {
         for (MinigunBarrel* b : barrels) {
             EXPECT_NE(&b->gameObject(), gun) << "the cluster spins, not the whole gun";
             EXPECT_FALSE(b->enabled()) << "spins only while firing";
+            // The barrels are drawn by the object that turns, so they turn with it.
+            const auto* drawn = b->gameObject().GetComponent<engine::MeshRenderer>();
+            ASSERT_NE(drawn, nullptr) << "the spinning cluster draws its barrels";
+            EXPECT_GE(drawn->parts().size(), 1u);
             const auto* spin = b->gameObject().GetComponent<SpinSound>();
             ASSERT_NE(spin, nullptr) << "the motor is heard while the barrel turns";
             EXPECT_TRUE(spin->spinUp && spin->spin && spin->spinDown);
@@ -303,7 +309,8 @@ TEST_F(GunsTest, GunsAreSizedAndPointedAsDocumented) {
         ASSERT_NE(gun, nullptr);
         const glm::mat4 toGun = glm::inverse(gun->transform().localToWorldMatrix());
         glm::vec3 lo(1e9f), hi(-1e9f);
-        MeshBounds(*gun, toGun, lo, hi);
+        engine::MeshCache primitives;
+        MeshBounds(*gun, toGun, primitives, lo, hi);
         const float length = hi.z - lo.z;
         EXPECT_GE(length, 0.2f);
         EXPECT_LE(length, 1.2f);

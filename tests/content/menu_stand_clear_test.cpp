@@ -37,15 +37,15 @@ protected:
         if (!o.activeSelf())
             return;
         if (const auto* r = o.GetComponent<engine::MeshRenderer>(); r && r->enabled()) {
-            const engine::Mesh* mesh = meshes_.Get(r->mesh, r->segments);
             const glm::mat4 model = o.transform().localToWorldMatrix();
-            for (const engine::MeshVertex& v :
-                 mesh ? mesh->vertices : std::vector<engine::MeshVertex>{}) {
-                const glm::vec3 p =
-                    camera.WorldToScreenPoint(glm::vec3(model * glm::vec4(v.position, 1.0f)));
-                lo = glm::min(lo, glm::vec2(p));
-                hi = glm::max(hi, glm::vec2(p));
-            }
+            r->VisitMeshes(meshes_, [&](const engine::Mesh& mesh) {
+                for (const engine::MeshVertex& v : mesh.vertices) {
+                    const glm::vec3 p =
+                        camera.WorldToScreenPoint(glm::vec3(model * glm::vec4(v.position, 1.0f)));
+                    lo = glm::min(lo, glm::vec2(p));
+                    hi = glm::max(hi, glm::vec2(p));
+                }
+            });
         }
         for (int i = 0; i < o.childCount(); ++i)
             AddScreenBounds(*o.GetChild(i), camera, lo, hi);

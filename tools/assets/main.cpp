@@ -1,11 +1,12 @@
 // gunstand-assets: writes every generated sprite and sound into the build's asset folder, laid
 // out by resource path (<out>/Texture/FireButtonOn.png, <out>/Sound/Shot_Pistol.wav), and a
 // contact sheet of all sprites, and the application icon at each desktop size
-// (<out>/Icon/Gunstand64.png). Run by the build; the lists of what to make are data files in
+// (<out>/Icon/Gunstand64.png), and every gun's mesh (<out>/Mesh/Gun01.glb, built by the mesh
+// kit from content/guns/parts/). Run by the build; the lists of what to make are data files in
 // tools/ (controls.txt, sprites.txt, sounds.txt), which the build also reads for its outputs.
 //
 // Usage: gunstand-assets --out DIR --controls FILE --sprites FILE --sounds FILE [--sheet PNG]
-//        [--content DIR]   (the game's content: weapon buttons are drawn from its gun models)
+//        [--content DIR]   (the game's content: the guns' meshes, which the weapon buttons show)
 #include "tools/assets/button_art.h"
 #include "tools/assets/effect_art.h"
 #include "tools/assets/house_ad_art.h"
@@ -14,6 +15,7 @@
 #include "tools/assets/raster.h"
 #include "tools/assets/sound_recipes.h"
 #include "tools/audio/sound_list.h"
+#include "tools/meshkit/gun_parts.h"
 
 #include <stb_image_write.h>
 
@@ -25,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -37,6 +40,8 @@ using tools::Canvas;
 // The gun pictures on the wide weapon buttons (512 × 160, the body 488 × 128).
 constexpr int kModelIconWidth = 420;
 constexpr int kModelIconHeight = 118;
+// What a gun's mesh may take: the phone draws every gun at full detail.
+constexpr std::size_t kMaxGunTriangles = 20000;
 
 struct Args {
     std::string out, controls, sprites, sounds, sheet, content;
@@ -183,15 +188,62 @@ int main(int argc, char** argv) {
             return tools::WritePng(c, (out / (path + ".png")).string());
         });
     };
-    // A control drawn from a gun's model renders it in its own job (twice: On and Off each).
-    const std::string content = args.content;
-    auto withIcon = [content](const tools::ControlEntry& c) -> std::optional<tools::ControlEntry> {
+    // Every gun's mesh, built once: written as Mesh/<gun>.glb and drawn on its buttons.
+    std::map<std::string, meshkit::KitModel> guns;
+    if (!args.content.empty()) {
+        fs::create_directories(out / "Mesh", ec);
+        std::vector<fs::path> partFiles;
+        for (const auto& entry :
+             fs::directory_iterator(fs::path(args.content) / "guns" / "parts", ec))
+            if (entry.path().extension() == ".json")
+                partFiles.push_back(entry.path());
+        if (ec) {
+            std::fprintf(stderr, "gunstand-assets: cannot list the gun parts: %s\n",
+                         ec.message().c_str());
+            return 1;
+        }
+        std::sort(partFiles.begin(), partFiles.end());
+        for (const fs::path& file : partFiles) {
+            const std::string gun = file.stem().string();
+            meshkit::KitModel& model = guns[gun];
+            const std::string template_ =
+                (fs::path(args.content) / "guns" / (gun + ".json")).string();
+            if (!meshkit::BuildGunModel(file.string(), template_, model, error)) {
+                std::fprintf(stderr, "gunstand-assets: %s\n", error.c_str());
+                return 1;
+            }
+            if (model.TriangleCount() > kMaxGunTriangles) {
+                std::fprintf(stderr,
+                             "gunstand-assets: %s: %zu triangles, more than the %zu a gun "
+                             "may take (fewer sides, or smaller bevels)\n",
+                             file.string().c_str(), model.TriangleCount(), kMaxGunTriangles);
+                return 1;
+            }
+        }
+        for (const auto& [gun, model] : guns)
+            jobs.push_back([&out, gun = gun, &model = model] {
+                std::string why;
+                if (meshkit::WriteGlb(model, (out / "Mesh" / (gun + ".glb")).string(), why))
+                    return true;
+                std::fprintf(stderr, "gunstand-assets: the mesh of %s: %s\n", gun.c_str(),
+                             why.c_str());
+                return false;
+            });
+    }
+    // A control drawn from a gun's mesh renders it in its own job (twice: On and Off each).
+    auto withIcon = [&guns](const tools::ControlEntry& c) -> std::optional<tools::ControlEntry> {
         tools::ControlEntry drawn = c;
-        if (c.model.empty() || content.empty())
+        if (c.model.empty() || guns.empty())
             return drawn;
+        const auto gun = guns.find(c.model);
+        if (gun == guns.end()) {
+            std::fprintf(stderr, "gunstand-assets: the icon of \"%s\": no parts file for %s\n",
+                         c.name.c_str(), c.model.c_str());
+            return std::nullopt;
+        }
         std::string error;
-        std::optional<Canvas> icon = tools::RenderModelIcon(
-            content + "/guns/" + c.model + ".json", kModelIconWidth, kModelIconHeight, error);
+        std::optional<Canvas> icon =
+            tools::RenderModelIcon(gun->second, kModelIconWidth, kModelIconHeight, error);
         if (!icon) {
             std::fprintf(stderr, "gunstand-assets: the icon of \"%s\": %s\n", c.name.c_str(),
                          error.c_str());
@@ -264,7 +316,14 @@ int main(int argc, char** argv) {
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
             .count();
-    std::printf("gunstand-assets: %zu sprites, %zu sounds in %.0f ms\n",
-                controls.size() * 2 + sprites.size(), sounds.size(), ms);
+    std::size_t triangles = 0, draws = 0;
+    for (const auto& [gun, model] : guns) {
+        triangles = std::max(triangles, model.TriangleCount());
+        draws = std::max(draws, model.DrawCount());
+    }
+    std::printf("gunstand-assets: %zu sprites, %zu sounds, %zu gun meshes (at most %zu triangles "
+                "and %zu draws a gun) in %.0f ms\n",
+                controls.size() * 2 + sprites.size(), sounds.size(), guns.size(), triangles, draws,
+                ms);
     return 0;
 }

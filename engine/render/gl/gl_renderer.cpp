@@ -331,11 +331,22 @@ void GlRenderer::BindInstances(const GpuMesh& mesh, std::uint32_t first) {
                           reinterpret_cast<const void*>(base + offsetof(InstanceData, color)));
 }
 
-const GlRenderer::GpuMesh& GlRenderer::MeshFor(const Mesh* mesh) {
+const GlRenderer::GpuMesh& GlRenderer::MeshFor(const Mesh* mesh, const Resource* owner) {
     auto it = meshes_.find(mesh);
-    if (it != meshes_.end())
-        return it->second;
+    if (it != meshes_.end()) {
+        // A mesh file freed and another read at the same address is another mesh: upload again.
+        if (!it->second.owned || !it->second.owner.expired())
+            return it->second;
+        glDeleteVertexArrays(1, &it->second.vao);
+        glDeleteBuffers(1, &it->second.vbo);
+        glDeleteBuffers(1, &it->second.ibo);
+        meshes_.erase(it);
+    }
     GpuMesh g;
+    if (owner) {
+        g.owner = owner->weak_from_this();
+        g.owned = true;
+    }
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
@@ -613,7 +624,7 @@ void GlRenderer::DrawBatchLit(const DrawBatch& batch) {
         glBindTexture(GL_TEXTURE_2D, TextureFor(batch.sprite));
         glBindSampler(0, samplers_[0]);
     }
-    const GpuMesh& g = MeshFor(batch.mesh);
+    const GpuMesh& g = MeshFor(batch.mesh, batch.owner);
     BindInstances(g, batch.first);
     glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(batch.count));
@@ -635,7 +646,7 @@ bool GlRenderer::DrawShadowMap(const RenderFrame& frame, RenderStats& stats) {
     const std::uint32_t end = frame.shadowFirstBatch + frame.shadowBatches;
     for (std::uint32_t i = frame.shadowFirstBatch; i < end; ++i) {
         const DrawBatch& batch = frame.batches[i];
-        const GpuMesh& g = MeshFor(batch.mesh);
+        const GpuMesh& g = MeshFor(batch.mesh, batch.owner);
         BindInstances(g, batch.first);
         glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(batch.count));

@@ -9,6 +9,7 @@
 // Needs the GL context current on the main thread from Init() until destruction.
 #pragma once
 
+#include "engine/core/resource.h"
 #include "engine/image/screenshot_writer.h"
 #include "engine/render/gl/gl_font.h"
 #include "engine/render/gl/gl_shaders.h"
@@ -85,6 +86,9 @@ private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
+        // The mesh file it came from, when it came from one (primitives outlive the renderer).
+        std::weak_ptr<const Resource> owner;
+        bool owned = false;
     };
     struct Texture {
         GLuint id = 0;
@@ -132,7 +136,7 @@ private:
     /// error line, once) when the GL refuses it (the scene then draws at full resolution).
     bool EnsureSceneTarget(int width, int height);
     void FreeSceneTarget();
-    const GpuMesh& MeshFor(const Mesh* mesh);
+    const GpuMesh& MeshFor(const Mesh* mesh, const Resource* owner = nullptr);
     /// The sprite's texture, uploaded when new; `mipmaps` (meshes) adds its mipmaps once.
     GLuint TextureFor(const Sprite* sprite, bool mipmaps = false);
     /// The mesh and shadow programs, the shadow map and the uniforms' places, made the first
