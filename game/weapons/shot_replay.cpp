@@ -33,8 +33,8 @@ namespace {
 enum Missing { kNoCamera, kNoButton, kNoLabel, kNoGhost };
 
 constexpr const char* kOverlayName = "ShotReplayOverlay";
-// Above the play screens, below the ad layers and the consent form.
-constexpr int kOverlayLayer = 5;
+// Above the play screens, below the banner, the ads' veil and screens, and the consent form.
+constexpr int kOverlayLayer = 0;
 
 } // namespace
 
@@ -196,8 +196,16 @@ bool ShotReplay::Record(float now) {
     // bursts, the bolt sticks), is gone, or flew too long.
     engine::SceneObject* projectile = line_.projectile.get();
     const bool flying = projectile && projectile->GetComponent<engine::Rigidbody>();
-    if (projectile && sampleCount_ < kMaxSamples)
-        samples_[sampleCount_++] = {now, projectile->transform().position()};
+    if (projectile && sampleCount_ < kMaxSamples) {
+        const glm::vec3 at = projectile->transform().position();
+        const glm::vec3 moved = at - samples_[sampleCount_ - 1].position;
+        // Until its first physics step the body waits at the muzzle: the replay starts when it
+        // leaves.
+        if (sampleCount_ == 1 && glm::dot(moved, moved) < 1e-8f)
+            samples_[0].time = now;
+        else
+            samples_[sampleCount_++] = {now, at};
+    }
     return !flying || now >= kMaxFlight || sampleCount_ >= kMaxSamples;
 }
 
@@ -249,7 +257,7 @@ void ShotReplay::Begin() {
     follow->SetEnabled(true);
     main->SetEnabled(false);
     phase_ = Phase::Replay;
-    replayed_ = 0.0f;
+    replayed_ = samples_[0].time;
     held_ = 0.0f;
     w.time().timeScale = slowMotion;
     HideHud(true);
@@ -291,8 +299,14 @@ engine::Overlay* ShotReplay::OverlayShown() {
         return built->GetComponent<engine::Overlay>();
     engine::Overlay& overlay = engine::CreateOverlay(world(), kOverlayName, kOverlayLayer, true);
     engine::SceneObject& root = overlay.gameObject();
-    // Clear over the view: it only catches the tap that skips. Letterbox bars frame the shot.
-    engine::CreatePanel(root, "ReplayTapCatcher", engine::UiPlacement::Fill(), {0, 0, 0, 0});
+    engine::Ref<ShotReplay> self(this);
+    const auto skip = [self] {
+        if (ShotReplay* replay = self.get())
+            replay->Skip();
+    };
+    // Clear over the whole view: the control that skips. Letterbox bars frame the shot.
+    engine::CreateButton(root, "ReplaySkip", engine::UiPlacement::Fill(), {0, 0, 0, 0}, "", 40,
+                         {0, 0, 0, 0}, skip);
     engine::CreatePanel(root, "ReplayBarTop", {{0.0f, 0.92f}, {1.0f, 1.0f}, {}, {}},
                         {0.0f, 0.0f, 0.0f, 0.85f});
     engine::CreatePanel(root, "ReplayBarBottom", {{0.0f, 0.0f}, {1.0f, 0.08f}, {}, {}},
@@ -301,11 +315,7 @@ engine::Overlay* ShotReplay::OverlayShown() {
                         "REPLAY  x1/20", 52, {0.95f, 0.62f, 0.12f, 1.0f});
     engine::CreateLabel(root, "ReplayHint", engine::UiPlacement::At({0.5f, 0.04f}, {900, 60}),
                         "TAP TO SKIP", 40, {0.9f, 0.9f, 0.9f, 1.0f});
-    engine::Ref<ShotReplay> self(this);
-    overlay.onBack.AddListener([self] {
-        if (ShotReplay* replay = self.get())
-            replay->Skip();
-    });
+    overlay.onBack.AddListener(skip);
     overlay_ = engine::ObjectRef(&root);
     return &overlay;
 }

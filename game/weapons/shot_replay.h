@@ -69,9 +69,9 @@ public:
 
     /// Longest flight replayed (scaled seconds): a shot into the open, a grenade that lands
     /// late, is cut there.
-    static constexpr float kMaxFlight = 2.0f;
+    static constexpr float kMaxFlight = 0.4f;
     /// The straight flight shown for a shot whose ray hit nothing (scaled seconds).
-    static constexpr float kMissFlight = 0.2f;
+    static constexpr float kMissFlight = 0.1f;
     /// Tracer speed assumed for a projectile that does not say (world units per second).
     static constexpr float kDefaultSpeed = 80.0f;
     /// Points kept of a recorded flight (one per frame; a longer flight keeps its start).
