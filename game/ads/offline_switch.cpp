@@ -3,16 +3,11 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
-#include "engine/image/sprite.h"
 #include "engine/platform/preferences.h"
-#include "engine/platform/resources.h"
 #include "engine/reflect/type_registry.h"
-#include "engine/ui/image.h"
-#include "engine/ui/text.h"
 #include "game/state/audio_list.h"
+#include "game/state/toggle_look.h"
 #include "sdk/ad_services.h"
-
-#include <string>
 
 namespace game {
 
@@ -58,15 +53,7 @@ void OfflineSwitch::Show(bool offline) {
                       gameObject().name());
         return;
     }
-    if (auto* image = control->GetComponent<engine::Image>()) {
-        auto* resources = world().GetSystem<engine::Resources>();
-        const std::string sprite = std::string("Texture/OfflineButton") + (offline ? "On" : "Off");
-        if (auto loaded = resources ? resources->Load<engine::Sprite>(sprite) : nullptr)
-            image->sprite = std::move(loaded);
-    }
-    if (engine::Text* label = control->ComponentAt<engine::Text>("Text"))
-        label->text = offline ? "On" : "Off";
-    else
+    if (!ShowToggle(world(), *control, offline))
         report_.Error(Missing::Label,
                       "OfflineSwitch: control \"{}\" has no child \"Text\" with "
                       "a text",

@@ -107,7 +107,8 @@ void CameraRotation::Update() {
     }
     reportedMissing_.Found(0);
     // Through a scope the stick aims at the scope's sensitivity.
-    const float rate = kTurnRate * (ScopeView::Scoped(world()) ? GameStatus::ScopeSensitivity : 1.0f);
+    const float rate =
+        kTurnRate * (ScopeView::Scoped(world()) ? GameStatus::ScopeSensitivity : 1.0f);
     const float dt = world().time().deltaTime;
     View& v = *ViewOf(*camera);
     // Looked up each frame: the main camera changes with the gun's distance.

@@ -150,7 +150,8 @@ void ScopeView::Update() {
     }
     report_.Found(kNoButton);
     const engine::SceneObject* hud = control->parent();
-    const bool onHud = hud && hud->activeInHierarchy() && GameStatus::CurrentScreen == ScreenList::HUD;
+    const bool onHud =
+        hud && hud->activeInHierarchy() && GameStatus::CurrentScreen == ScreenList::HUD;
     bool found = false;
     const float magnification = onHud ? CurrentMagnification(found) : 1.0f;
     ShowControl(found);
@@ -257,7 +258,8 @@ glm::vec2 ScopeView::ReticleCentre() {
 bool ScopeView::LineOfFire(glm::vec3& out) {
     GunHandler* rack = GunHandler::FindQuiet(world());
     engine::SceneObject* gun = rack ? rack->CurrentGunQuiet() : nullptr;
-    engine::SceneObject* muzzle = gun ? gun->FindTaggedInSelfOrDescendants("FiringPosition") : nullptr;
+    engine::SceneObject* muzzle =
+        gun ? gun->FindTaggedInSelfOrDescendants("FiringPosition") : nullptr;
     if (!muzzle)
         return false;
     const engine::Transform& at = muzzle->transform();

@@ -1,10 +1,10 @@
 // ScopeView: looking through a sniper rifle's scope. The HUD's scope control shows while the
 // current gun carries a Scope; a tap narrows the main camera's field of view by the scope's
-// magnification, turns it onto the gun's line of fire and shows the reticle (the lens's dark surround and the crosshair, UI images
-// on the scope's own canvas); another tap, another gun or leaving the HUD opens the view again.
-// While scoped the joystick turns the view at GameStatus::ScopeSensitivity (CameraRotation), the
-// stand stays still, and a shot flies from the muzzle to the point under the reticle's centre
-// (AimPoint).
+// magnification, turns it onto the gun's line of fire and shows the reticle (the lens's dark
+// surround and the crosshair, UI images on the scope's own canvas); another tap, another gun or
+// leaving the HUD opens the view again. While scoped the joystick turns the view at
+// GameStatus::ScopeSensitivity (CameraRotation), the stand stays still, and a shot flies from the
+// muzzle to the point under the reticle's centre (AimPoint).
 //
 // Sections: settings (scene fields); operations; asked by the camera and the gun; private.
 #pragma once

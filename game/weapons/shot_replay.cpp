@@ -3,28 +3,25 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
-#include "engine/image/sprite.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/platform/resources.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/ui/image.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/overlay.h"
 #include "engine/ui/overlay_builder.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite_renderer.h"
-#include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/effects/qfx_move_this.h"
 #include "game/state/audio_list.h"
 #include "game/state/game_status.h"
+#include "game/state/toggle_look.h"
 
 #include <algorithm>
-#include <string>
 
 namespace game {
 
@@ -57,21 +54,13 @@ void ShotReplay::Show() {
     shown_ = replayOn ? 1 : 0;
     engine::SceneObject* control = button.get();
     if (!control) {
-        report_.Error(kNoButton, "ShotReplay on \"{}\": `button` is not set — the Shot replay "
-                                 "setting is not shown",
+        report_.Error(kNoButton,
+                      "ShotReplay on \"{}\": `button` is not set — the Shot replay "
+                      "setting is not shown",
                       gameObject().name());
         return;
     }
-    if (auto* image = control->GetComponent<engine::Image>()) {
-        auto* resources = world().GetSystem<engine::Resources>();
-        const std::string sprite =
-            std::string("Texture/ShotReplayButton") + (replayOn ? "On" : "Off");
-        if (auto loaded = resources ? resources->Load<engine::Sprite>(sprite) : nullptr)
-            image->sprite = std::move(loaded);
-    }
-    if (engine::Text* label = control->ComponentAt<engine::Text>("Text"))
-        label->text = replayOn ? "On" : "Off";
-    else
+    if (!ShowToggle(world(), *control, replayOn))
         report_.Error(kNoLabel, "ShotReplay: control \"{}\" has no child \"Text\" with a text",
                       control->name());
 }
@@ -115,8 +104,8 @@ void ShotReplay::NoteShot(const ShotLine& line, bool single) {
     // A tracer flies straight to the ray's hit at its own speed.
     float speed = kDefaultSpeed;
     if (const auto* move = projectile ? projectile->GetComponent<QFX_moveThis>() : nullptr) {
-        const float own = glm::length(glm::vec3(move->translationSpeedX, move->translationSpeedY,
-                                                move->translationSpeedZ));
+        const float own = glm::length(
+            glm::vec3(move->translationSpeedX, move->translationSpeedY, move->translationSpeedZ));
         if (own > 0.0f)
             speed = own;
     }

@@ -180,7 +180,7 @@ protected:
     double lockedSince_ = 0.0;
     bool wentOffline_ = false; // the player took the ad networks offline at some point
     double overlayStuckSince_ = 0.0;
-    int adFramesGone_ = -1; // frames since the last ad went (-1: none yet, 0: one is up)
+    int adFramesGone_ = -1;     // frames since the last ad went (-1: none yet, 0: one is up)
     int replayFramesGone_ = -1; // -1 until a shot's replay has run, then 0
 };
 

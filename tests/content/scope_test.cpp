@@ -16,8 +16,8 @@
 #include "game/weapons/scope.h"
 #include "game/weapons/scope_view.h"
 #include "tests/content/gameplay_content.h"
+#include "tests/content/gameplay_scene_test.h"
 #include "tests/content/screen_shapes.h"
-#include "tests/game/game_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -37,17 +37,8 @@ struct Sniper {
 };
 constexpr Sniper kSnipers[] = {{"Weapon2", 4.0f}, {"Weapon17", 8.0f}};
 
-class ScopeTest : public GameFixture {
+class ScopeTest : public GamePlaySceneTest {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(MissingGameplayContent(world()), "");
-        ASSERT_TRUE(world().GetSystem<engine::SceneManager>()->LoadSceneNow("GamePlay"));
-        h().Step(2);
-    }
-    void Tap(const std::string& control) {
-        ASSERT_TRUE(h().Click(control)) << control;
-        h().Step(3);
-    }
     void Choose(const char* weapon) {
         Tap("WeaponaryButton");
         Tap("SniperCategoryButton");
@@ -234,7 +225,8 @@ TEST_F(ScopeTest, TheScopeControlAndTheLensFitEveryScreenShape) {
                 EXPECT_FALSE(w > 0.5f && hgt > 0.5f) << "the scope control overlaps " << o->name();
             }
             if (shape.width >= 2 * shape.height) {
-                EXPECT_GE(std::min(own.width, own.height), 0.13f * static_cast<float>(shape.height));
+                EXPECT_GE(std::min(own.width, own.height),
+                          0.13f * static_cast<float>(shape.height));
             }
             const Rect lens = ui->ScreenRect(*h().Find("ScopeCanvas/ScopeOverlay/ReticleLens"));
             EXPECT_LE(lens.x, 0.0f);

@@ -17,7 +17,7 @@
 #include "sdk/ad_services.h"
 #include "sdk/presentation/ad_presenter.h"
 #include "tests/content/gameplay_content.h"
-#include "tests/game/game_fixture.h"
+#include "tests/content/gameplay_scene_test.h"
 
 #include <gtest/gtest.h>
 
@@ -28,19 +28,8 @@ namespace {
 
 using engine::SceneObject;
 
-class ShotReplayTest : public GameFixture {
+class ShotReplayTest : public GamePlaySceneTest {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(MissingGameplayContent(world()), "");
-        if (withAds_)
-            AddShippedAdNetworks(world());
-        ASSERT_TRUE(world().GetSystem<engine::SceneManager>()->LoadSceneNow("GamePlay"));
-        h().Step(2);
-    }
-    void Tap(const std::string& control) {
-        ASSERT_TRUE(h().Click(control)) << control;
-        h().Step(3);
-    }
     void TurnOn() {
         if (Replay().replayOn)
             return;
@@ -63,7 +52,10 @@ protected:
         return o && o->GetComponent<engine::Overlay>()->isOpen();
     }
     glm::vec2 HudAt() {
-        return h().Find("Canvas/HudPanel")->GetComponent<engine::RectTransform>()->anchoredPosition();
+        return h()
+            .Find("Canvas/HudPanel")
+            ->GetComponent<engine::RectTransform>()
+            ->anchoredPosition();
     }
     // Fires and steps until the replay runs; false when it never began.
     bool FireIntoReplay() {
@@ -85,8 +77,6 @@ protected:
         EXPECT_FALSE(OverlayOpen());
         EXPECT_EQ(HudAt(), glm::vec2(0.0f));
     }
-
-    bool withAds_ = false;
 };
 
 class ShotReplayAdsTest : public ShotReplayTest {
@@ -189,27 +179,41 @@ TEST_F(ShotReplayTest, EveryEndingLeavesTheTimeScaleAtOne) {
     EXPECT_EQ(UnexpectedErrors(h().log()), "");
 }
 
-// The launcher's grenade: its flight is recorded and replayed by a copy that bursts nowhere.
-TEST_F(ShotReplayTest, TheLauncherReplaysTheGrenadesFlight) {
-    TurnOn();
-    Choose("HeavyCategoryButton", "Weapon1");
-    ASSERT_TRUE(FireIntoReplay());
+// The bodies' flights, recorded and retraced by a copy that bursts and sticks nowhere: the
+// launcher's grenade and the crossbow's bolt.
+TEST_F(ShotReplayTest, TheLauncherAndTheCrossbowReplayTheirProjectilesFlights) {
     const auto count = [&](const char* name) {
         int n = 0;
         for (const auto& root : world().roots())
             n += root->name() == name ? 1 : 0;
         return n;
     };
-    const int bursts = count("GrenadeExplosion");
-    EXPECT_EQ(bursts, 1) << "the real grenade burst before the replay";
-    const glm::vec3 from = ReplayCamera()->transform().position();
-    h().Step(20);
-    EXPECT_GT(glm::length(ReplayCamera()->transform().position() - from), 0.01f)
-        << "the camera follows the copy";
-    while (Replay().Replaying())
-        h().Step();
-    EXPECT_EQ(count("GrenadeExplosion"), bursts) << "the copy burst again";
-    ExpectViewBack();
+    const struct {
+        const char* weapon;
+        const char* projectile;
+    } cases[] = {{"Weapon1", "Grenade"}, {"Weapon13", "Bolt"}};
+    TurnOn();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.weapon);
+        Choose("HeavyCategoryButton", c.weapon);
+        const int bursts = count("GrenadeExplosion");
+        ASSERT_TRUE(FireIntoReplay());
+        const int projectiles = count(c.projectile);
+        const glm::vec3 from = ReplayCamera()->transform().position();
+        h().Step(60);
+        EXPECT_GT(glm::length(ReplayCamera()->transform().position() - from), 0.01f)
+            << "the camera follows the copy";
+        while (Replay().Replaying())
+            h().Step();
+        ExpectViewBack();
+        EXPECT_LE(count(c.projectile), projectiles) << "the copy is gone with the replay";
+        if (std::string(c.projectile) == "Grenade") {
+            EXPECT_EQ(count("GrenadeExplosion"), bursts + 1) << "one burst: the real grenade's";
+        }
+        Tap("BackButton");
+        Tap("CategoryBackButton");
+        Tap("BackButton");
+    }
     EXPECT_EQ(UnexpectedErrors(h().log()), "");
 }
 

@@ -7,8 +7,8 @@ namespace tools {
 
 namespace {
 
-// Opaque near-black (premultiplied) outside the disc; across the rim the darkness fades in over a few percent
-// of the radius, with a thin bright ring where the lens meets the tube.
+// Opaque near-black (premultiplied) outside the disc; across the rim the darkness fades in over a
+// few percent of the radius, with a thin bright ring where the lens meets the tube.
 Canvas ScopeLens() {
     const int size = 1024;
     Canvas c(size, size);
