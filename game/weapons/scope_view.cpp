@@ -236,13 +236,16 @@ void ScopeView::LayOutLens() {
     const float scale = rect->Layout(0).canvasScale;
     if (!(scale > 0.0f))
         return;
-    // The clear disc spans the safe area's shorter side; the square around it covers the
-    // whole screen, so the dark surround reaches every edge.
+    // The clear disc is as large as fits inside the canvas's area (the safe area, less a
+    // banner's strip) about the screen's centre, where the view's centre and the reticle are;
+    // the square around it covers the whole screen, so the dark surround reaches every edge.
     const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
-    const float disc = std::min(safe.width, safe.height);
-    const float side = std::max({disc / std::clamp(lensDisc, 0.05f, 1.0f), w + 2.0f, h + 2.0f});
     const glm::vec2 screenCentre(w * 0.5f, h * 0.5f);
     const glm::vec2 safeCentre(safe.x + safe.width * 0.5f, safe.y + safe.height * 0.5f);
+    const float radius = std::min({screenCentre.x - safe.x, safe.x + safe.width - screenCentre.x,
+                                   screenCentre.y - safe.y, safe.y + safe.height - screenCentre.y});
+    const float disc = 2.0f * std::max(radius, 1.0f);
+    const float side = std::max({disc / std::clamp(lensDisc, 0.05f, 1.0f), w + 2.0f, h + 2.0f});
     rect->SetAnchorMin({0.5f, 0.5f});
     rect->SetAnchorMax({0.5f, 0.5f});
     rect->SetPivot({0.5f, 0.5f});

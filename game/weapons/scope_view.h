@@ -36,7 +36,7 @@ public:
     /// The HUD's fire control the scope control sits beside.
     engine::ObjectRef fireControl;
     /// The reticle's panel (shown while scoped) and its lens image, a square centred on the
-    /// screen and sized so that the lens's clear disc spans the safe area's shorter side.
+    /// screen and sized so that the lens's clear disc is as large as fits in the safe area.
     engine::ObjectRef overlay;
     engine::ObjectRef lens;
     /// The clear disc's diameter as a fraction of the lens sprite's side.

@@ -10,7 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
 #include "engine/ui/overlay.h"
 #include "engine/ui/overlay_builder.h"
 #include "engine/ui/rect_transform.h"
@@ -296,10 +296,13 @@ engine::Overlay* ShotReplay::OverlayShown() {
     // Clear over the whole view: the control that skips. Letterbox bars frame the shot.
     engine::CreateButton(root, "ReplaySkip", engine::UiPlacement::Fill(), {0, 0, 0, 0}, "", 40,
                          {0, 0, 0, 0}, skip);
+    // The bars reach the screen's edges past a notch and the home strip.
     engine::CreatePanel(root, "ReplayBarTop", {{0.0f, 0.92f}, {1.0f, 1.0f}, {}, {}},
-                        {0.0f, 0.0f, 0.0f, 0.85f});
+                        {0.0f, 0.0f, 0.0f, 0.85f})
+        .ignoreSafeArea = true;
     engine::CreatePanel(root, "ReplayBarBottom", {{0.0f, 0.0f}, {1.0f, 0.08f}, {}, {}},
-                        {0.0f, 0.0f, 0.0f, 0.85f});
+                        {0.0f, 0.0f, 0.0f, 0.85f})
+        .ignoreSafeArea = true;
     engine::CreateLabel(root, "ReplayTitle", engine::UiPlacement::At({0.5f, 0.96f}, {900, 70}),
                         "REPLAY  x1/20", 52, {0.95f, 0.62f, 0.12f, 1.0f});
     engine::CreateLabel(root, "ReplayHint", engine::UiPlacement::At({0.5f, 0.04f}, {900, 60}),

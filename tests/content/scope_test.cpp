@@ -233,8 +233,14 @@ TEST_F(ScopeTest, TheScopeControlAndTheLensFitEveryScreenShape) {
             EXPECT_LE(lens.y, 0.0f);
             EXPECT_GE(lens.x + lens.width, static_cast<float>(shape.width));
             EXPECT_GE(lens.y + lens.height, static_cast<float>(shape.height));
-            // The clear disc (a 0.35 share of the lens) stays within the safe area's height.
-            EXPECT_LE(lens.height * 0.35f, std::min(safe.width, safe.height) + 1.0f);
+            // The clear disc (a 0.35 share of the lens) about the screen's centre stays inside
+            // the safe area.
+            const float r = lens.height * 0.35f * 0.5f;
+            const glm::vec2 c(shape.width * 0.5f, shape.height * 0.5f);
+            EXPECT_GE(c.x - r, safe.x - 1.0f);
+            EXPECT_GE(c.y - r, safe.y - 1.0f);
+            EXPECT_LE(c.x + r, safe.x + safe.width + 1.0f);
+            EXPECT_LE(c.y + r, safe.y + safe.height + 1.0f);
         }
         Tap("ScopeButton");
         Tap("BackButton");
