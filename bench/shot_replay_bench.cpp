@@ -23,9 +23,6 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-// Frames timed after each shot without a replay: the first fifth of a second, the span of the
-// world's time that the replay shows again (the flight and the hold at 1/20).
-constexpr int kFramesAfterShot = 12;
 
 // The HUD with `weapon` chosen as its weapon button chooses it, and a renderer that gathers
 // every frame's draw lists.
@@ -113,23 +110,27 @@ void BM_GamePlayHudFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GamePlayHudFrame)->Unit(benchmark::kMicrosecond);
 
-// The frames after a single shot with the replay off: flash, casing, tracer, hole, dust.
+// The first `range(0)` frames after each single shot with the replay off: flash, casing, tracer,
+// hole, dust. 4 frames: the muzzle flash still up, as it is through the whole replay, whose 1/20
+// speed holds the shot's first 0.1 s of world time on the screen; 12: the first fifth of a
+// second; 110: about as many frames as a replay lasts.
 void BM_GamePlayFrameAfterShot(benchmark::State& state) {
+    const auto framesAfterShot = static_cast<std::int64_t>(state.range(0));
     HudWorld w("RifleCategoryButton", "Weapon3");
     if (!w.ok) {
         state.SkipWithError("the HUD did not come up");
         return;
     }
-    std::int64_t shotFrame = -kFramesAfterShot;
+    std::int64_t shotFrame = -framesAfterShot;
     const auto frame = [&] { return w.content.world.time().frameCount; };
     TimeFrames(
-        state, w, [&] { return frame() - shotFrame < kFramesAfterShot; },
+        state, w, [&] { return frame() - shotFrame < framesAfterShot; },
         [&] {
             w.Shoot();
             shotFrame = frame();
         });
 }
-BENCHMARK(BM_GamePlayFrameAfterShot)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GamePlayFrameAfterShot)->Arg(4)->Arg(12)->Arg(110)->Unit(benchmark::kMicrosecond);
 
 // The frames of the same shot's replay: slow motion, the follow camera, the copy of the tracer.
 void BM_GamePlayReplayFrame(benchmark::State& state) {
