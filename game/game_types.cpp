@@ -40,7 +40,10 @@
 #include "game/weapons/range_target.h"
 #include "game/weapons/reload.h"
 #include "game/weapons/rotator.h"
+#include "game/weapons/scope.h"
+#include "game/weapons/scope_view.h"
 #include "game/weapons/shell.h"
+#include "game/weapons/shot_replay.h"
 #include "game/weapons/shot_variation.h"
 #include "game/weapons/spin_sound.h"
 #include "game/weapons/variable.h"
@@ -116,6 +119,9 @@ void RegisterGameTypes() {
     GamePlay::Register(r);
     CameraRotation::Register(r);
     ViewLimits::Register(r);
+    Scope::Register(r);
+    ScopeView::Register(r);
+    ShotReplay::Register(r);
     arrow::Register(r);
     shell::Register(r);
     Bullet::Register(r);

@@ -206,13 +206,14 @@ void World::RefreshOrder() {
     orderDirty_ = false;
 }
 
-SceneObject* World::FirstActive(const NameIndex& index, std::string_view key) {
+SceneObject* World::FirstActive(const NameIndex& index, std::string_view key,
+                                bool (*accept)(const SceneObject&)) {
     auto it = index.find(key);
     if (it == index.end())
         return nullptr;
     SceneObject* best = nullptr;
     for (SceneObject* o : it->second) {
-        if (!o->activeInHierarchy_)
+        if (!o->activeInHierarchy_ || (accept && !accept(*o)))
             continue;
         if (!best) {
             best = o;
@@ -232,6 +233,10 @@ SceneObject* World::Find(std::string_view name) {
 
 SceneObject* World::FindWithTag(std::string_view tag) {
     return FirstActive(byTag_, tag);
+}
+
+SceneObject* World::FindWithTagWhere(std::string_view tag, bool (*accept)(const SceneObject&)) {
+    return FirstActive(byTag_, tag, accept);
 }
 
 std::vector<SceneObject*> World::FindGameObjectsWithTag(std::string_view tag) {

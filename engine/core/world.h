@@ -56,6 +56,9 @@ public:
     SceneObject* FindWithTag(std::string_view tag);
     /// Every active object tagged `tag`, in the fixed order.
     std::vector<SceneObject*> FindGameObjectsWithTag(std::string_view tag);
+    /// The first active object tagged `tag` (in the fixed order) that `accept` takes, or null;
+    /// allocates nothing (per-frame lookups such as the main camera's).
+    SceneObject* FindWithTagWhere(std::string_view tag, bool (*accept)(const SceneObject&));
     /// The first component of type T on an active object, or null.
     template <typename T>
     T* FindObjectOfType() {
@@ -210,7 +213,8 @@ private:
                             IndexSlot slot);
     void DestroyRootsNow(const std::vector<SceneObject*>& doomed);
     void DetachMarkedRoots();
-    SceneObject* FirstActive(const NameIndex& index, std::string_view key);
+    SceneObject* FirstActive(const NameIndex& index, std::string_view key,
+                             bool (*accept)(const SceneObject&) = nullptr);
     void RefreshOrder();
     void OnComponentAttached(Component& c);
     void RefreshActive(SceneObject& o, bool parentActive);

@@ -26,11 +26,13 @@ Camera* Camera::main(World& world) {
         return nullptr;
     if (Camera* c = first->GetComponent<Camera>(); c && c->enabled())
         return c;
-    // Rare: the first tagged object has no enabled camera; look further.
-    for (SceneObject* o : world.FindGameObjectsWithTag(kMainCameraTag))
-        if (Camera* c = o->GetComponent<Camera>(); c && c->enabled())
-            return c;
-    return nullptr;
+    // The first tagged object has no enabled camera (one switched off for a while, as a shot's
+    // replay does every frame): look further, without building a list.
+    SceneObject* next = world.FindWithTagWhere(kMainCameraTag, [](const SceneObject& o) {
+        const Camera* c = o.GetComponent<Camera>();
+        return c && c->enabled();
+    });
+    return next ? next->GetComponent<Camera>() : nullptr;
 }
 
 glm::mat4 Camera::ProjectionMatrix(float aspect) const {

@@ -11,6 +11,7 @@
 #include "game/ads/palo_ads_manager.h"
 #include "game/weapons/button_handler.h"
 #include "game/weapons/reload.h"
+#include "game/weapons/shot_replay.h"
 #include "sdk/ad_services.h"
 
 #include <fmt/format.h>
@@ -329,7 +330,7 @@ void AdmobController::ShowInterstitialAd(int index, std::function<void()> resume
 }
 
 bool AdmobController::PlayerBusy() {
-    if (ButtonHandler::TriggerHeld(world()))
+    if (ButtonHandler::TriggerHeld(world()) || ShotReplay::Busy(world()))
         return true;
     for (Reload* reload : world().FindObjectsOfType<Reload>())
         if (reload->running())
@@ -338,7 +339,8 @@ bool AdmobController::PlayerBusy() {
 }
 
 void AdmobController::showAd() {
-    // An ad never cuts into a held trigger or a staged reload: the attempt waits for them.
+    // An ad never cuts into a held trigger, a staged reload or a shot's replay: the attempt
+    // waits for them.
     if (PlayerBusy()) {
         Invoke("showAd", kBusyRetry);
         return;

@@ -9,6 +9,8 @@
 #include "game/state/game_status.h"
 #include "game/state/screen_list.h"
 #include "game/weapons/gun_handler.h"
+#include "game/weapons/scope_view.h"
+#include "game/weapons/shot_replay.h"
 
 #include <algorithm>
 #include <utility>
@@ -92,6 +94,9 @@ void CameraRotation::Update() {
     // In the menus the arrows move the keys' focus: the menu camera stays put.
     if (!InPlayScreen(GameStatus::CurrentScreen))
         return;
+    // A replay's camera follows the shot; the rig's view waits, untouched, for its return.
+    if (ShotReplay::Replaying(world()))
+        return;
     engine::Camera* camera = engine::Camera::main(world());
     const engine::Input* input = world().GetSystem<engine::Input>();
     if (!camera || !input) {
@@ -101,6 +106,9 @@ void CameraRotation::Update() {
         return;
     }
     reportedMissing_.Found(0);
+    // Through a scope the stick aims at the scope's sensitivity.
+    const float rate =
+        kTurnRate * (ScopeView::Scoped(world()) ? GameStatus::ScopeSensitivity : 1.0f);
     const float dt = world().time().deltaTime;
     View& v = *ViewOf(*camera);
     // Looked up each frame: the main camera changes with the gun's distance.
@@ -108,8 +116,8 @@ void CameraRotation::Update() {
     if (auto* own = camera->gameObject().GetComponent<ViewLimits>())
         limits = own->Ordered();
     const auto& [pitchRange, headingRange] = limits;
-    const float pitch = v.offset.x + input->GetAxis("Vertical") * kTurnRate * dt;
-    const float heading = v.offset.y + input->GetAxis("Horizontal") * kTurnRate * dt;
+    const float pitch = v.offset.x + input->GetAxis("Vertical") * rate * dt;
+    const float heading = v.offset.y + input->GetAxis("Horizontal") * rate * dt;
     v.offset = {std::clamp(pitch, pitchRange.x, pitchRange.y),
                 std::clamp(heading, headingRange.x, headingRange.y)};
     engine::Transform& t = camera->transform();

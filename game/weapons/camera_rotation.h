@@ -53,8 +53,10 @@ public:
 
     /// Every frame on a play screen (InPlayScreen): adds (Vertical, Horizontal) × 50 × frame
     /// time to the camera's pitch and heading offsets from its rest pose, each kept within the
-    /// camera's ViewLimits. A new gun (the rack's index changed) or a new screen puts every
-    /// camera back to its rest pose first. In the menus the camera is not turned.
+    /// camera's ViewLimits; through a scope (ScopeView) the rate is 50 × GameStatus::
+    /// ScopeSensitivity, and during a shot's replay nothing turns. A new gun (the rack's index
+    /// changed) or a new screen puts every camera back to its rest pose first. In the menus the
+    /// camera is not turned.
     void Update() override;
     /// Puts every camera this component has turned back to its rest pose.
     void ResetView();

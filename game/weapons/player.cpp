@@ -19,6 +19,8 @@
 #include "game/weapons/minigun_barrel.h"
 #include "game/weapons/range_target.h"
 #include "game/weapons/reload.h"
+#include "game/weapons/scope_view.h"
+#include "game/weapons/shot_replay.h"
 #include "game/weapons/shot_variation.h"
 #include "game/weapons/variable.h"
 #include "game/weapons/weapon_table.h"
@@ -87,8 +89,10 @@ void Player::Update() {
 
     const engine::Input* input = world.GetSystem<engine::Input>();
     // In the menus the arrows move the keys' focus: only a play screen's axes turn the stand.
-    const float h =
-        input && InPlayScreen(GameStatus::CurrentScreen) ? input->GetAxis("Horizontal") : 0.0f;
+    // Through a scope the stick aims the view; the stand stays put.
+    const float h = input && InPlayScreen(GameStatus::CurrentScreen) && !ScopeView::Scoped(world)
+                        ? input->GetAxis("Horizontal")
+                        : 0.0f;
     if (engine::SceneObject* stand = world.Find("GunHolder")) {
         Found(kNoGunHolder);
         const glm::vec3 up(0.0f, 1.0f, 0.0f);
@@ -152,8 +156,11 @@ void Player::Fire() {
     if (hasShells)
         EjectCasing();
     ShotFeedback();
+    ShotLine line;
     if (point)
-        CastShots(*point);
+        CastShots(*point, line);
+    if (ShotReplay* replay = ShotReplay::Find(world()))
+        replay->NoteShot(line, FireModeSelector::Mode() == FireMode::Single && point);
     if (GameStatus::Vibration)
         Vibrate();
     DecreaseAmmo();
@@ -233,12 +240,24 @@ void Player::ShotFeedback() {
     }
 }
 
-void Player::CastShots(engine::SceneObject& point) {
+void Player::CastShots(engine::SceneObject& point, ShotLine& line) {
     engine::World& world = this->world();
     const engine::Transform& from = point.transform();
+    // A scoped shot leaves along the scope's line: from the muzzle to what the reticle covers,
+    // without the cone (the rifle is held still on its aim).
+    glm::vec3 target;
+    if (ScopeView* scope = ScopeView::Find(world); scope && scope->AimPoint(kRayLength, target)) {
+        const glm::vec3 towards = target - from.position();
+        if (glm::dot(towards, towards) > 1e-8f) {
+            CastShot(world, from.position(),
+                     glm::rotation(glm::vec3(0.0f, 0.0f, 1.0f), glm::normalize(towards)), line);
+            return;
+        }
+    }
     const int rays = std::clamp(pellets, 1, kMaxPellets);
+    ShotLine other;
     for (int i = 0; i < rays; ++i)
-        CastShot(world, from.position(), SpreadAim(from.rotation(), world));
+        CastShot(world, from.position(), SpreadAim(from.rotation(), world), i == 0 ? line : other);
 }
 
 glm::quat Player::SpreadAim(const glm::quat& rotation, engine::World& world) const {
@@ -254,7 +273,8 @@ glm::quat Player::SpreadAim(const glm::quat& rotation, engine::World& world) con
     return rotation * glm::rotation(glm::vec3(0.0f, 0.0f, 1.0f), local);
 }
 
-void Player::CastShot(engine::World& world, const glm::vec3& origin, const glm::quat& aim) {
+void Player::CastShot(engine::World& world, const glm::vec3& origin, const glm::quat& aim,
+                      ShotLine& line) {
     engine::RaycastHit hit;
     bool hitSomething = false;
     {
@@ -283,6 +303,7 @@ void Player::CastShot(engine::World& world, const glm::vec3& origin, const glm::
             }
         }
         engine::SceneObject* bullet = Spawn(Bullet, kNoBullet, "Bullet", origin, aim);
+        line = {origin, aim, hitSomething, hit.point, engine::ObjectRef(bullet), Bullet};
         // A tracer flying on its own stops at what the ray hit instead of passing through it.
         if (bullet && hitSomething)
             if (const auto* move = bullet->GetComponent<QFX_moveThis>()) {

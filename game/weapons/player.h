@@ -34,6 +34,7 @@ namespace game {
 
 class Ammo;
 class GunHandler;
+struct ShotLine;
 
 /// The behaviour of one gun on the rack.
 class Player : public engine::Behaviour {
@@ -188,8 +189,9 @@ private:
     // The firing point's rotation turned by a random direction within the `spread` cone.
     glm::quat SpreadAim(const glm::quat& rotation, engine::World& world) const;
     // One ray of a shot from `origin` along `aim`: the screen hit, the bullet (stopped at the
-    // hit), the hole.
-    void CastShot(engine::World& world, const glm::vec3& origin, const glm::quat& aim);
+    // hit), the hole; what it did goes into `line`.
+    void CastShot(engine::World& world, const glm::vec3& origin, const glm::quat& aim,
+                  ShotLine& line);
     // The active object tagged `tag`, or null after a report.
     engine::SceneObject* FindTagged(std::string_view tag, Missing what);
     // The gun's Ammo list, or null after a report.
@@ -209,8 +211,10 @@ private:
     void EjectCasing();
     // The fire clip and the shot's sound.
     void ShotFeedback();
-    // The shot's rays from the firing point (one, or a shotgun's pellets, each in the cone).
-    void CastShots(engine::SceneObject& point);
+    // The shot's rays from the firing point (one, or a shotgun's pellets, each in the cone;
+    // through a scope, one straight to the point under the reticle). The first ray goes into
+    // `line`.
+    void CastShots(engine::SceneObject& point, ShotLine& line);
     // The device's vibration.
     void Vibrate();
     // Waits for the length of the gun's own clip named like `clip`, then Idle().

@@ -1,9 +1,10 @@
 // The random player's view of the shipped game, shared by the random-play tests: which controls a
 // finger reaches, and the invariants checked after every frame (no unexpected error line, effects
 // that do not pile up, the HUD's count in step with the gun, a fire control never left locked
-// with nothing pressing it, exactly one fire mode, the time scale back to 1 once an ad is gone,
-// no modal overlay left up with nothing to close it). A test starts on GamePlay, or on the first
-// scene (the splash, with the consent form and the ads) when StartsAtFirstScene says so.
+// with nothing pressing it, exactly one fire mode, the time scale back to 1 once an ad or a shot's
+// replay is gone, no interstitial during a replay, no modal overlay left up with nothing to close
+// it). A test starts on GamePlay, or on the first scene (the splash, with the consent form and the
+// ads) when StartsAtFirstScene says so.
 #pragma once
 
 #include "engine/core/world.h"
@@ -14,9 +15,11 @@
 #include "game/ads/admob_controller.h"
 #include "game/weapons/gun_handler.h"
 #include "game/weapons/player.h"
+#include "game/weapons/shot_replay.h"
 #include "game/weapons/variable.h"
 #include "sdk/ad_services.h"
 #include "sdk/consent/consent_module.h"
+#include "sdk/presentation/ad_presenter.h"
 #include "tests/content/gameplay_content.h"
 #include "tests/game/game_fixture.h"
 
@@ -126,14 +129,26 @@ protected:
                    " s";
         if (const int modes = Variable::Single() + Variable::Semi() + Variable::Burst(); modes != 1)
             return std::to_string(modes) + " fire modes set at once";
-        // An ad over: the game runs at full speed again (a frame for the close to reach it).
+        // An ad over: the game runs at full speed again (a frame for the close to reach it),
+        // unless a shot's replay has begun since, which owns the time scale while it runs.
+        const bool replaying = ShotReplay::Replaying(world());
         if (AdUp()) {
             adFramesGone_ = 0;
         } else if (adFramesGone_ >= 0) {
             ++adFramesGone_;
-            if (adFramesGone_ >= 2 && world().time().timeScale != 1.0f)
+            if (adFramesGone_ >= 2 && !replaying && world().time().timeScale != 1.0f)
                 return "the time scale is " + std::to_string(world().time().timeScale) +
                        " after an ad";
+        }
+        // A replay over, however it ended: full speed at once. No interstitial during one.
+        if (replaying) {
+            replayFramesGone_ = 0;
+            if (auto* ads = world().GetSystem<sdk::AdServices>();
+                ads && ads->runtime().presenter().FullScreenBusy())
+                return "an interstitial is up during a shot's replay";
+        } else if (replayFramesGone_ >= 0 && world().time().timeScale != 1.0f) {
+            return "the time scale is " + std::to_string(world().time().timeScale) +
+                   " after a shot's replay";
         }
         // A modal overlay up with no control on it to reach would hold the player for good (the
         // veil may stand while the ad waits for the fire control to be let go).
@@ -165,7 +180,8 @@ protected:
     double lockedSince_ = 0.0;
     bool wentOffline_ = false; // the player took the ad networks offline at some point
     double overlayStuckSince_ = 0.0;
-    int adFramesGone_ = -1; // frames since the last ad went (-1: none yet, 0: one is up)
+    int adFramesGone_ = -1;     // frames since the last ad went (-1: none yet, 0: one is up)
+    int replayFramesGone_ = -1; // -1 until a shot's replay has run, then 0
 };
 
 } // namespace game::test

@@ -128,11 +128,15 @@ TEST_F(RenderTest, MainCameraIsTheFirstActiveEnabledTaggedOne) {
     Camera& disabled = AddCamera("Disabled", {0, 0, 0});
     Camera& inactive = AddCamera("Inactive", {0, 0, 0});
     Camera& second = AddCamera("Second", {0, 0, 0});
-    for (Camera* c : {&disabled, &inactive, &second})
+    Camera& third = AddCamera("Third", {0, 0, 0});
+    for (Camera* c : {&disabled, &inactive, &second, &third})
         c->gameObject().SetTag("MainCamera");
     disabled.SetEnabled(false);
     inactive.gameObject().SetActive(false);
-    EXPECT_EQ(Camera::main(world), &second);
+    EXPECT_EQ(Camera::main(world), &second) << "past the disabled one, the first in order";
+    second.SetEnabled(false);
+    EXPECT_EQ(Camera::main(world), &third);
+    second.SetEnabled(true);
     disabled.SetEnabled(true);
     EXPECT_EQ(Camera::main(world), &disabled);
     (void)untagged;

@@ -4,6 +4,7 @@
 
 #include "tools/assets/noise.h"
 #include "tools/assets/range_art.h"
+#include "tools/assets/scope_art.h"
 #include "tools/assets/title_art.h"
 
 #include <algorithm>
@@ -573,6 +574,8 @@ std::optional<Canvas> DrawEffectSprite(std::string_view path) {
         return SplashLogo();
     if (std::optional<Canvas> range = DrawRangeSprite(path))
         return range;
+    if (std::optional<Canvas> scope = DrawScopeSprite(path))
+        return scope;
     return DrawTitleSprite(path);
 }
 

@@ -235,6 +235,8 @@ bool GlyphByName(std::string_view name, Glyph& out) {
         {"achievement", Glyph::Achievement},
         {"facebook", Glyph::Facebook},
         {"twitter", Glyph::Twitter},
+        {"scope", Glyph::Scope},
+        {"replay", Glyph::Replay},
         {"gun-pistol", Glyph::Pistol},
         {"gun-revolver", Glyph::Revolver},
         {"gun-smg", Glyph::Smg},
@@ -318,6 +320,18 @@ float GlyphDistance(Glyph g, vec2 p) {
         const vec2 from(-0.55f, 0.5f), to(0.55f, -0.55f);
         return Union(Subtract(waves, SdSegment(p, from, to, 0.16f)), SdSegment(p, from, to, 0.07f));
     }
+    case Glyph::Scope: { // a scope's ring and crosshair, open at the centre
+        float d = SdArc(p, vec2(0.0f), 0.52f, 0.08f, 0.0f, 2.0f * kPi);
+        d = Union(d, SdSegment(p, vec2(-0.78f, 0.0f), vec2(-0.16f, 0.0f), 0.06f));
+        d = Union(d, SdSegment(p, vec2(0.16f, 0.0f), vec2(0.78f, 0.0f), 0.06f));
+        d = Union(d, SdSegment(p, vec2(0.0f, -0.78f), vec2(0.0f, -0.16f), 0.06f));
+        d = Union(d, SdSegment(p, vec2(0.0f, 0.16f), vec2(0.0f, 0.78f), 0.06f));
+        return Union(d, SdCircle(p, vec2(0.0f), 0.06f));
+    }
+    case Glyph::Replay: // a play triangle inside an arrow turning back
+        return Union(CurvedArrow(p, vec2(0.0f), 0.6f, 0.08f, Deg(110.0f), Deg(420.0f)),
+                     SdTriangle(p, vec2(-0.16f, 0.26f), vec2(-0.16f, -0.26f), vec2(0.28f, 0.0f)) -
+                         0.03f);
     case Glyph::Play:
         return SdTriangle(p, vec2(-0.3f, 0.5f), vec2(-0.3f, -0.5f), vec2(0.55f, 0.0f)) - 0.06f;
     case Glyph::Back: {

@@ -35,6 +35,8 @@ enum class Glyph {
     Achievement,
     Facebook,
     Twitter,
+    Scope,
+    Replay,
     // Gun silhouettes (wide).
     Pistol,
     Revolver,
