@@ -42,8 +42,8 @@ void Add(RenderFrame& frame, std::size_t passStart, const Mesh* mesh, const Reso
                  (last.material && material && last.material->DrawsLike(*material)));
     }
     if (!joins)
-        frame.batches.push_back({mesh, owner, material, sprite,
-                                 static_cast<std::uint32_t>(frame.instances.size()), 0});
+        frame.batches.push_back(
+            {mesh, owner, material, sprite, static_cast<std::uint32_t>(frame.instances.size()), 0});
     frame.instances.push_back({model, color});
     ++frame.batches.back().count;
 }

@@ -182,8 +182,8 @@ void RenderFrameBuilder::Build(World& world, RenderFrame& frame, glm::vec3 shake
                 const Mesh* mesh = meshes_.Get(r.mesh, r.segments);
                 if (!mesh)
                     continue;
-                AddMesh(frame, MeshItem{mesh, &r.material(), o.transform().localToWorldMatrix(),
-                                        0, r.castShadows});
+                AddMesh(frame, MeshItem{mesh, &r.material(), o.transform().localToWorldMatrix(), 0,
+                                        r.castShadows});
             } else if (type == typeid(SpriteRenderer)) {
                 const auto& s = static_cast<const SpriteRenderer&>(c);
                 const Sprite* sprite = s.sprite.get();
