@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -119,9 +120,14 @@ TEST_F(AudioMixerTest, TheDeviceOpenedOnAWorkerTakesOverTheWorldsVoices) {
     logo.Play();
     h.Step(30);
     logo.Pause(); // half a second in
-    // Asked for now, so the pause above is the silent device's whatever the worker's speed.
-    audio.AwaitDevice(sdl::SdlMixerDevice::OpenInBackground());
-    ASSERT_TRUE(h.StepUntil([&] { return !audio.awaitingDevice(); }));
+    // Opened on the worker and handed over when it is ready, so it comes in on the next frame
+    // (31, whatever the worker's speed): the loop is then mid-pass. Had it come in on a frame
+    // that ends a pass (every 30th), the loop would start whole and need no tail.
+    PendingAudioDevice pending = sdl::SdlMixerDevice::OpenInBackground();
+    ASSERT_EQ(pending.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    audio.AwaitDevice(std::move(pending));
+    h.Step(1);
+    ASSERT_FALSE(audio.awaitingDevice());
     auto* mixer = dynamic_cast<sdl::SdlMixerDevice*>(&audio.device());
     ASSERT_NE(mixer, nullptr) << "the dummy driver's mixer did not come in";
     EXPECT_TRUE(loop.isPlaying());
