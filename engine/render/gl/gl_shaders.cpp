@@ -83,6 +83,27 @@ float Lit(vec3 n, vec3 toLight) {
 }
 vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 vec3 ToSrgb(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
+// What a surface mirrors: the range round it, made from the scene's own light. A dark floor
+// below, the walls at the horizon, the ceiling above with rows of lamps across the lane. The
+// lamps blur into the ceiling as the surface grows rough (gloss 0: diffuse, 1: mirror-like).
+vec3 RangeEnvironment(vec3 r, float gloss) {
+    vec3 floorColor = uAmbient * 0.22;
+    vec3 wallColor = uAmbient * vec3(0.5, 0.48, 0.45);
+    vec3 ceilingColor = uAmbient * 0.3;
+    float up = r.y;
+    vec3 env = up < 0.0 ? mix(wallColor, floorColor, smoothstep(0.0, 0.35, -up))
+                        : mix(wallColor, ceilingColor, smoothstep(0.0, 0.5, up));
+    // Lamp rows: bright bands where the reflected ray meets the ceiling at a regular spacing.
+    float along = r.z / max(up, 0.05);
+    float row = abs(fract(along * 0.45) - 0.5) * 2.0;
+    float width = mix(0.5, 0.12, gloss);
+    float lamp = smoothstep(width, 0.0, row) * smoothstep(0.15, 0.45, up);
+    env += uLightColor * lamp * mix(0.25, 1.6, gloss);
+    // The lit side of the room: a broad glow round the light's own direction, so a flat face
+    // turned towards it shows a sheen that runs across it.
+    env += uLightColor * 0.3 * pow(max(dot(r, -uLightDirection), 0.0), mix(2.0, 10.0, gloss));
+    return env;
+}
 void main() {
     vec4 base = vColor * texture(uTexture, vUv);
     if (uMode >= 2) {
@@ -97,11 +118,25 @@ void main() {
     vec3 albedo = ToLinear(base.rgb);
     // Hemispheric ambient: the sky's light from above, a dimmer bounce off the floor below.
     vec3 ambient = uAmbient * mix(0.45, 1.15, n.y * 0.5 + 0.5);
-    vec3 lit = albedo * (ambient + uLightColor * diffuse);
+    bool metal = uMode == 1;
+    vec3 toEye = normalize(uEye - vWorld);
+    // A metal's colour is its reflection, so little of it is diffuse; paint and polymer keep
+    // their diffuse colour and mirror the room only at grazing angles (Schlick's Fresnel).
+    float gloss = clamp(log2(max(uShininess, 1.0)) / 7.0, 0.0, 1.0);
+    float facing = max(dot(n, toEye), 0.0);
+    float grazing = pow(1.0 - facing, 5.0);
+    // A metal mirrors in its own colour lifted by its highlight colour; rough surfaces lose
+    // most of the grazing rise.
+    vec3 f0 = metal ? min(albedo + 0.25 * ToLinear(uSpecColor), vec3(1.0)) : vec3(0.04);
+    vec3 fresnel = f0 + (max(vec3(gloss * gloss), f0) - f0) * grazing;
+    vec3 mirrored = RangeEnvironment(reflect(-toEye, n), gloss) * fresnel;
+    vec3 diffuseAlbedo = metal ? albedo * 0.6 : albedo * (1.0 - fresnel);
+    vec3 lit = diffuseAlbedo * (ambient + uLightColor * diffuse) +
+               mirrored * (metal ? 1.0 : 0.5 * gloss);
     if (diffuse > 0.0) {
         // Metals reflect their highlight colour; paint, wood and plastic a faint white share.
-        vec3 h = normalize(normalize(uEye - vWorld) + toLight);
-        float share = uMode == 1 ? 1.0 : 0.12;
+        vec3 h = normalize(toEye + toLight);
+        float share = metal ? 1.0 : 0.12;
         lit += share * light * ToLinear(uSpecColor) * uLightColor *
                pow(max(dot(n, h), 0.0), max(uShininess, 1.0));
     }
