@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 namespace tools {
 
@@ -196,22 +197,21 @@ Canvas DrawButton(const ControlEntry& control, bool on) {
         const Canvas& icon = *control.icon;
         const int x0 = (l.width - icon.width()) / 2,
                   y0 = (l.height - icon.height()) / 2 - 4 + (on ? 4 : 0);
-        const int reach = 8;
+        const int reach = 12;
+        // Glow: the icon's coverage blurred, boosted so it stays bright near the edge and
+        // fades smoothly to nothing at its reach.
+        const std::vector<float> glow = on ? BlurredAlpha(icon, reach) : std::vector<float>();
+        const int glowWidth = icon.width() + 2 * reach;
         for (int y = -reach; y < icon.height() + reach; ++y)
             for (int x = -reach; x < icon.width() + reach; ++x) {
                 const int cx = x0 + x, cy = y0 + y;
                 if (cx < 0 || cy < 0 || cx >= canvas.width() || cy >= canvas.height())
                     continue;
                 if (on) {
-                    // Glow: the icon's coverage spread over a few pixels.
-                    float a = 0.0f;
-                    for (int k = -reach; k <= reach; k += 4)
-                        for (int j = -reach; j <= reach; j += 4) {
-                            const int sx = x + j, sy = y + k;
-                            if (sx >= 0 && sy >= 0 && sx < icon.width() && sy < icon.height())
-                                a = std::max(a, icon.At(sx, sy).a);
-                        }
-                    canvas.Add(cx, cy, pal.accent, 0.35f * a);
+                    const float a = glow[static_cast<std::size_t>(y + reach) * glowWidth +
+                                         static_cast<std::size_t>(x + reach)];
+                    const float t = std::min(1.0f, a * 3.0f);
+                    canvas.Add(cx, cy, pal.accent, 0.45f * t * (2.0f - t));
                 } else {
                     const int sx = x, sy = y - 3;
                     if (sx >= 0 && sy >= 0 && sx < icon.width() && sy < icon.height())

@@ -125,4 +125,40 @@ bool WritePng(const Canvas& canvas, const std::string& path) {
     return true;
 }
 
+std::vector<float> BlurredAlpha(const Canvas& src, int reach) {
+    const int w = src.width() + 2 * reach, h = src.height() + 2 * reach;
+    std::vector<float> kernel(static_cast<std::size_t>(2 * reach + 1));
+    const float sigma = std::max(1.0f, static_cast<float>(reach) / 2.5f);
+    float sum = 0.0f;
+    for (int i = -reach; i <= reach; ++i)
+        sum += kernel[static_cast<std::size_t>(i + reach)] =
+            std::exp(-0.5f * static_cast<float>(i * i) / (sigma * sigma));
+    for (float& k : kernel)
+        k /= sum;
+    // Rows first (into the grown grid), then columns: the Gaussian is separable.
+    std::vector<float> rows(static_cast<std::size_t>(w) * h, 0.0f), out(rows.size(), 0.0f);
+    for (int y = 0; y < src.height(); ++y)
+        for (int x = 0; x < w; ++x) {
+            float a = 0.0f;
+            for (int i = -reach; i <= reach; ++i) {
+                const int sx = x - reach + i;
+                if (sx >= 0 && sx < src.width())
+                    a += kernel[static_cast<std::size_t>(i + reach)] * src.At(sx, y).a;
+            }
+            rows[static_cast<std::size_t>(y + reach) * w + x] = a;
+        }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float a = 0.0f;
+            for (int i = -reach; i <= reach; ++i) {
+                const int sy = y + i;
+                if (sy >= 0 && sy < h)
+                    a += kernel[static_cast<std::size_t>(i + reach)] *
+                         rows[static_cast<std::size_t>(sy) * w + x];
+            }
+            out[static_cast<std::size_t>(y) * w + x] = a;
+        }
+    return out;
+}
+
 } // namespace tools

@@ -102,6 +102,11 @@ inline PixelBox Whole(const Canvas& c) {
     return {0, 0, c.width(), c.height()};
 }
 
+/// The alpha of `src` spread by a Gaussian of radius `reach` pixels (sigma reach / 2.5), on a
+/// grid grown by `reach` on every side: (width + 2 reach) × (height + 2 reach), rows top down.
+/// Soft glows and shadows come from it without the steps of a sparse sample grid.
+std::vector<float> BlurredAlpha(const Canvas& src, int reach);
+
 /// Linear interpolation of colours.
 inline vec4 Mix(vec4 a, vec4 b, float t) {
     return a + (b - a) * glm::clamp(t, 0.0f, 1.0f);
