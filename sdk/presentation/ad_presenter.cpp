@@ -197,13 +197,23 @@ void AdPresenter::BuildFullScreen() {
 
     // Top right, always shown and always working: the player is never held by an ad.
     engine::SceneObject& close = Child(world_, full, kCloseName);
-    Place(close, {1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}, {-24.0f, -24.0f},
-          {kCloseSize, kCloseSize});
-    close.AddComponent<engine::Image>().color = {0.92f, 0.92f, 0.92f, 1.0f};
+    // In the game's own button look (its cross is in the picture); without the picture, a
+    // light tile with a dark "X" that is as plain to see.
+    auto& closeImage = close.AddComponent<engine::Image>();
+    auto* resources = world_.GetSystem<engine::Resources>();
+    closeImage.sprite = resources ? resources->Load<engine::Sprite>(kCloseSprite) : nullptr;
+    if (!closeImage.sprite)
+        closeImage.color = {0.92f, 0.92f, 0.92f, 1.0f};
+    // The button's body fills only part of its picture (a margin for the shadow): the picture
+    // is grown so the body itself is kCloseSize across, in the tile's old place.
+    const float side = closeImage.sprite ? kCloseSize / kCloseBodyShare : kCloseSize;
+    const float inset = 24.0f - 0.5f * (side - kCloseSize);
+    Place(close, {1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}, {-inset, -inset}, {side, side});
     auto& closeButton = close.AddComponent<engine::Button>();
     closeButton.onClick.AddListener([this] { CloseFullScreen(); });
     closeButton.focusFirst = true; // the keys' focus starts on the way out, never on the ad
-    auto& cross = Label(world_, close, "AdCloseLabel", "X", 96, engine::TextAnchor::MiddleCenter);
+    auto& cross = Label(world_, close, "AdCloseLabel", closeImage.sprite ? "" : "X", 96,
+                        engine::TextAnchor::MiddleCenter);
     cross.color = {0.08f, 0.08f, 0.1f, 1.0f};
     Place(*close.GetChild(0), {0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
     fullObject_ = &full;

@@ -60,6 +60,10 @@ public:
     static constexpr int kFullScreenLayer = 3;
     /// Side of the close control in reference units (about a thumb's width on a phone).
     static constexpr float kCloseSize = 170.0f;
+    /// The close control's picture, made with the game's other buttons.
+    static constexpr const char* kCloseSprite = "Texture/AdCloseOff";
+    /// The share of that picture's side its button body covers (216 of 256 pixels).
+    static constexpr float kCloseBodyShare = 216.0f / 256.0f;
 
     explicit AdPresenter(engine::World& world) : world_(world) {}
 

@@ -69,13 +69,22 @@ TEST(AdsWindowTest, TheBannerTheVeilTheInterstitialAndTheHud) {
     EXPECT_LT(Brightness(veil.At(640, 650)), 60);
     EXPECT_GT(MaxRed(veil, {500, 330}, {780, 440}), 200) << "the orange LOADING text";
 
-    // The interstitial: opaque, with its light close control in the top right corner, at least
-    // 100 pixels across on a 1280x720 screen.
+    // The interstitial: opaque, with its close control in the top right corner: a red button
+    // in the game's style, at least 100 pixels across and down on a 1280x720 screen, with a
+    // light cross at its middle.
     const Shot ad = Load(dir / "ads-3-interstitial.png");
     ASSERT_TRUE(ad.image);
-    for (const glm::ivec2 p :
-         {glm::ivec2{1160, 25}, glm::ivec2{1255, 25}, glm::ivec2{1160, 115}, glm::ivec2{1255, 115}})
-        EXPECT_GT(Brightness(ad.At(p.x, p.y)), 600) << p.x << "," << p.y;
+    auto isFace = [](glm::u8vec4 p) { return p.r > 120 && p.r > p.g + 60; };
+    auto span = [&](glm::ivec2 from, glm::ivec2 step, int count) {
+        int first = -1, last = -1;
+        for (int i = 0; i < count; ++i)
+            if (const glm::ivec2 p = from + step * i; isFace(ad.At(p.x, p.y)))
+                last = i, first = first < 0 ? i : first;
+        return first < 0 ? 0 : last - first + 1;
+    };
+    EXPECT_GE(span({1100, 70}, {1, 0}, 180), 100) << "the button's width along its middle row";
+    EXPECT_GE(span({1170, 0}, {0, 1}, 180), 100) << "the button's height left of the cross";
+    EXPECT_GT(Brightness(ad.At(1207, 70)), 600) << "the light cross at the button's middle";
     EXPECT_LT(Brightness(ad.At(1100, 70)), 60) << "the ad's dark backdrop beside it";
 
     // The HUD below the banner: the strip on top, the cartridge row under it.
