@@ -92,6 +92,56 @@ Canvas PaintedMetal() {
     return c;
 }
 
+// The backstop's face: rubber granulate blocks laid in a bond, each block its own shade, dark
+// joints, light rubber crumbs and the grey smears of bullets that went in.
+Canvas Backstop() {
+    const int size = 256, rows = 4, cols = 2;
+    const vec3 base(0.2f, 0.2f, 0.21f);
+    Canvas c(size, size);
+    const int bh = size / rows, bw = size / cols;
+    for (int y = 0; y < size; ++y) {
+        const int row = y / bh;
+        const int shift = (row % 2) * bw / 2; // every other row set off by half a block
+        for (int x = 0; x < size; ++x) {
+            const int col = ((x + shift) % size) / bw;
+            const int jx = (x + shift) % bw, jy = y % bh;
+            float k = 0.85f + 0.3f * Hash(col, row, 71);
+            const float crumb = Hash(x, y, 72);
+            k *= 0.9f + 0.2f * Fbm(x, y, size, 32, 2, 73);
+            if (crumb > 0.97f)
+                k *= 1.7f; // a light crumb in the granulate
+            if (Fbm(x, y, size, 8, 3, 74) > 0.72f)
+                k *= 1.35f; // lead and paper smeared into the face
+            if (jx < 3 || jy < 3)
+                k *= 0.35f; // the joint between blocks
+            Paint(c, x, y, Shade(base, k));
+        }
+    }
+    return c;
+}
+
+// Acoustic ceiling panels in a white grid of T-bars: each panel a fissured off-white, its
+// edge shadowed where it sits in the grid.
+Canvas CeilingPanel() {
+    const int size = 256;
+    const vec3 base(0.78f, 0.77f, 0.74f);
+    Canvas c(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const int ex = std::min(x, size - 1 - x), ey = std::min(y, size - 1 - y);
+            const int edge = std::min(ex, ey);
+            float k = 0.92f + 0.1f * Fbm(x, y, size, 16, 3, 81);
+            if (Hash(x, y, 82) > 0.985f)
+                k *= 0.7f; // a pore of the mineral fibre
+            if (edge < 5)
+                k = 1.12f; // the grid's T-bar
+            else if (edge < 9)
+                k *= 0.72f; // the panel's shadowed edge
+            Paint(c, x, y, Shade(base, k));
+        }
+    return c;
+}
+
 // The guns' surfaces are detail maps round white, so a part's own colour stays the one authored
 // and one small texture serves every gun. Brushed steel: fine streaks along v (the length of a
 // barrel, the long side of a face), each row of streaks its own shade.
@@ -220,6 +270,10 @@ std::optional<Canvas> DrawRangeSprite(std::string_view path) {
         return Wood();
     if (path == "Texture/PaintedMetal")
         return PaintedMetal();
+    if (path == "Texture/Backstop")
+        return Backstop();
+    if (path == "Texture/CeilingPanel")
+        return CeilingPanel();
     if (path == "Texture/TargetPaper")
         return TargetPaper();
     if (path == "Texture/GunMetal")
