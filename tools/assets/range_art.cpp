@@ -27,6 +27,16 @@ void Paint(Canvas& c, int x, int y, vec4 color) {
     c.Blend(x, y, color, 1.0f);
 }
 
+// A square tile of `size` pixels, each painted the colour `colorAt(x, y)` gives.
+template <class ColorAt>
+Canvas PaintEach(int size, ColorAt&& colorAt) {
+    Canvas c(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            Paint(c, x, y, colorAt(x, y));
+    return c;
+}
+
 // Cast concrete: mottled grey, fine grit, darker pores and, one per tile, a form-tie hole.
 Canvas Concrete(std::uint32_t seed, vec3 base) {
     const int size = 512;
@@ -77,19 +87,16 @@ Canvas Wood() {
 Canvas PaintedMetal() {
     const int size = 256;
     const vec3 base(0.24f, 0.31f, 0.36f);
-    Canvas c(size, size);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const float peel = Fbm(x, y, size, 32, 2, 51);
-            const float wear = Fbm(x, y, size, 4, 4, 52);
-            float k = 0.93f + 0.1f * peel;
-            if (wear > 0.68f)
-                k *= 1.18f; // scuffed
-            if (wear > 0.78f && Hash(x / 2, y / 2, 53) > 0.6f)
-                k *= 0.4f; // chipped to the metal
-            Paint(c, x, y, Shade(base, k));
-        }
-    return c;
+    return PaintEach(size, [&](int x, int y) {
+        const float peel = Fbm(x, y, size, 32, 2, 51);
+        const float wear = Fbm(x, y, size, 4, 4, 52);
+        float k = 0.93f + 0.1f * peel;
+        if (wear > 0.68f)
+            k *= 1.18f; // scuffed
+        if (wear > 0.78f && Hash(x / 2, y / 2, 53) > 0.6f)
+            k *= 0.4f; // chipped to the metal
+        return Shade(base, k);
+    });
 }
 
 // The backstop's face: rubber granulate blocks laid in a bond, each block its own shade, dark
@@ -125,21 +132,17 @@ Canvas Backstop() {
 Canvas CeilingPanel() {
     const int size = 256;
     const vec3 base(0.78f, 0.77f, 0.74f);
-    Canvas c(size, size);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const int ex = std::min(x, size - 1 - x), ey = std::min(y, size - 1 - y);
-            const int edge = std::min(ex, ey);
-            float k = 0.92f + 0.1f * Fbm(x, y, size, 16, 3, 81);
-            if (Hash(x, y, 82) > 0.985f)
-                k *= 0.7f; // a pore of the mineral fibre
-            if (edge < 5)
-                k = 1.12f; // the grid's T-bar
-            else if (edge < 9)
-                k *= 0.72f; // the panel's shadowed edge
-            Paint(c, x, y, Shade(base, k));
-        }
-    return c;
+    return PaintEach(size, [&](int x, int y) {
+        const int edge = std::min({x, y, size - 1 - x, size - 1 - y});
+        float k = 0.92f + 0.1f * Fbm(x, y, size, 16, 3, 81);
+        if (Hash(x, y, 82) > 0.985f)
+            k *= 0.7f; // a pore of the mineral fibre
+        if (edge < 5)
+            k = 1.12f; // the grid's T-bar
+        else if (edge < 9)
+            k *= 0.72f; // the panel's shadowed edge
+        return Shade(base, k);
+    });
 }
 
 // The guns' surfaces are detail maps round white, so a part's own colour stays the one authored
