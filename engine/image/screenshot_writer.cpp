@@ -29,8 +29,8 @@ ScreenshotWriter::~ScreenshotWriter() {
 
 bool ScreenshotWriter::Queue(const std::string& path, int width, int height,
                              std::vector<std::uint8_t> pixels, ShotLayout layout) {
-    const std::size_t bytes =
-        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                              (layout.rgb ? 3u : 4u);
     if (width <= 0 || height <= 0 || pixels.size() != bytes) {
         Log::Error("render: cannot save {}: {} bytes of pixels for {}x{}", path, pixels.size(),
                    width, height);
@@ -51,8 +51,8 @@ std::FILE* ScreenshotWriter::Open(const std::string& path) {
 bool ScreenshotWriter::QueueOpened(const std::string& path, std::FILE* file, int width,
                                    int height, std::vector<std::uint8_t> pixels,
                                    ShotLayout layout) {
-    const std::size_t bytes =
-        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                              (layout.rgb ? 3u : 4u);
     if (width <= 0 || height <= 0 || pixels.size() != bytes) {
         Log::Error("render: cannot save {}: {} bytes of pixels for {}x{}", path, pixels.size(),
                    width, height);
@@ -117,7 +117,8 @@ void ScreenshotWriter::Run() {
 
 void ScreenshotWriter::PutInOrder(Shot& shot) {
     std::uint8_t* p = shot.pixels.data();
-    const auto stride = static_cast<std::size_t>(shot.width) * 4;
+    const std::size_t bpp = shot.layout.rgb ? 3 : 4;
+    const auto stride = static_cast<std::size_t>(shot.width) * bpp;
     if (shot.layout.bottomUp) {
         // Flipped in place: a second full-size copy would only raise the peak.
         for (int y = 0; y < shot.height / 2; ++y)
@@ -127,10 +128,11 @@ void ScreenshotWriter::PutInOrder(Shot& shot) {
     }
     if (!shot.layout.bgra && !shot.layout.opaque)
         return;
-    for (std::size_t i = 0; i < shot.pixels.size(); i += 4) {
+    const bool fixAlpha = shot.layout.opaque && !shot.layout.rgb;
+    for (std::size_t i = 0; i < shot.pixels.size(); i += bpp) {
         if (shot.layout.bgra)
             std::swap(p[i], p[i + 2]);
-        if (shot.layout.opaque)
+        if (fixAlpha)
             p[i + 3] = 255;
     }
 }
@@ -138,7 +140,8 @@ void ScreenshotWriter::PutInOrder(Shot& shot) {
 bool ScreenshotWriter::Encode(Shot& shot) {
     PutInOrder(shot);
     std::string error;
-    const bool encoded = WritePng(shot.file, shot.width, shot.height, shot.pixels.data(), error);
+    const bool encoded = WritePng(shot.file, shot.width, shot.height, shot.pixels.data(), error,
+                                  shot.layout.rgb ? 3 : 4);
     const bool closed = std::fclose(shot.file) == 0;
     if (encoded && closed) {
         Log::Info("render: saved {} ({}x{})", shot.path, shot.width, shot.height);

@@ -20,6 +20,7 @@ struct ShotLayout {
     bool bottomUp = false; // rows bottom to top (a GL read-back)
     bool bgra = false;     // blue, green, red, alpha (the window's own order, read fastest)
     bool opaque = false;   // alpha is whatever the window left there: make it 255
+    bool rgb = false;      // three bytes a pixel, no alpha (an opaque window read as it is)
 };
 
 /// Writes queued RGBA images as PNG files, in the order queued, on one worker thread started

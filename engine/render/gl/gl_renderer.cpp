@@ -872,21 +872,22 @@ bool GlRenderer::ReadBackBuffer(int width, int height, std::vector<std::uint8_t>
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     // The window's own order where the GL offers it: a software GL converts every pixel to
-    // another order on this thread. Rows, order and alpha are put right on the writer's.
-    GLint readFormat = GL_RGBA;
-    if (dialect_ == GlDialect::Core33)
-        readFormat = GL_BGRA;
-    else
+    // another order on this thread. Desktop GL reads the opaque window as three bytes a pixel
+    // (a quarter less to hold while the shot waits for the writer). Rows, order and alpha are
+    // put right on the writer's thread.
+    if (dialect_ == GlDialect::Core33) {
+        layout = {true, true, true, true};
+    } else {
+        GLint readFormat = GL_RGBA, readType = GL_UNSIGNED_BYTE;
         glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &readFormat);
-    const bool bgra = readFormat == GL_BGRA;
-    GLint readType = GL_UNSIGNED_BYTE;
-    if (bgra && dialect_ != GlDialect::Core33)
         glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &readType);
-    layout = {true, bgra && readType == GL_UNSIGNED_BYTE, true};
-    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+        layout = {true, readFormat == GL_BGRA && readType == GL_UNSIGNED_BYTE, true, false};
+    }
+    const std::size_t bpp = layout.rgb ? 3 : 4;
+    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bpp);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, layout.bgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels.data());
+    const GLenum format = layout.rgb ? GL_BGR : (layout.bgra ? GL_BGRA : GL_RGBA);
+    glReadPixels(0, 0, width, height, format, GL_UNSIGNED_BYTE, pixels.data());
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -974,7 +975,7 @@ bool GlRenderer::Capture(World& world, const std::string& path, int factor) {
         return false;
     }
     // Encoded and written on the writer's thread: this frame goes on at once.
-    return screenshots_.Queue(path, width, height, std::move(pixels), {true, false, false});
+    return screenshots_.Queue(path, width, height, std::move(pixels), {true, false, false, false});
 }
 
 } // namespace engine::gl
