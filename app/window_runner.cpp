@@ -258,6 +258,8 @@ int RunWindow(const Options& options, const std::string& executablePath) {
         dt = now - last;
         last = now;
     }
+    // A shot asked for on the last frame (a script's closing shot) has no drawn frame to wait for.
+    renderer.FinishCaptures();
 
     if (!windowStatePath.empty()) {
         const SDL_Rect bounds = window.windowedBounds();

@@ -11,7 +11,8 @@ void ReleaseFreedMemory();
 /// Once at start, before large allocations: blocks of a megabyte or more (decoded images, a
 /// capture's pixels) are mapped on their own and go back to the system when freed. glibc would
 /// otherwise raise its threshold after the first such block is freed and carve the next ones
-/// from the heap, where they stay resident after use. Does nothing elsewhere.
+/// from the heap, where they stay resident after use. Also keeps the number of heap arenas to
+/// two. Does nothing elsewhere.
 void KeepLargeBlocksOutOfTheHeap();
 
 } // namespace engine

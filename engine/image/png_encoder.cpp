@@ -48,8 +48,7 @@ std::uint8_t Paeth(int a, int b, int c) {
 // Fills `out` (filter byte first) with `row` filtered by `filter` against `prev` (null on the
 // first row); returns the sum of the filtered bytes read as signed.
 std::uint64_t Filter(int filter, const std::uint8_t* row, const std::uint8_t* prev,
-                     std::size_t stride, std::uint8_t* out) {
-    constexpr std::size_t bpp = 4;
+                     std::size_t stride, std::size_t bpp, std::uint8_t* out) {
     out[0] = static_cast<std::uint8_t>(filter);
     std::uint64_t cost = 0;
     for (std::size_t i = 0; i < stride; ++i) {
@@ -83,9 +82,13 @@ std::uint64_t Filter(int filter, const std::uint8_t* row, const std::uint8_t* pr
 } // namespace
 
 bool WritePng(std::FILE* file, int width, int height, const std::uint8_t* rgba,
-              std::string& error) {
+              std::string& error, int channels) {
     if (width <= 0 || height <= 0) {
         error = "an image needs a width and a height";
+        return false;
+    }
+    if (channels != 3 && channels != 4) {
+        error = "an image needs 3 or 4 channels";
         return false;
     }
     static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -93,7 +96,7 @@ bool WritePng(std::FILE* file, int width, int height, const std::uint8_t* rgba,
     PutBigEndian(header, static_cast<std::uint32_t>(width));
     PutBigEndian(header + 4, static_cast<std::uint32_t>(height));
     header[8] = 8; // bits per channel
-    header[9] = 6; // RGBA
+    header[9] = channels == 4 ? 6 : 2; // RGBA or RGB
     if (std::fwrite(kSignature, 1, 8, file) != 8 || !WriteChunk(file, "IHDR", header, 13)) {
         error = "the file took no bytes";
         return false;
@@ -105,7 +108,8 @@ bool WritePng(std::FILE* file, int width, int height, const std::uint8_t* rgba,
         error = "the compressor did not start";
         return false;
     }
-    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    const auto bpp = static_cast<std::size_t>(channels);
+    const std::size_t stride = static_cast<std::size_t>(width) * bpp;
     std::array<std::vector<std::uint8_t>, 5> candidates;
     for (auto& c : candidates)
         c.resize(stride + 1);
@@ -129,7 +133,7 @@ bool WritePng(std::FILE* file, int width, int height, const std::uint8_t* rgba,
         int best = 0;
         std::uint64_t bestCost = ~std::uint64_t{0};
         for (int f = 0; f < 5; ++f) {
-            const std::uint64_t cost = Filter(f, row, prev, stride, candidates[f].data());
+            const std::uint64_t cost = Filter(f, row, prev, stride, bpp, candidates[f].data());
             if (cost < bestCost) {
                 bestCost = cost;
                 best = f;

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/image/png_encoder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -27,18 +28,37 @@ ScreenshotWriter::~ScreenshotWriter() {
 }
 
 bool ScreenshotWriter::Queue(const std::string& path, int width, int height,
-                             std::vector<std::uint8_t> pixels) {
-    const std::size_t bytes =
-        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+                             std::vector<std::uint8_t> pixels, ShotLayout layout) {
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                              (layout.rgb ? 3u : 4u);
     if (width <= 0 || height <= 0 || pixels.size() != bytes) {
         Log::Error("render: cannot save {}: {} bytes of pixels for {}x{}", path, pixels.size(),
                    width, height);
         return false;
     }
+    std::FILE* file = Open(path);
+    return file && QueueOpened(path, file, width, height, std::move(pixels), layout);
+}
+
+std::FILE* ScreenshotWriter::Open(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
+    if (!file)
         Log::Error("render: cannot write {} ({}; is the folder writable?)", path,
                    std::strerror(errno));
+    return file;
+}
+
+bool ScreenshotWriter::QueueOpened(const std::string& path, std::FILE* file, int width,
+                                   int height, std::vector<std::uint8_t> pixels,
+                                   ShotLayout layout) {
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                              (layout.rgb ? 3u : 4u);
+    if (width <= 0 || height <= 0 || pixels.size() != bytes) {
+        Log::Error("render: cannot save {}: {} bytes of pixels for {}x{}", path, pixels.size(),
+                   width, height);
+        std::fclose(file);
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
         return false;
     }
     std::unique_lock lock(mutex_);
@@ -46,7 +66,7 @@ bool ScreenshotWriter::Queue(const std::string& path, int width, int height,
     // rather than drop one or let memory grow with every shot.
     done_.wait(lock,
                [&] { return queuedBytes_ == 0 || queuedBytes_ + bytes <= kQueueBudgetBytes; });
-    queue_.push_back({path, file, width, height, std::move(pixels)});
+    queue_.push_back({path, file, width, height, std::move(pixels), layout});
     queuedBytes_ += bytes;
     if (!worker_.joinable())
         worker_ = std::thread([this] { Run(); });
@@ -95,9 +115,33 @@ void ScreenshotWriter::Run() {
     }
 }
 
+void ScreenshotWriter::PutInOrder(Shot& shot) {
+    std::uint8_t* p = shot.pixels.data();
+    const std::size_t bpp = shot.layout.rgb ? 3 : 4;
+    const auto stride = static_cast<std::size_t>(shot.width) * bpp;
+    if (shot.layout.bottomUp) {
+        // Flipped in place: a second full-size copy would only raise the peak.
+        for (int y = 0; y < shot.height / 2; ++y)
+            std::swap_ranges(p + static_cast<std::size_t>(y) * stride,
+                             p + static_cast<std::size_t>(y + 1) * stride,
+                             p + static_cast<std::size_t>(shot.height - 1 - y) * stride);
+    }
+    if (!shot.layout.bgra && !shot.layout.opaque)
+        return;
+    const bool fixAlpha = shot.layout.opaque && !shot.layout.rgb;
+    for (std::size_t i = 0; i < shot.pixels.size(); i += bpp) {
+        if (shot.layout.bgra)
+            std::swap(p[i], p[i + 2]);
+        if (fixAlpha)
+            p[i + 3] = 255;
+    }
+}
+
 bool ScreenshotWriter::Encode(Shot& shot) {
+    PutInOrder(shot);
     std::string error;
-    const bool encoded = WritePng(shot.file, shot.width, shot.height, shot.pixels.data(), error);
+    const bool encoded = WritePng(shot.file, shot.width, shot.height, shot.pixels.data(), error,
+                                  shot.layout.rgb ? 3 : 4);
     const bool closed = std::fclose(shot.file) == 0;
     if (encoded && closed) {
         Log::Info("render: saved {} ({}x{})", shot.path, shot.width, shot.height);

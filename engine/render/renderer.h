@@ -43,11 +43,13 @@ public:
     /// True while a shake runs.
     bool shaking(const World& world) const;
 
-    /// Renders the world now, `factor` times the screen size, and saves it as a PNG at `path`
-    /// (the file may be finished a little later: see FinishCaptures); false (one error line)
-    /// when this backend cannot draw it or cannot create the file.
+    /// Saves the world, `factor` times the screen size, as a PNG at `path`: at the screen's own
+    /// size the next frame drawn, larger at once (either file may be finished a little later:
+    /// see FinishCaptures); false (one error line) when this backend cannot draw it or cannot
+    /// create the file.
     virtual bool Capture(World& world, const std::string& path, int factor);
-    /// Returns once every file Capture accepted is written (or has failed, with its error line).
+    /// Returns once every file Capture accepted is written (or has failed, with its error line);
+    /// a shot still waiting for its frame is drawn from the world as it stands.
     virtual void FinishCaptures() {}
 
     /// True when the backend keeps textures worth making before a scene first draws them (the

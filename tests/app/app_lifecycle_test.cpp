@@ -208,6 +208,7 @@ TEST_F(AppLifecycleTest, AGlDeviceResetUploadsEverythingAgainAndDrawsTheSame) {
     ASSERT_GT(renderer_->gpuTextureCount(), 0u);
     fs::create_directories(shots_);
     ASSERT_TRUE(renderer_->Capture(world(), (shots_ / "before.png").string(), 1));
+    renderer_->FinishCaptures(); // drawn with the textures from before the reset
 
     Push(Of(SDL_RENDER_DEVICE_RESET));
     lifecycle_->Apply();

@@ -295,6 +295,37 @@ TEST_F(WindowRenderTest, CaptureScalesByTheFactorAndFailsCleanlyOnABadPath) {
     EXPECT_FALSE(renderer->Capture(world, "/proc/no-such-folder/x.png", 1));
 }
 
+// A shot at the window's size is the next frame as it was drawn and shown, read back before its
+// swap: what changes after that frame is not in it, and no second drawing is made for it.
+TEST_F(WindowRenderTest, AShotAtTheWindowsSizeIsTheNextFrameAsDrawn) {
+    BuildFixture();
+    world.Step(kDt);
+    window.Swap();
+    Image* fill = world.Find("Bar")->GetComponent<Image>();
+    const fs::path file = TempDir("shots") / "next-frame.png";
+    ASSERT_TRUE(renderer->Capture(world, file.string(), 1));
+    EXPECT_TRUE(fs::exists(file)) << "the file is made when the shot is asked for";
+    fill->color = Color{1.0f, 0.0f, 0.0f, 1};
+    world.Step(kDt); // the frame the shot is
+    fill->color = Color{0.0f, 0.0f, 1.0f, 1};
+    window.Swap();
+    renderer->FinishCaptures();
+    std::string err;
+    auto shot = Sprite::FromPngFile(file.string(), err);
+    ASSERT_NE(shot, nullptr) << err;
+    ASSERT_EQ(shot->width, world.screen().width);
+    int red = 0, blue = 0;
+    for (int y = 0; y < shot->height; ++y)
+        for (int x = 0; x < shot->width; ++x) {
+            const glm::u8vec4 c = shot->PixelAt(x, y);
+            red += c.r > 200 && c.g < 60 && c.b < 60;
+            blue += c.b > 200 && c.r < 60 && c.g < 60;
+            EXPECT_EQ(c.a, 255);
+        }
+    EXPECT_GT(red, 1000) << "the bar as that frame drew it";
+    EXPECT_EQ(blue, 0) << "drawn again after its frame";
+}
+
 // The focus ring through GL: after a navigation key, four bars in the ring's colour frame the
 // focused control with a gap; a pointer move takes them away. Captured at 3× so that the bars,
 // 2 px wide at this window's canvas scale, are 6 px.

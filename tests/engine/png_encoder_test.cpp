@@ -25,18 +25,21 @@ TEST(PngEncoder, WhatItWritesReadsBackPixelForPixel) {
         fs::temp_directory_path() / ("gunstand-png-" + std::to_string(::getpid()) + ".png");
     struct Case {
         int width, height;
-        bool noise; // noise compresses badly: several 64 KB chunks
-    } cases[] = {{1, 1, false}, {1, 7, true}, {7, 1, true}, {33, 17, false}, {300, 200, true}};
+        bool noise;   // noise compresses badly: several 64 KB chunks
+        int channels; // 3: an opaque window's read-back, no alpha
+    } cases[] = {{1, 1, false, 4},  {1, 7, true, 4},   {7, 1, true, 4},  {33, 17, false, 4},
+                 {300, 200, true, 4}, {1, 1, false, 3}, {7, 5, true, 3}, {301, 97, true, 3}};
     std::mt19937 random(7);
     for (const Case& c : cases) {
-        std::vector<std::uint8_t> px(static_cast<std::size_t>(c.width) * c.height * 4);
+        const auto bpp = static_cast<std::size_t>(c.channels);
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(c.width) * c.height * bpp);
         for (std::size_t i = 0; i < px.size(); ++i)
             px[i] = c.noise ? static_cast<std::uint8_t>(random())
                             : static_cast<std::uint8_t>((i * 7 + i / 4) % 256);
         std::FILE* out = std::fopen(file.c_str(), "wb");
         ASSERT_NE(out, nullptr);
         std::string error;
-        ASSERT_TRUE(WritePng(out, c.width, c.height, px.data(), error)) << error;
+        ASSERT_TRUE(WritePng(out, c.width, c.height, px.data(), error, c.channels)) << error;
         ASSERT_EQ(std::fclose(out), 0);
         auto back = Sprite::FromPngFile(file.string(), error);
         ASSERT_NE(back, nullptr) << c.width << "x" << c.height << ": " << error;
@@ -45,8 +48,9 @@ TEST(PngEncoder, WhatItWritesReadsBackPixelForPixel) {
         int wrong = 0;
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < c.width; ++x) {
-                const std::uint8_t* p = &px[(static_cast<std::size_t>(y) * c.width + x) * 4];
-                wrong += back->PixelAt(x, y) != glm::u8vec4(p[0], p[1], p[2], p[3]);
+                const std::uint8_t* p = &px[(static_cast<std::size_t>(y) * c.width + x) * bpp];
+                wrong += back->PixelAt(x, y) !=
+                         glm::u8vec4(p[0], p[1], p[2], c.channels == 4 ? p[3] : 255);
             }
         EXPECT_EQ(wrong, 0) << c.width << "x" << c.height;
     }

@@ -49,6 +49,8 @@ int ModeOf(ShaderKind k) {
 GlRenderer::GlRenderer(GlDialect dialect, int samples) : dialect_(dialect), samples_(samples) {}
 
 GlRenderer::~GlRenderer() {
+    for (PendingShot& shot : pendingShots_)
+        DropPendingFile(shot);
     FreeWarmUpObjects();
     for (auto& [mesh, gpu] : meshes_) {
         glDeleteVertexArrays(1, &gpu.vao);
@@ -808,6 +810,8 @@ void GlRenderer::Submit(World&, const RenderFrame& frame, RenderStats& stats) {
     stats.cpuSeconds += SecondsSince(uiStart);
     Draw(frame, 0, drawableWidth_ > 0 ? drawableWidth_ : frame.width,
          drawableHeight_ > 0 ? drawableHeight_ : frame.height, stats, scale_.scale());
+    SavePendingShots(drawableWidth_ > 0 ? drawableWidth_ : frame.width,
+                     drawableHeight_ > 0 ? drawableHeight_ : frame.height);
     if (frameNumber_ % kTextureKeepFrames == 0)
         SweepTextures();
 }
@@ -860,23 +864,74 @@ bool GlRenderer::CaptureOffScreen(World& world, int width, int height, int maxSa
     return drawOk && readOk;
 }
 
-bool GlRenderer::CaptureBackBuffer(World& world, int width, int height,
-                                   std::vector<std::uint8_t>& pixels) {
-    // At the window's own size the frame is drawn where it is shown and read back before the
-    // swap: no second set of buffers, and (on a software GL) no new shader variants to build
-    // for an off-screen format. The shot is exactly what the player sees.
+bool GlRenderer::ReadBackBuffer(int width, int height, std::vector<std::uint8_t>& pixels,
+                                ShotLayout& layout) {
     while (glGetError() != GL_NO_ERROR) {
-        // an earlier call's error is not this capture's
+        // an earlier call's error is not this read's
     }
-    DrawCaptureFrame(world, 0, width, height, scale_.scale());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
-    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    // The window's own order where the GL offers it: a software GL converts every pixel to
+    // another order on this thread. Desktop GL reads the opaque window as three bytes a pixel
+    // (a quarter less to hold while the shot waits for the writer). Rows, order and alpha are
+    // put right on the writer's thread.
+    if (dialect_ == GlDialect::Core33) {
+        layout = {true, true, true, true};
+    } else {
+        GLint readFormat = GL_RGBA, readType = GL_UNSIGNED_BYTE;
+        glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &readFormat);
+        glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &readType);
+        layout = {true, readFormat == GL_BGRA && readType == GL_UNSIGNED_BYTE, true, false};
+    }
+    const std::size_t bpp = layout.rgb ? 3 : 4;
+    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bpp);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    // A window without alpha reads back whatever its driver leaves there.
-    for (std::size_t i = 3; i < pixels.size(); i += 4)
-        pixels[i] = 255;
+    const GLenum format = layout.rgb ? GL_BGR : (layout.bgra ? GL_BGRA : GL_RGBA);
+    glReadPixels(0, 0, width, height, format, GL_UNSIGNED_BYTE, pixels.data());
     return glGetError() == GL_NO_ERROR;
+}
+
+void GlRenderer::SavePendingShots(int width, int height) {
+    if (pendingShots_.empty())
+        return;
+    std::vector<std::uint8_t> pixels;
+    ShotLayout layout;
+    const bool read = ReadBackBuffer(width, height, pixels, layout);
+    for (std::size_t i = 0; i < pendingShots_.size(); ++i) {
+        PendingShot& shot = pendingShots_[i];
+        if (!read) {
+            Log::Error("render: cannot save {}: the GL could not read back the {}x{} frame",
+                       shot.path, width, height);
+            DropPendingFile(shot);
+            continue;
+        }
+        // Two shots asked for in one frame are the same picture.
+        screenshots_.QueueOpened(shot.path, shot.file, width, height,
+                                 i + 1 < pendingShots_.size() ? std::vector<std::uint8_t>(pixels)
+                                                              : std::move(pixels),
+                                 layout);
+    }
+    pendingShots_.clear();
+}
+
+void GlRenderer::DropPendingFile(PendingShot& shot) {
+    // An empty file is worse than none: a reader would take it for a picture.
+    std::fclose(shot.file);
+    std::error_code ec;
+    std::filesystem::remove(shot.path, ec);
+}
+
+void GlRenderer::FinishCaptures() {
+    if (!pendingShots_.empty() && pendingWorld_) {
+        // No frame came to read them from (the run ends, or a caller wants the file now): the
+        // world is drawn once more as it stands, into the back buffer it would have gone to.
+        const int width = drawableWidth_ > 0 ? drawableWidth_ : pendingWorld_->screen().width;
+        const int height = drawableHeight_ > 0 ? drawableHeight_ : pendingWorld_->screen().height;
+        DrawCaptureFrame(*pendingWorld_, 0, width, height, scale_.scale());
+        SavePendingShots(width, height);
+    }
+    pendingWorld_ = nullptr;
+    screenshots_.Flush();
 }
 
 bool GlRenderer::Capture(World& world, const std::string& path, int factor) {
@@ -896,29 +951,31 @@ bool GlRenderer::Capture(World& world, const std::string& path, int factor) {
             path, width, height, maxSize);
         return false;
     }
-    std::vector<std::uint8_t> pixels;
-    const bool backBuffer = factor == 1 && width == drawableWidth_ && height == drawableHeight_;
-    const bool drawn =
-        backBuffer ? CaptureBackBuffer(world, width, height, pixels)
-                   : CaptureOffScreen(world, width, height, static_cast<int>(maxSamples), pixels);
-    if (!drawn) {
-        Log::Error("render: cannot save {}: the GL could not draw and read back a {}x{} frame{}",
-                   path, width, height, backBuffer ? "" : " (off-screen framebuffer refused)");
-        return false;
-    }
     std::error_code ec;
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty())
         std::filesystem::create_directories(parent, ec);
-    // GL rows run bottom to top; PNG rows top to bottom.
-    const auto stride = static_cast<std::size_t>(width) * 4;
-    // Flipped in place: a second full-size copy would only raise the peak.
-    for (int y = 0; y < height / 2; ++y)
-        std::swap_ranges(pixels.data() + static_cast<std::size_t>(y) * stride,
-                         pixels.data() + static_cast<std::size_t>(y + 1) * stride,
-                         pixels.data() + static_cast<std::size_t>(height - 1 - y) * stride);
+    if (factor == 1 && width == drawableWidth_ && height == drawableHeight_) {
+        // At the window's own size the shot is the next frame itself, read back after it is
+        // drawn and before its swap: the world is not drawn a second time, and the picture is
+        // exactly what the player sees (the scaled scene and the UI over it).
+        // The file is made now, so a folder that cannot be written is answered at once.
+        std::FILE* file = ScreenshotWriter::Open(path);
+        if (!file)
+            return false;
+        pendingShots_.push_back({path, file});
+        pendingWorld_ = &world;
+        return true;
+    }
+    std::vector<std::uint8_t> pixels;
+    if (!CaptureOffScreen(world, width, height, static_cast<int>(maxSamples), pixels)) {
+        Log::Error("render: cannot save {}: the GL could not draw and read back a {}x{} frame "
+                   "(off-screen framebuffer refused)",
+                   path, width, height);
+        return false;
+    }
     // Encoded and written on the writer's thread: this frame goes on at once.
-    return screenshots_.Queue(path, width, height, std::move(pixels));
+    return screenshots_.Queue(path, width, height, std::move(pixels), {true, false, false, false});
 }
 
 } // namespace engine::gl

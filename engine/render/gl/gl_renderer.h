@@ -3,7 +3,8 @@
 // depth order (opaque, then effects and world sprites back to front), into an off-screen target
 // at the render scale when it is below 1 (upscaled with a bilinear filter), and the UI on top at
 // full resolution in one batched pass (sprites as textures, fills, text from the glyph atlas).
-// Captures render the world into an off-screen framebuffer object and hand the pixels to a
+// A capture at the window's size is the next drawn frame, read back before its swap; a larger
+// one renders the world into an off-screen framebuffer object. Either hands the pixels to a
 // ScreenshotWriter, which saves the PNG on its own thread.
 //
 // Needs the GL context current on the main thread from Init() until destruction.
@@ -74,7 +75,7 @@ public:
     void ReportFrameTime(double seconds);
 
     bool Capture(World& world, const std::string& path, int factor) override;
-    void FinishCaptures() override { screenshots_.Flush(); }
+    void FinishCaptures() override;
     bool keepsTextures() const override { return ready(); }
     bool Preload(const Sprite& sprite, bool mipmaps) override;
     bool PrepareDrawStates() override;
@@ -83,6 +84,10 @@ protected:
     void Submit(World& world, const RenderFrame& frame, RenderStats& stats) override;
 
 private:
+    struct PendingShot {
+        std::string path;
+        std::FILE* file = nullptr; // made when asked for
+    };
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
@@ -156,7 +161,13 @@ private:
     void DrawCaptureFrame(World& world, GLuint framebuffer, int width, int height, float scale);
     bool CaptureOffScreen(World& world, int width, int height, int maxSamples,
                           std::vector<std::uint8_t>& pixels);
-    bool CaptureBackBuffer(World& world, int width, int height, std::vector<std::uint8_t>& pixels);
+    /// The drawn frame in the back buffer, before its swap, as `layout` says it lies.
+    bool ReadBackBuffer(int width, int height, std::vector<std::uint8_t>& pixels,
+                        ShotLayout& layout);
+    /// Closes and removes the file of a shot that will not be written.
+    static void DropPendingFile(PendingShot& shot);
+    /// Reads the frame just drawn for every shot asked for since the last one.
+    void SavePendingShots(int width, int height);
 
     GlDialect dialect_;
     int samples_;
@@ -202,6 +213,10 @@ private:
     GLuint warmTexture_ = 0;
     std::int64_t frameNumber_ = 0;
     const Mesh* quad_ = nullptr;
+    // Shots at the window's size, read from the next drawn frame; the world they were asked
+    // in, for FinishCaptures when no frame comes.
+    std::vector<PendingShot> pendingShots_;
+    World* pendingWorld_ = nullptr;
     ScreenshotWriter screenshots_; // last: joined first, writing every shot still queued
 };
 
