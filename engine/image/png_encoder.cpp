@@ -81,8 +81,8 @@ std::uint64_t Filter(int filter, const std::uint8_t* row, const std::uint8_t* pr
 
 } // namespace
 
-bool WritePng(std::FILE* file, int width, int height, const std::uint8_t* rgba,
-              std::string& error, int channels) {
+bool WritePng(std::FILE* file, int width, int height, const std::uint8_t* rgba, std::string& error,
+              int channels) {
     if (width <= 0 || height <= 0) {
         error = "an image needs a width and a height";
         return false;
@@ -95,7 +95,7 @@ bool WritePng(std::FILE* file, int width, int height, const std::uint8_t* rgba,
     std::uint8_t header[13] = {};
     PutBigEndian(header, static_cast<std::uint32_t>(width));
     PutBigEndian(header + 4, static_cast<std::uint32_t>(height));
-    header[8] = 8; // bits per channel
+    header[8] = 8;                     // bits per channel
     header[9] = channels == 4 ? 6 : 2; // RGBA or RGB
     if (std::fwrite(kSignature, 1, 8, file) != 8 || !WriteChunk(file, "IHDR", header, 13)) {
         error = "the file took no bytes";

@@ -29,8 +29,8 @@ ScreenshotWriter::~ScreenshotWriter() {
 
 bool ScreenshotWriter::Queue(const std::string& path, int width, int height,
                              std::vector<std::uint8_t> pixels, ShotLayout layout) {
-    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
-                              (layout.rgb ? 3u : 4u);
+    const std::size_t bytes =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * (layout.rgb ? 3u : 4u);
     if (width <= 0 || height <= 0 || pixels.size() != bytes) {
         Log::Error("render: cannot save {}: {} bytes of pixels for {}x{}", path, pixels.size(),
                    width, height);
@@ -48,11 +48,10 @@ std::FILE* ScreenshotWriter::Open(const std::string& path) {
     return file;
 }
 
-bool ScreenshotWriter::QueueOpened(const std::string& path, std::FILE* file, int width,
-                                   int height, std::vector<std::uint8_t> pixels,
-                                   ShotLayout layout) {
-    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
-                              (layout.rgb ? 3u : 4u);
+bool ScreenshotWriter::QueueOpened(const std::string& path, std::FILE* file, int width, int height,
+                                   std::vector<std::uint8_t> pixels, ShotLayout layout) {
+    const std::size_t bytes =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * (layout.rgb ? 3u : 4u);
     if (width <= 0 || height <= 0 || pixels.size() != bytes) {
         Log::Error("render: cannot save {}: {} bytes of pixels for {}x{}", path, pixels.size(),
                    width, height);

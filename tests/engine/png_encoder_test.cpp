@@ -27,7 +27,7 @@ TEST(PngEncoder, WhatItWritesReadsBackPixelForPixel) {
         int width, height;
         bool noise;   // noise compresses badly: several 64 KB chunks
         int channels; // 3: an opaque window's read-back, no alpha
-    } cases[] = {{1, 1, false, 4},  {1, 7, true, 4},   {7, 1, true, 4},  {33, 17, false, 4},
+    } cases[] = {{1, 1, false, 4},    {1, 7, true, 4},  {7, 1, true, 4}, {33, 17, false, 4},
                  {300, 200, true, 4}, {1, 1, false, 3}, {7, 5, true, 3}, {301, 97, true, 3}};
     std::mt19937 random(7);
     for (const Case& c : cases) {
