@@ -27,8 +27,11 @@ ScreenshotWriter::~ScreenshotWriter() {
         worker_.join();
 }
 
-bool ScreenshotWriter::Queue(const std::string& path, int width, int height,
-                             std::vector<std::uint8_t> pixels, ShotLayout layout) {
+namespace {
+
+// True when `pixels` hold a whole width × height shot in `layout`; otherwise one error line.
+bool PixelsFit(const std::string& path, int width, int height,
+               const std::vector<std::uint8_t>& pixels, ShotLayout layout) {
     const std::size_t bytes =
         static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * (layout.rgb ? 3u : 4u);
     if (width <= 0 || height <= 0 || pixels.size() != bytes) {
@@ -36,6 +39,15 @@ bool ScreenshotWriter::Queue(const std::string& path, int width, int height,
                    width, height);
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool ScreenshotWriter::Queue(const std::string& path, int width, int height,
+                             std::vector<std::uint8_t> pixels, ShotLayout layout) {
+    if (!PixelsFit(path, width, height, pixels, layout))
+        return false;
     std::FILE* file = Open(path);
     return file && QueueOpened(path, file, width, height, std::move(pixels), layout);
 }
@@ -50,16 +62,13 @@ std::FILE* ScreenshotWriter::Open(const std::string& path) {
 
 bool ScreenshotWriter::QueueOpened(const std::string& path, std::FILE* file, int width, int height,
                                    std::vector<std::uint8_t> pixels, ShotLayout layout) {
-    const std::size_t bytes =
-        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * (layout.rgb ? 3u : 4u);
-    if (width <= 0 || height <= 0 || pixels.size() != bytes) {
-        Log::Error("render: cannot save {}: {} bytes of pixels for {}x{}", path, pixels.size(),
-                   width, height);
+    if (!PixelsFit(path, width, height, pixels, layout)) {
         std::fclose(file);
         std::error_code ec;
         std::filesystem::remove(path, ec);
         return false;
     }
+    const std::size_t bytes = pixels.size();
     std::unique_lock lock(mutex_);
     // Each waiting shot holds a frame of pixels: past the budget, wait for the oldest to go
     // rather than drop one or let memory grow with every shot.
