@@ -2,10 +2,10 @@
 // known signals as they should, each kind of fault is caught, and the shipped sounds — every
 // gun's takes among them — pass, with shots well above the casings and clicks, every gun
 // apart from every other, and their energy where phone speakers play.
+#include "tools/audio/band_levels.h"
 #include "tools/audio/loudness.h"
 #include "tools/audio/sound_check.h"
 #include "tools/audio/sound_list.h"
-#include "tools/audio/spectrum.h"
 #include "tools/audio/true_peak.h"
 #include "tools/audio/wav_read.h"
 

@@ -3,7 +3,7 @@
 // onset is what is being compared).
 //
 // Sections: FFT; the onset's power and band sums; band levels, distance, band share.
-#include "tools/audio/spectrum.h"
+#include "tools/audio/band_levels.h"
 
 #include <algorithm>
 #include <cmath>

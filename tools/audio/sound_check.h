@@ -4,9 +4,9 @@
 // suppressed guns well under their open counterparts and without their crack).
 #pragma once
 
+#include "tools/audio/band_levels.h"
 #include "tools/audio/loudness.h"
 #include "tools/audio/sound_list.h"
-#include "tools/audio/spectrum.h"
 
 #include <string>
 #include <vector>
