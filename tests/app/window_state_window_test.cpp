@@ -120,14 +120,17 @@ TEST_F(WindowStateTest, TheWindowsClassIsTheDesktopEntrysName) {
     if (std::system("command -v xwininfo >/dev/null 2>&1") != 0)
         GTEST_FAIL() << "xwininfo is missing (x11-utils; scripts/bootstrap)";
     // The window is listed while the run lasts (other tests' windows may share the display).
-    // The run lasts until it is seen (at most 30 s): a loaded machine may open it late, and a
-    // run of a fixed length could end before the first look.
+    // The run lasts until it is seen (at most 30 s): a loaded machine may open it late. A run
+    // that ends without a window is started again, twice at most: with many tests connecting
+    // at once the display's server can refuse a connection ("x11 not available").
     const std::string cmd =
-        "cd '" + dir_.string() + "' && { SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy '" + Binary() +
-        "' --size 320x240 --frames 1000000 --user-dir user >game.txt 2>&1 & pid=$!; " +
+        "cd '" + dir_.string() + "' && { for run in 1 2 3; do SDL_VIDEODRIVER=x11 " +
+        "SDL_AUDIODRIVER=dummy '" + Binary() +
+        "' --size 320x240 --frames 1000000 --user-dir user >game.txt 2>&1 & pid=$!; seen=; " +
         "for i in $(seq 300); do xwininfo -root -tree >tree.txt 2>&1; " +
-        "grep -q 'com.gunstand' tree.txt && break; kill -0 $pid 2>/dev/null || break; " +
-        "sleep 0.1; done; kill $pid 2>/dev/null; wait $pid; true; }";
+        "grep -q 'com.gunstand' tree.txt && { seen=1; break; }; " +
+        "kill -0 $pid 2>/dev/null || break; sleep 0.1; done; " +
+        "kill $pid 2>/dev/null; wait $pid; [ -n \"$seen\" ] && break; sleep 0.5; done; true; }";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     const std::string tree = ReadText(dir_ / "tree.txt");
     EXPECT_NE(tree.find("\"Gunstand\": (\"com.gunstand.simulator\" \"com.gunstand.simulator\")"),
